@@ -1,0 +1,39 @@
+# Pelorin: `make run` shows the docklet in the development dock host,
+# `make test` runs every test. Both install what is missing first.
+BUILD := build
+CMAKE_CONFIGURED := $(BUILD)/CMakeCache.txt
+
+.PHONY: all setup build test run dist bench clean format
+
+all: build
+
+setup:
+	@bash cmake/setup-deps.sh
+
+$(CMAKE_CONFIGURED): | setup
+	cmake --preset mingw-i686 >/dev/null
+
+build: setup $(CMAKE_CONFIGURED)
+	cmake --build $(BUILD) -j 2
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j 2
+
+dist: build
+	rm -rf dist && mkdir -p dist/Pelorin/icons
+	cp $(BUILD)/bin/Docklets/Pelorin/Pelorin.dll dist/Pelorin/
+	cp $(BUILD)/art/background.png $(BUILD)/art/menu.png dist/Pelorin/icons/
+	cd dist && rm -f Pelorin.zip && zip -qr Pelorin.zip Pelorin
+	@echo "dist/Pelorin/ and dist/Pelorin.zip are ready"
+
+run: dist
+	@bash cmake/run-demo.sh $(BUILD)
+
+bench: build
+	$(BUILD)/wine-run $(BUILD)/bin/pelorin_bench.exe
+
+clean:
+	rm -rf $(BUILD) dist
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')

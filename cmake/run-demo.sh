@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Prepares a demo root folder (the development dock host with Pelorin
+# installed and two example accounts) and starts it. With no display it runs
+# under a virtual one, writes a snapshot of the icon and exits.
+set -euo pipefail
+build="$(cd "${1:-build}" && pwd)"
+root="$build/demo"
+rm -rf "$root"
+mkdir -p "$root/Docklets"
+cp "$build/bin/devhost.exe" "$root/"
+cp -r "$(dirname "$build")/dist/Pelorin" "$root/Docklets/"
+cat >"$root/devhost.ini" <<'INI'
+[Docklet1]
+Title=RDP
+Accounts=2
+CurrentAccount=0
+A0-AccountName=Build server
+A0-ComputerName=build01.example.test
+A0-User=EXAMPLE\builder
+A0-DesktopSize=2
+A1-AccountName=Office desktop
+A1-ComputerName=desk42.example.test
+A1-User=EXAMPLE\me
+A1-DesktopSize=6
+INI
+if [ -n "${DISPLAY:-}" ]; then
+    echo "Starting the development dock host with Pelorin ($root)"
+    exec "$build/wine-run" "$root/devhost.exe" --ini "Z:${root//\//\\}\\devhost.ini"
+fi
+snap="$root/snapshot"
+echo "No display: running under a virtual one and writing a snapshot of the icon"
+"$build/wine-run" "$root/devhost.exe" --ini "Z:${root//\//\\}\\devhost.ini" --snapshot "Z:${snap//\//\\}"
+echo "Snapshot of the Pelorin icon written to $snap:"
+ls -1 "$snap"
+echo "label: $(cat "$snap/label.txt")"

@@ -1,0 +1,10 @@
+#include "core/docklet.h"
+
+_ACCOUNT_DATA* CurrentAccountOf(_DOCKLET_DATA* docklet) {
+    if (!docklet || docklet->CurrentAccount < 0)
+        return nullptr;
+    unsigned index = static_cast<unsigned>(docklet->CurrentAccount);
+    if (index >= docklet->AccountCount || index >= docklet->AccountList.GetCount())
+        return nullptr;
+    return docklet->AccountList[index];
+}

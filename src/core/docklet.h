@@ -1,0 +1,35 @@
+// One docklet icon on the dock: made by OnCreate, handed back by the host with
+// every call, ended by OnDestroy.
+#pragma once
+#include <windows.h>
+
+#include "store/account.h"
+#include "store/dyn_array.h"
+
+struct LaunchGroup;
+
+struct _DOCKLET_DATA {
+    HWND hwndDocklet = nullptr;
+    HINSTANCE hInstance = nullptr;
+    WCHAR Title[500] = {};
+    WCHAR ImagesFolder[270] = {};
+    WCHAR BackgroundImage[270] = {};
+    WCHAR IconMenu[270] = {};
+    HBITMAP hMenuBitmap = nullptr;
+    UINT AccountCount = 0;
+    AeDynArray<_ACCOUNT_DATA*> AccountList; // owns one reference to each record
+    INT CurrentAccount = 0;
+    INT ConnectOnSelect = 0;
+    WCHAR FontName[32] = {};
+    INT FontSize = 0;
+    COLORREF FontColor = 0;
+    INT FontAlpha = 0;
+    COLORREF BackgroundColor = 0;
+    INT BackgroundAlpha = 0;
+    // The launch workers this instance started (see launch_worker.h); made on
+    // first use, ended by OnDestroy.
+    LaunchGroup* Launches = nullptr;
+};
+
+// The account at CurrentAccount, or null when CurrentAccount names no account.
+_ACCOUNT_DATA* CurrentAccountOf(_DOCKLET_DATA* docklet);

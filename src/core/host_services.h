@@ -1,0 +1,25 @@
+// Calls into the dock host. Each service is looked up by name in the host's
+// program module at every call; a service the host lacks is skipped.
+#pragma once
+#include <windows.h>
+
+namespace Gdiplus {
+class Image;
+}
+
+namespace host {
+void DockletSetLabel(HWND hwndDocklet, const char* label);
+void DockletSetImageFile(HWND hwndDocklet, const char* path);
+// The host takes the overlay over. Without the service the overlay is deleted here.
+void DockletSetImageOverlay(HWND hwndDocklet, Gdiplus::Image* overlay);
+// A new image the caller deletes, or null.
+Gdiplus::Image* DockletLoadGDIPlusImage(const char* path);
+// image: in the current image, out the chosen one (at least 260 bytes). 0 when nothing was chosen.
+BOOL DockletBrowseForImage(HWND parent, char* image, const char* imagesFolder);
+void DockletLockMouseEffect(HWND hwndDocklet, BOOL lock);
+void DockletDoAttentionAnimation(HWND hwndDocklet);
+// folder: at least 260 bytes; left untouched when the host lacks the service.
+void DockletGetRootFolder(HWND hwndDocklet, char* folder);
+void DockletGetRelativeFolder(HWND hwndDocklet, char* folder);
+void DockletRemoveSelf(HWND hwndDocklet);
+} // namespace host

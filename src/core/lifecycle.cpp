@@ -1,0 +1,103 @@
+// Creation and teardown of an instance, and the small exports around them.
+#include "core/docklet.h"
+#include "core/exports.h"
+#include "core/host_services.h"
+#include "core/module_resources.h"
+#include "core/text.h"
+#include "launch/launch_worker.h"
+#include "render/icon_refresh.h"
+#include "store/settings_file.h"
+
+#include <memory>
+#include <new>
+
+void __stdcall OnGetInformation(char* name, char* author, int* version, char* notes) {
+    Contained([&] {
+        if (name)
+            CopyText(name, 256, "Pelorin");
+        if (author)
+            CopyText(author, 256, "Quenbrook");
+        if (version)
+            *version = 100;
+        if (notes)
+            CopyText(notes, 2048, "A Pelorin for ObjectDock");
+    });
+}
+
+namespace {
+// Frees an instance: workers first, then the records, then the library's share.
+void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
+    StopLaunches(docklet);
+    for (unsigned i = 0; i < docklet->AccountList.GetCount(); ++i) {
+        AccountRelease(docklet->AccountList[i]);
+        docklet->AccountList[i] = nullptr;
+    }
+    docklet->AccountList.Clear();
+    docklet->AccountCount = 0;
+    if (docklet->hMenuBitmap)
+        DeleteObject(docklet->hMenuBitmap);
+    docklet->hMenuBitmap = nullptr;
+    if (acquired)
+        ReleaseModuleResources();
+    delete docklet;
+}
+} // namespace
+
+_DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* path, char* section) {
+    _DOCKLET_DATA* docklet = nullptr;
+    bool acquired = false;
+    try {
+        docklet = new (std::nothrow) _DOCKLET_DATA();
+        if (!docklet)
+            return nullptr;
+        docklet->hwndDocklet = hwndDocklet;
+        docklet->hInstance = hInstance;
+        int status = AcquireModuleResources(hInstance);
+        acquired = true;
+        LoadSettings(docklet, path, section);
+        if (status != 0) {
+            char label[300];
+            FormatText(label, sizeof label, "Error: GdiplusStartup, %d", status);
+            host::DockletSetLabel(hwndDocklet, label);
+        }
+        LoadDockletImages(docklet);
+        RefreshDockIcon(docklet);
+        return docklet;
+    } catch (...) {
+        // The list could not get storage: no instance.
+        if (docklet)
+            Contained([&] { DestroyInstance(docklet, acquired); });
+        return nullptr;
+    }
+}
+
+void __stdcall OnDestroy(_DOCKLET_DATA* docklet, HWND) {
+    if (!docklet)
+        return;
+    Contained([&] { DestroyInstance(docklet, true); });
+}
+
+BOOL __stdcall OnExportFiles(_DOCKLET_DATA* docklet, char* buffer, int index) {
+    return Contained(FALSE, [&]() -> BOOL {
+        if (index != 0 || !docklet || !buffer)
+            return FALSE;
+        const size_t kBufferBytes = 261;
+        char relative[MAX_PATH + 12] = "";
+        host::DockletGetRelativeFolder(docklet->hwndDocklet, relative);
+        relative[sizeof relative - 1] = 0;
+        char folder[sizeof docklet->ImagesFolder * 2];
+        WideToAnsi(folder, docklet->ImagesFolder);
+        char joined[sizeof relative + sizeof folder];
+        FormatText(joined, sizeof joined, "%s%s", relative, folder);
+        CopyText(buffer, kBufferBytes, joined);
+        return TRUE;
+    });
+}
+
+UINT __stdcall OnProcessMessage(_DOCKLET_DATA*, HWND, UINT message, WPARAM, LPARAM) {
+    return message;
+}
+
+BOOL __stdcall OnDoubleClick(_DOCKLET_DATA*, POINT*, SIZE*) {
+    return FALSE;
+}

@@ -1,0 +1,33 @@
+// Bounded text handling shared by every part of the docklet.
+//
+// Texts that cross the host boundary are 8-bit, in the ANSI code page; the
+// docklet keeps UTF-16. A character that has no form in the code page becomes
+// '?'. Every copy, conversion and print is cut to its buffer (counted with the
+// terminator) and always terminated; a cut never splits a character.
+//
+// The prints use the Microsoft meaning of %s and %S: %s is a text of the
+// print's own width, %S one of the other width.
+#pragma once
+#include <cstddef>
+#include <wchar.h>
+
+void CopyText(wchar_t* dst, size_t dstChars, const wchar_t* src);
+void CopyText(char* dst, size_t dstBytes, const char* src);
+void AppendText(wchar_t* dst, size_t dstChars, const wchar_t* src);
+
+void WideToAnsi(char* dst, size_t dstBytes, const wchar_t* src);
+void AnsiToWide(wchar_t* dst, size_t dstChars, const char* src);
+
+// Return the length written, or -1 when the result was cut.
+int FormatText(wchar_t* dst, size_t dstChars, const wchar_t* format, ...);
+int FormatText(char* dst, size_t dstBytes, const char* format, ...);
+
+template <size_t N> void CopyText(wchar_t (&dst)[N], const wchar_t* src) {
+    CopyText(dst, N, src);
+}
+template <size_t N> void WideToAnsi(char (&dst)[N], const wchar_t* src) {
+    WideToAnsi(dst, N, src);
+}
+template <size_t N> void AnsiToWide(wchar_t (&dst)[N], const char* src) {
+    AnsiToWide(dst, N, src);
+}

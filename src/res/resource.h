@@ -1,0 +1,26 @@
+// Resource numbers of the docklet library.
+#pragma once
+
+#define IDD_ABOUT 102
+#define IDD_ACCOUNT_GENERAL 103
+#define IDD_ACCOUNT_DISPLAY 106
+#define IDD_ACCOUNT_LOCAL 107
+#define IDD_ACCOUNT_PROGRAMS 108
+#define IDD_ACCOUNT_EXPERIENCE 109
+#define IDD_ACCOUNT_ADVANCED 110
+#define IDD_SETTINGS_FONT 111
+#define IDD_SETTINGS_GENERAL 112
+#define IDD_PLACEHOLDER 113
+#define IDD_SETTINGS_ICONS 114
+#define IDD_ADVANCED_DISPLAY 137
+
+// Colour-depth strips: index 0..4 of ColorDepthBitmaps load 132, 133, 134, 136, 135.
+#define IDB_COLORS_8 132
+#define IDB_COLORS_15 133
+#define IDB_COLORS_16 134
+#define IDB_COLORS_24 136
+#define IDB_COLORS_32 135
+#define IDB_ABOUT_PICTURE 1002
+
+#define IDC_ABOUT_TEXT 1001
+#define IDC_ABOUT_PICTURE 1003

@@ -1,0 +1,47 @@
+// One Remote Desktop connection profile.
+#pragma once
+#include <windows.h>
+
+struct _ACCOUNT_DATA {
+    HINSTANCE hInstance;
+    WCHAR AccountName[256];
+    WCHAR BackgroundImage[270];
+    WCHAR ComputerName[254];
+    INT Port;
+    WCHAR User[385];
+    WCHAR PasswordHash[1498];
+    INT DesktopSize;
+    INT WindowState;
+    INT WindowPosition;
+    INT Left;
+    INT Top;
+    INT Width;
+    INT Height;
+    INT DesktopBpp;
+    INT SmartSizing;
+    INT DisplayBar;
+    INT RemoteSound;
+    INT ApplyKeys;
+    INT RedirectDevices;
+    INT RunProgram;
+    WCHAR ProgramToRun[270];
+    WCHAR ProgramFolder[260];
+    INT AllowOptions;
+    INT Reconnect;
+    INT ServerAuthentication;
+    // Run time only, never saved. Guarded by the launch lock (see launch_worker.h).
+    HANDLE hLaunchThread;
+    HANDLE hSessionProcess;
+    // References: the instance's list holds one, each launch worker one more.
+    LONG RefCount;
+};
+
+// A zero-filled record holding one reference, or null when memory is short.
+_ACCOUNT_DATA* CreateAccount();
+void AccountAddRef(_ACCOUNT_DATA* account);
+// Drops a reference; the last one wipes the record, closes its client
+// process handle (the client keeps running) and frees it.
+void AccountRelease(_ACCOUNT_DATA* account);
+
+// The values of a new account, as the Add button and loading give them.
+void SetNewAccountDefaults(_ACCOUNT_DATA* account);

@@ -1,0 +1,153 @@
+// The exports as the host sees them: the real Pelorin.dll, called through the
+// names the host looks up, with this program as the host.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+typedef void(__stdcall* OnGetInformationProc)(char*, char*, int*, char*);
+typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
+typedef void(__stdcall* OnDestroyProc)(void*, HWND);
+typedef BOOL(__stdcall* OnExportFilesProc)(void*, char*, int);
+typedef UINT(__stdcall* OnProcessMessageProc)(void*, HWND, UINT, WPARAM, LPARAM);
+typedef BOOL(__stdcall* ClickProc)(void*, POINT*, SIZE*);
+
+class Exports : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(test::PelorinDll(), nullptr);
+        devhost::ClearCalls();
+        devhost::SetRelativeFolder(".\\Docklets\\Pelorin\\");
+        window = test::MakeDockletWindow();
+    }
+    void TearDown() override {
+        devhost::ResetStates();
+        DestroyWindow(window);
+    }
+    void* Create(const char* path, const char* section) {
+        return test::DllExport<OnCreateProc>("OnCreate")(window, test::PelorinDll(), const_cast<char*>(path),
+                                                         const_cast<char*>(section));
+    }
+    void Destroy(void* instance) { test::DllExport<OnDestroyProc>("OnDestroy")(instance, window); }
+    std::vector<std::string> Labels() {
+        std::vector<std::string> labels;
+        for (const auto& call : devhost::CallsNamed("DockletSetLabel"))
+            labels.push_back(call.text);
+        return labels;
+    }
+    HWND window = nullptr;
+};
+
+TEST_F(Exports, InformationNeedsNoInstance) {
+    char name[256], author[256], notes[2048];
+    int version = 0;
+    memset(name, 'X', sizeof name);
+    test::DllExport<OnGetInformationProc>("OnGetInformation")(name, author, &version, notes);
+    EXPECT_STREQ(name, "Pelorin");
+    EXPECT_STREQ(author, "Quenbrook");
+    EXPECT_STREQ(notes, "A Pelorin for ObjectDock");
+    EXPECT_EQ(version, 100);
+    EXPECT_EQ(name[8], 'X') << "nothing written past the text";
+}
+
+TEST_F(Exports, FirstRunWithoutAFileEndsOnTheRefreshLabel) {
+    void* instance = Create(nullptr, nullptr);
+    ASSERT_NE(instance, nullptr);
+    std::vector<std::string> labels = Labels();
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels.front(), "RDP... configure docklet!");
+    EXPECT_EQ(labels.back(), "No accounts configured");
+    Destroy(instance);
+
+    devhost::ClearCalls();
+    instance = Create("C:\\settings.ini", nullptr); // a section alone or a path alone is a first run too
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(Labels().front(), "RDP... configure docklet!");
+    Destroy(instance);
+}
+
+TEST_F(Exports, OverlongSettingsPathAndSectionAreCutNotOverflowed) {
+    test::TempFolder folder;
+    std::string path = folder.FileA(L"") + std::string(400, 'p') + ".ini";
+    std::string section(5000, 's');
+    void* instance = Create(path.c_str(), section.c_str());
+    ASSERT_NE(instance, nullptr);
+    Destroy(instance);
+}
+
+TEST_F(Exports, ExportFilesHandsOverTheImagesFolderOnce) {
+    void* instance = Create(nullptr, nullptr);
+    ASSERT_NE(instance, nullptr);
+    auto exportFiles = test::DllExport<OnExportFilesProc>("OnExportFiles");
+
+    char buffer[261 + 8];
+    memset(buffer, 'C', sizeof buffer);
+    EXPECT_EQ(exportFiles(instance, buffer, 0), TRUE);
+    EXPECT_STREQ(buffer, ".\\Docklets\\Pelorin\\icons");
+
+    memset(buffer, 'C', sizeof buffer);
+    EXPECT_EQ(exportFiles(instance, buffer, 1), FALSE);
+    EXPECT_EQ(buffer[0], 'C') << "index 1 leaves the buffer alone";
+    Destroy(instance);
+}
+
+TEST_F(Exports, ExportFilesNeverWritesPast261Bytes) {
+    // A relative folder that alone fills the host's buffer, then ImagesFolder behind it.
+    devhost::SetRelativeFolder(".\\" + std::string(255, 'r') + "\\"); // 258 characters
+    void* instance = Create(nullptr, nullptr);
+    ASSERT_NE(instance, nullptr);
+    char buffer[4 + 261 + 4];
+    memset(buffer, 'C', sizeof buffer);
+    EXPECT_EQ(test::DllExport<OnExportFilesProc>("OnExportFiles")(instance, buffer + 4, 0), TRUE);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(buffer[i], 'C');
+        EXPECT_EQ(buffer[4 + 261 + i], 'C');
+    }
+    EXPECT_EQ(strlen(buffer + 4), 260u);
+    EXPECT_EQ(std::string(buffer + 4 + 257, 3), "\\ic") << "cut inside ImagesFolder";
+    Destroy(instance);
+}
+
+TEST_F(Exports, MessagesAndIdleClicksChangeNothing) {
+    void* instance = Create(nullptr, nullptr);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(test::DllExport<OnProcessMessageProc>("OnProcessMessage")(instance, window, WM_USER + 7, 1, 2),
+              static_cast<UINT>(WM_USER + 7));
+    POINT cursor{10, 10};
+    SIZE size{128, 128};
+    devhost::ClearCalls();
+    EXPECT_EQ(test::DllExport<ClickProc>("OnDoubleClick")(instance, &cursor, &size), FALSE);
+    EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonHeld")(instance, &cursor, &size), FALSE);
+    EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, &cursor, &size), TRUE);
+    EXPECT_TRUE(devhost::Calls().empty()) << "no accounts: a left click calls nothing in the host";
+    Destroy(instance);
+}
+
+TEST_F(Exports, TwoInstancesEndInEitherOrder) {
+    HWND second = test::MakeDockletWindow();
+    for (int order = 0; order < 2; ++order) {
+        void* a = Create(nullptr, nullptr);
+        void* b = test::DllExport<OnCreateProc>("OnCreate")(second, test::PelorinDll(), nullptr, nullptr);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        if (order == 0) {
+            Destroy(a);
+            Destroy(b);
+        } else {
+            Destroy(b);
+            Destroy(a);
+        }
+        // The library's shared resources came back: a third instance draws its overlay again.
+        devhost::ClearCalls();
+        void* c = Create(nullptr, nullptr);
+        ASSERT_NE(c, nullptr);
+        EXPECT_NE(devhost::StateOf(window).label, "");
+        Destroy(c);
+    }
+    DestroyWindow(second);
+}
+
+} // namespace

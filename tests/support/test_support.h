@@ -1,0 +1,57 @@
+// Helpers shared by the test programs.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "host_services.h"
+
+namespace test {
+
+// A fresh, empty folder under the system's temporary folder, removed with the object.
+class TempFolder {
+  public:
+    TempFolder();
+    ~TempFolder();
+    const std::wstring& Path() const { return path_; }
+    std::wstring File(const wchar_t* name) const { return path_ + L"\\" + name; }
+    std::string FileA(const wchar_t* name) const;
+
+  private:
+    std::wstring path_;
+};
+
+std::string Narrow(const std::wstring& text);
+std::wstring Wide(const std::string& text);
+std::vector<unsigned char> ReadBytes(const std::wstring& path);
+void WriteBytes(const std::wstring& path, const std::string& bytes);
+bool FileExists(const std::wstring& path);
+
+// The real Pelorin.dll of this build, loaded once into the test program.
+HMODULE PelorinDll();
+template <typename Proc> Proc DllExport(const char* name) {
+    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(PelorinDll(), name)));
+}
+
+// A plain top-level window that stands for the docklet's icon window.
+HWND MakeDockletWindow();
+
+// Pumps messages for about ms milliseconds, returning early when done() holds.
+template <typename Done> bool PumpUntil(DWORD ms, Done done) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (done())
+            return true;
+        if (GetTickCount() - start >= ms)
+            return false;
+        Sleep(10);
+    }
+}
+
+} // namespace test
