@@ -1,0 +1,28 @@
+// Speed figures of the docklet, printed by `make bench`.
+#pragma once
+#include <windows.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace bench {
+
+// Median wall time, in microseconds, of `runs` calls of body().
+template <typename F> double MedianMicroseconds(int runs, F body) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QueryPerformanceCounter(&start);
+        body();
+        QueryPerformanceCounter(&end);
+        times.push_back((end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void SettingsFile(); // OnSave and OnCreate against whole-section reads and writes
+void IconRefresh();  // RefreshDockIcon against a bare 256 x 256 bitmap
+
+} // namespace bench
