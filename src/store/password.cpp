@@ -1,0 +1,128 @@
+#include "store/password.h"
+#include "core/text.h"
+
+#include <wincrypt.h>
+
+#include <cwchar>
+
+namespace {
+// Owns memory that the data protection API handed out; wipes it first when
+// it may hold a plain password.
+class LocalMemory {
+  public:
+    explicit LocalMemory(bool wipe) : wipe_(wipe) {}
+    ~LocalMemory() {
+        if (!data_)
+            return;
+        if (wipe_)
+            SecureZeroMemory(data_, size_);
+        LocalFree(data_);
+    }
+    LocalMemory(const LocalMemory&) = delete;
+    LocalMemory& operator=(const LocalMemory&) = delete;
+
+    // Takes over what a DATA_BLOB received.
+    void Take(const DATA_BLOB& blob) {
+        data_ = blob.pbData;
+        size_ = blob.cbData;
+    }
+    void Take(void* data) { data_ = data; }
+
+  private:
+    bool wipe_;
+    void* data_ = nullptr;
+    DWORD size_ = 0;
+};
+
+// A local buffer that is wiped when it goes out of scope.
+template <typename T, size_t N> struct WipedBuffer {
+    T data[N] = {};
+    WipedBuffer() = default;
+    WipedBuffer(const WipedBuffer&) = delete;
+    WipedBuffer& operator=(const WipedBuffer&) = delete;
+    ~WipedBuffer() { SecureZeroMemory(data, sizeof data); }
+};
+
+int DigitValue(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    return 0;
+}
+} // namespace
+
+void BytesToHex(wchar_t* text, size_t textChars, const BYTE* bytes, DWORD count) {
+    static const wchar_t kDigits[] = L"0123456789ABCDEF";
+    if (!text || textChars == 0)
+        return;
+    size_t used = 0;
+    for (DWORD i = 0; bytes && i < count && used + 2 < textChars; ++i) {
+        text[used++] = kDigits[bytes[i] >> 4];
+        text[used++] = kDigits[bytes[i] & 15];
+    }
+    text[used] = 0;
+}
+
+void HexToBytes(const wchar_t* text, BYTE* bytes, size_t capacity, DWORD* count) {
+    DWORD produced = 0;
+    if (text && bytes) {
+        size_t length = wcslen(text);
+        for (size_t i = 0; i < length && produced < capacity; i += 2) {
+            wchar_t low = (i + 1 < length) ? text[i + 1] : L'\0';
+            bytes[produced++] = static_cast<BYTE>(DigitValue(text[i]) << 4 | DigitValue(low));
+        }
+    }
+    if (count)
+        *count = produced;
+}
+
+void ProtectPassword(const wchar_t* password, wchar_t* hashText) {
+    if (!password || !hashText)
+        return;
+    hashText[0] = 0;
+    // The whole 512 bytes are protected: the text, its terminator and zeros.
+    WipedBuffer<wchar_t, 256> plain;
+    CopyText(plain.data, 256, password);
+    DATA_BLOB input{sizeof plain.data, reinterpret_cast<BYTE*>(plain.data)};
+    DATA_BLOB output{};
+    if (!CryptProtectData(&input, L"psw", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output))
+        return;
+    LocalMemory blob(false);
+    blob.Take(output);
+    if (output.cbData > kMaxProtectedBytes)
+        return;
+    BytesToHex(hashText, kPasswordHashChars, output.pbData, output.cbData);
+    AppendText(hashText, kPasswordHashChars, L"0");
+}
+
+void UnprotectPassword(wchar_t* password, const wchar_t* hashText) {
+    if (!password || !hashText)
+        return;
+    password[0] = 0;
+    BYTE bytes[kPasswordHashChars] = {};
+    DWORD count = 0;
+    HexToBytes(hashText, bytes, sizeof bytes, &count);
+    DATA_BLOB input{count, bytes};
+    DATA_BLOB output{};
+    LPWSTR description = nullptr;
+    BOOL ok = CryptUnprotectData(&input, &description, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                                 &output);
+    LocalMemory descriptionOwner(false);
+    descriptionOwner.Take(description);
+    if (!ok)
+        return;
+    LocalMemory plainOwner(true);
+    plainOwner.Take(output);
+    // Read as a terminated wide text, but never past the data handed back.
+    WipedBuffer<wchar_t, 256> plain;
+    size_t chars = output.cbData / sizeof(wchar_t);
+    if (chars > 255)
+        chars = 255;
+    if (output.pbData)
+        memcpy(plain.data, output.pbData, chars * sizeof(wchar_t));
+    plain.data[chars] = 0;
+    CopyText(password, kPasswordChars, plain.data);
+}
