@@ -1,0 +1,39 @@
+// The Remote Desktop connection file (.rdp) written for each launch: UTF-16LE
+// with its byte-order mark, one "key:type:value" line per setting, in
+// "<local application data>\Pelorin\<AccountName>.rdp".
+//
+// The account name becomes the file name as it is, so a name that could put
+// the file anywhere but directly in that folder, or that is no plain file name
+// (a separator, ':', "..", a device name such as CON or LPT1, a character that
+// file names cannot hold, a trailing dot or space, an empty name), gives no
+// file. So do a path longer than 260 characters and a DesktopSize or
+// DesktopBpp outside its table.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+
+struct _ACCOUNT_DATA;
+
+constexpr size_t kConnectionPathChars = 261; // at most 260 characters and the terminator
+
+// Writes and closes the file for account. path is emptied on entry and, on
+// success, receives a buffer of kConnectionPathChars holding the file's full
+// path. On failure path stays empty; a file already created stays on disk with
+// what had been written.
+void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path);
+
+// The writer's three writes. Each writes synchronously and returns what
+// WriteFile returned, or FALSE without writing when the file or the text is
+// missing.
+// One line: format with its one argument, printed into 2048 characters; a
+// line that does not fit is not written and gives FALSE.
+BOOL WriteFormattedLine(HANDLE file, const wchar_t* format, int value);
+BOOL WriteFormattedLine(HANDLE file, const wchar_t* format, const wchar_t* value);
+// A wide text unchanged, two bytes a character.
+BOOL WriteWideText(HANDLE file, const wchar_t* text);
+// The bytes of an 8-bit text unchanged.
+BOOL WriteByteText(HANDLE file, const char* text);
+
+// True when name can be the file's name directly in the connection folder.
+bool IsPlainFileName(const wchar_t* name);

@@ -1,0 +1,454 @@
+// The connection file as the Remote Desktop client reads it: the bytes on disk
+// in the real "<local application data>\Pelorin" folder of the Wine prefix.
+#include "test_support.h"
+
+#include "core/text.h"
+#include "launch/connection_file.h"
+#include "store/account.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <set>
+
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+std::wstring PelorinFolder() {
+    wchar_t local[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    return std::wstring(local) + L"\\Pelorin";
+}
+
+std::wstring PathFor(const std::wstring& name) {
+    return PelorinFolder() + L"\\" + name + L".rdp";
+}
+
+// A name no other test program or case uses.
+std::wstring UniqueName(const wchar_t* what) {
+    static LONG counter = 0;
+    wchar_t name[64];
+    _snwprintf(name, 64, L"%s cf %lu %ld", what, GetCurrentProcessId(), InterlockedIncrement(&counter));
+    name[63] = 0;
+    return name;
+}
+
+std::vector<unsigned char> Bytes(const Lines& lines) {
+    std::vector<unsigned char> bytes = {0xFF, 0xFE};
+    for (const std::wstring& line : lines)
+        for (wchar_t c : line + L"\r\n") {
+            bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+            bytes.push_back(static_cast<unsigned char>(c >> 8));
+        }
+    return bytes;
+}
+
+Lines Split(const std::vector<unsigned char>& bytes) {
+    Lines lines;
+    if (bytes.size() < 2)
+        return lines;
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L"\r\n", start);
+        lines.push_back(text.substr(start, end - start));
+        start = end == std::wstring::npos ? text.size() : end + 2;
+    }
+    return lines;
+}
+
+std::set<std::wstring> FolderListing(const std::wstring& folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.insert(found.cFileName);
+    while (FindNextFileW(find, &found));
+    FindClose(find);
+    return names;
+}
+
+struct AccountDeleter {
+    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
+};
+using Account = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
+
+Account NewAccount(const std::wstring& name) {
+    Account account(CreateAccount());
+    SetNewAccountDefaults(account.get());
+    CopyText(account->AccountName, name.c_str());
+    CopyText(account->ComputerName, L"srv.example.test");
+    return account;
+}
+
+// Writes the file; the path handed out, or empty.
+std::wstring Write(const _ACCOUNT_DATA& account) {
+    std::unique_ptr<wchar_t[]> path(new wchar_t[kConnectionPathChars]);
+    WriteConnectionFile(account, path); // a path held on entry is dropped
+    return path ? std::wstring(path.get()) : std::wstring();
+}
+
+std::wstring Number(int value) {
+    return std::to_wstring(value);
+}
+
+// The file of a new account (only the name and the address set).
+Lines DefaultLines() {
+    return {L"screen mode id:i:1",
+            L"desktopwidth:i:1024",
+            L"desktopheight:i:768",
+            L"session bpp:i:24",
+            L"winposstr:s:0,1,0,0,1024,768",
+            L"smart sizing:i:0",
+            L"full address:s:srv.example.test",
+            L"compression:i:1",
+            L"keyboardhook:i:2",
+            L"audiomode:i:0",
+            L"redirectprinters:i:1",
+            L"redirectcomports:i:0",
+            L"redirectsmartcards:i:0",
+            L"redirectclipboard:i:1",
+            L"redirectposdevices:i:0",
+            L"redirectdrives:i:0",
+            L"drivestoredirect:i:",
+            L"displayconnectionbar:i:0",
+            L"autoreconnection enabled:i:0",
+            L"username:s:",
+            L"domain:s:",
+            L"remoteapplicationmode:i:0",
+            L"disable wallpaper:i:1",
+            L"disable full window drag:i:0",
+            L"allow desktop composition:i:1",
+            L"allow font smoothing:i:0",
+            L"disable menu anims:i:0",
+            L"disable themes:i:0",
+            L"disable cursor setting:i:0",
+            L"bitmapcachepersistenable:i:1",
+            L"gatewayprofileusagemethod:i:0",
+            L"gatewayusagemethod:i:4",
+            L"gatewaycredentialssource:i:4",
+            L"gatewayhostname:s:",
+            L"authentication level:i:2"};
+}
+
+struct FileCase {
+    const char* what;
+    std::function<void(_ACCOUNT_DATA&)> set;
+    std::function<Lines()> expected;
+};
+
+TEST(ConnectionFile, HoldsExactlyTheLinesOfTheAccount) {
+    const std::wstring longHash(1497, L'A');
+    const std::wstring longUser(384, L'u');
+    const std::wstring longComputer(253, L'c');
+    const FileCase cases[] = {
+        {"a new account", [](_ACCOUNT_DATA&) {}, DefaultLines},
+        {"everything on, full screen",
+         [](_ACCOUNT_DATA& a) {
+             a.DesktopSize = 6;
+             a.DesktopBpp = 4;
+             a.WindowState = 3;
+             a.Left = 10;
+             a.Top = 20;
+             a.Width = 800;
+             a.Height = 600;
+             a.Port = 3389;
+             a.SmartSizing = 1;
+             a.DisplayBar = 1;
+             a.Reconnect = 1;
+             a.ApplyKeys = 1;
+             a.RemoteSound = 2;
+             a.RedirectDevices = 63;
+             a.RunProgram = 1;
+             CopyText(a.ProgramToRun, L"C:\\Tools\\app.exe /x");
+             CopyText(a.ProgramFolder, L"C:\\Tools");
+             a.AllowOptions = 255;
+             a.ServerAuthentication = 0;
+             CopyText(a.User, L"EXAMPLE\\J\u00fcrgen");
+             CopyText(a.PasswordHash, L"01000000D08C9DDF01150");
+         },
+         [] {
+             // Full screen takes the primary screen's size when the file is written.
+             return Lines{L"screen mode id:i:2",
+                          L"desktopwidth:i:" + Number(GetSystemMetrics(SM_CXSCREEN)),
+                          L"desktopheight:i:" + Number(GetSystemMetrics(SM_CYSCREEN)),
+                          L"session bpp:i:32",
+                          L"winposstr:s:0,3,10,20,810,620",
+                          L"smart sizing:i:1",
+                          L"full address:s:srv.example.test",
+                          L"compression:i:1",
+                          L"keyboardhook:i:1",
+                          L"audiomode:i:2",
+                          L"redirectprinters:i:1",
+                          L"redirectcomports:i:1",
+                          L"redirectsmartcards:i:1",
+                          L"redirectclipboard:i:1",
+                          L"redirectposdevices:i:0",
+                          L"redirectdrives:i:1",
+                          L"drivestoredirect:i:*",
+                          L"devicestoredirect:s:*",
+                          L"displayconnectionbar:i:1",
+                          L"autoreconnection enabled:i:1",
+                          L"username:s:EXAMPLE\\J\u00fcrgen",
+                          L"password 51:b:01000000D08C9DDF01150",
+                          L"domain:s:",
+                          L"remoteapplicationmode:i:0",
+                          L"alternate shell:s:C:\\Tools\\app.exe /x",
+                          L"shell working directory:s:C:\\Tools",
+                          L"disable wallpaper:i:0",
+                          L"disable full window drag:i:0",
+                          L"allow desktop composition:i:1",
+                          L"allow font smoothing:i:1",
+                          L"disable menu anims:i:0",
+                          L"disable themes:i:0",
+                          L"disable cursor setting:i:0",
+                          L"bitmapcachepersistenable:i:1",
+                          L"gatewayprofileusagemethod:i:0",
+                          L"gatewayusagemethod:i:4",
+                          L"gatewaycredentialssource:i:4",
+                          L"gatewayhostname:s:",
+                          L"authentication level:i:0"};
+         }},
+        {"everything off, 2 in the 0-or-1 fields, a program that is not run",
+         [](_ACCOUNT_DATA& a) {
+             a.DesktopSize = 0;
+             a.DesktopBpp = 0;
+             a.Left = -100;
+             a.Top = -50;
+             a.Width = 640;
+             a.Height = 480;
+             a.SmartSizing = 2;
+             a.DisplayBar = 2;
+             a.Reconnect = 2;
+             a.ApplyKeys = 0;
+             a.RedirectDevices = 0;
+             a.AllowOptions = 0;
+             a.RunProgram = 0;
+             CopyText(a.ProgramToRun, L"notepad.exe");
+             CopyText(a.ProgramFolder, L"C:\\");
+         },
+         [] {
+             Lines lines = DefaultLines();
+             lines[1] = L"desktopwidth:i:640";
+             lines[2] = L"desktopheight:i:480";
+             lines[3] = L"session bpp:i:8";
+             lines[4] = L"winposstr:s:0,1,-100,-50,540,430";
+             lines[8] = L"keyboardhook:i:0";
+             lines[10] = L"redirectprinters:i:0";
+             lines[13] = L"redirectclipboard:i:0";
+             lines[22] = L"disable wallpaper:i:1";
+             lines[23] = L"disable full window drag:i:1";
+             lines[24] = L"allow desktop composition:i:0";
+             lines[25] = L"allow font smoothing:i:0";
+             lines[26] = L"disable menu anims:i:1";
+             lines[27] = L"disable themes:i:1";
+             lines[28] = L"disable cursor setting:i:1";
+             lines[29] = L"bitmapcachepersistenable:i:0";
+             return lines;
+         }},
+        {"longest fields, devices without drives, RunProgram 2 with empty program",
+         [&](_ACCOUNT_DATA& a) {
+             a.DesktopSize = 5;
+             a.DesktopBpp = 1;
+             a.RedirectDevices = 32;
+             a.RunProgram = 2;
+             CopyText(a.PasswordHash, longHash.c_str());
+             CopyText(a.User, longUser.c_str());
+             CopyText(a.ComputerName, longComputer.c_str());
+             a.ServerAuthentication = 1;
+         },
+         [&] {
+             Lines lines = DefaultLines();
+             lines[1] = L"desktopwidth:i:1680";
+             lines[2] = L"desktopheight:i:1050";
+             lines[3] = L"session bpp:i:15";
+             lines[6] = L"full address:s:" + longComputer;
+             lines[10] = L"redirectprinters:i:0";
+             lines[13] = L"redirectclipboard:i:0";
+             lines[19] = L"username:s:" + longUser;
+             lines.insert(lines.begin() + 17, L"devicestoredirect:s:*");
+             lines.insert(lines.begin() + 21, L"password 51:b:" + longHash);
+             lines.insert(lines.begin() + 24, L"alternate shell:s:");
+             lines.insert(lines.begin() + 25, L"shell working directory:s:");
+             lines.back() = L"authentication level:i:1";
+             return lines;
+         }},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Account account = NewAccount(UniqueName(L"table"));
+        c.set(*account);
+        std::wstring expectedPath = PathFor(account->AccountName);
+        // An older, longer file of the same name is replaced, not overwritten in part.
+        test::WriteBytes(expectedPath, std::string(20000, 'x'));
+        std::wstring path = Write(*account);
+        EXPECT_EQ(path, expectedPath);
+        std::vector<unsigned char> bytes = test::ReadBytes(expectedPath);
+        Lines expected = c.expected();
+        EXPECT_EQ(Split(bytes), expected);
+        EXPECT_EQ(bytes, Bytes(expected));
+        DeleteFileW(expectedPath.c_str());
+    }
+}
+
+struct BitCase {
+    bool devices; // RedirectDevices, else AllowOptions
+    int bit;
+    Lines changed; // the lines that differ from the file with no bit set
+};
+
+TEST(ConnectionFile, EachDeviceAndExperienceBitChangesItsOwnLines) {
+    const BitCase cases[] = {
+        {true, 1, {L"redirectprinters:i:1"}},
+        {true, 2, {L"redirectcomports:i:1"}},
+        {true, 4, {L"redirectsmartcards:i:1"}},
+        {true, 8, {L"redirectclipboard:i:1"}},
+        {true, 16, {L"redirectdrives:i:1", L"drivestoredirect:i:*"}},
+        {true, 32, {L"devicestoredirect:s:*"}},
+        {true, 64, {}},
+        {false, 1, {L"disable wallpaper:i:0"}},
+        {false, 2, {L"allow font smoothing:i:1"}},
+        {false, 4, {L"allow desktop composition:i:1"}},
+        {false, 8, {L"disable full window drag:i:0"}},
+        {false, 16, {L"disable menu anims:i:0"}},
+        {false, 32, {L"disable themes:i:0"}},
+        {false, 64, {L"bitmapcachepersistenable:i:1"}},
+        {false, 128, {L"disable cursor setting:i:0"}},
+        {false, 256, {}},
+    };
+    Account account = NewAccount(UniqueName(L"bits"));
+    account->RedirectDevices = 0;
+    account->AllowOptions = 0;
+    ASSERT_FALSE(Write(*account).empty());
+    Lines none = Split(test::ReadBytes(PathFor(account->AccountName)));
+    for (const BitCase& c : cases) {
+        SCOPED_TRACE((c.devices ? "RedirectDevices " : "AllowOptions ") + std::to_string(c.bit));
+        (c.devices ? account->RedirectDevices : account->AllowOptions) = c.bit;
+        ASSERT_FALSE(Write(*account).empty());
+        Lines lines = Split(test::ReadBytes(PathFor(account->AccountName)));
+        Lines added;
+        for (const std::wstring& line : lines)
+            if (std::find(none.begin(), none.end(), line) == none.end())
+                added.push_back(line);
+        EXPECT_EQ(added, c.changed);
+        // Only the device line is ever added; every other change replaces a line in place.
+        EXPECT_EQ(lines.size(), none.size() + (c.devices && c.bit == 32 ? 1 : 0));
+        account->RedirectDevices = 0;
+        account->AllowOptions = 0;
+    }
+    DeleteFileW(PathFor(account->AccountName).c_str());
+}
+
+TEST(ConnectionFile, NamesThatCannotBeAPlainFileNameGiveNoFile) {
+    const wchar_t* const rejected[] = {
+        L"",         L"a?b",       L"a:b",    L"C:",        L"C:\\pelorin-escape",
+        L"..",       L"..\\up",    L"../up",  L"a/b",       L"a\\b",
+        L"a..b",     L"CON",       L"con",    L"Con.txt",   L"NUL .x",
+        L"PRN",      L"AUX",       L"COM1",   L"com9.x",    L"LPT1",
+        L"lpt5.a.b", L"COM\u00b9", L"CONIN$", L"trailing.", L"space ",
+        L"a<b",      L"a>b",       L"a\"b",   L"a|b",       L"a*b",
+        L"tab\tin",  L"\x1f",
+    };
+    std::wstring folder = PelorinFolder();
+    CreateDirectoryW(folder.c_str(), nullptr);
+    std::wstring parent = folder.substr(0, folder.rfind(L'\\'));
+    std::set<std::wstring> before = FolderListing(folder), parentBefore = FolderListing(parent);
+    for (const wchar_t* name : rejected) {
+        SCOPED_TRACE(test::Narrow(name));
+        Account account = NewAccount(name);
+        EXPECT_EQ(Write(*account), L"");
+    }
+    EXPECT_EQ(FolderListing(folder), before);
+    EXPECT_EQ(FolderListing(parent), parentBefore);
+    EXPECT_FALSE(test::FileExists(L"C:\\pelorin-escape.rdp"));
+
+    // Names close to devices are used as they are; the others get a unique prefix.
+    const std::pair<const wchar_t*, bool> accepted[] = {
+        {L"CONSOLE", false}, {L"COM10", false},
+        {L"LPTX", false},    {L"Nul1", false},
+        {L"a.b", true},      {L" lead", true},
+        {L".dot", true},     {L"\u00dcn\u00efc\u00f8d\u00e9 \u540d", true},
+    };
+    for (auto [name, prefixed] : accepted) {
+        SCOPED_TRACE(test::Narrow(name));
+        std::wstring fileName = prefixed ? UniqueName(name) : name;
+        Account account = NewAccount(fileName);
+        EXPECT_EQ(Write(*account), PathFor(fileName));
+        EXPECT_TRUE(test::FileExists(PathFor(fileName)));
+        DeleteFileW(PathFor(fileName).c_str());
+    }
+}
+
+TEST(ConnectionFile, PathOver260CharactersGivesNoFile) {
+    size_t folderLength = PelorinFolder().size();
+    ASSERT_LT(folderLength + 10, 200u);
+    // folder, backslash, name, ".rdp": 259 characters fit, 261 do not.
+    std::wstring fits(259 - folderLength - 5, L'f');
+    std::wstring tooLong(261 - folderLength - 5, L'g');
+    Account account = NewAccount(fits);
+    EXPECT_EQ(Write(*account), PathFor(fits));
+    DeleteFileW(PathFor(fits).c_str());
+
+    for (const std::wstring& name : {tooLong, std::wstring(255, L'h')}) {
+        CopyText(account->AccountName, name.c_str());
+        EXPECT_EQ(Write(*account), L"");
+        EXPECT_FALSE(test::FileExists(PathFor(name)));
+    }
+}
+
+TEST(ConnectionFile, SizeOrDepthOutsideItsTableGivesNoFile) {
+    const std::pair<int, int> values[] = {{-1, 3}, {7, 3}, {INT_MIN, 3}, {2, -1}, {2, 5}, {2, INT_MAX}};
+    for (auto [size, bpp] : values) {
+        SCOPED_TRACE(std::to_string(size) + " " + std::to_string(bpp));
+        Account account = NewAccount(UniqueName(L"range"));
+        account->DesktopSize = size;
+        account->DesktopBpp = bpp;
+        EXPECT_EQ(Write(*account), L"");
+        EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)));
+    }
+}
+
+TEST(ConnectionFile, FileThatCannotBeCreatedGivesNoPathAndIsLeftAlone) {
+    Account account = NewAccount(UniqueName(L"locked"));
+    std::wstring path = PathFor(account->AccountName);
+    test::WriteBytes(path, "in use");
+    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Write(*account), L"");
+    CloseHandle(held);
+    std::vector<unsigned char> bytes = test::ReadBytes(path);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "in use");
+    DeleteFileW(path.c_str());
+}
+
+TEST(ConnectionFile, WriteHelpersWriteTheirTextUnchangedAndRefuseMissingInput) {
+    test::TempFolder folder;
+    std::wstring path = folder.File(L"helpers.bin");
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(WriteByteText(file, "\xFF\xFE"));
+    EXPECT_TRUE(WriteFormattedLine(file, L"n:i:%d\r\n", -5));
+    EXPECT_TRUE(WriteFormattedLine(file, L"s:s:%s\r\n", L"\u00e9\u540d"));
+    EXPECT_TRUE(WriteWideText(file, L"x:i:*\r\n"));
+    // Nothing of these reaches the file.
+    EXPECT_FALSE(WriteByteText(file, nullptr));
+    EXPECT_FALSE(WriteWideText(file, nullptr));
+    EXPECT_FALSE(WriteFormattedLine(file, nullptr, 1));
+    EXPECT_FALSE(WriteFormattedLine(file, L"s:s:%s\r\n", static_cast<const wchar_t*>(nullptr)));
+    EXPECT_FALSE(WriteFormattedLine(file, L"s:s:%s\r\n", std::wstring(3000, L'z').c_str()));
+    EXPECT_FALSE(WriteWideText(nullptr, L"x"));
+    EXPECT_FALSE(WriteWideText(INVALID_HANDLE_VALUE, L"x"));
+    EXPECT_FALSE(WriteFormattedLine(nullptr, L"n:i:%d", 1));
+    EXPECT_FALSE(WriteByteText(INVALID_HANDLE_VALUE, "x"));
+    CloseHandle(file);
+    EXPECT_EQ(test::ReadBytes(path), Bytes({L"n:i:-5", L"s:s:\u00e9\u540d", L"x:i:*"}));
+}
+
+} // namespace
