@@ -1,0 +1,112 @@
+// The About dialog, opened for real and closed the four ways a user can, and
+// the window placement shared by every dialog.
+#include "core/center_window.h"
+#include "core/docklet.h"
+#include "core/exports.h"
+#include "modal.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const wchar_t kCaption[] = L"About Pelorin v0.1.0.5b";
+
+struct Closing {
+    const char* how;
+    void (*close)(HWND dialog);
+};
+
+const Closing kClosings[] = {
+    {"OK button", [](HWND d) { PostMessageW(GetDlgItem(d, IDOK), BM_CLICK, 0, 0); }},
+    {"Enter", [](HWND d) { test::PostKey(d, VK_RETURN); }},
+    {"Escape", [](HWND d) { test::PostKey(d, VK_ESCAPE); }},
+    {"close box", [](HWND d) { PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+};
+
+TEST(AboutDialog, OpensCentredWithItsPictureAndEndsWithZeroEveryWay) {
+    HWND owner = test::MakeDockletWindow();
+    _DOCKLET_DATA docklet;
+    docklet.hwndDocklet = owner;
+    docklet.hInstance = test::PelorinDll();
+    for (const Closing& closing : kClosings) {
+        RECT rect{};
+        wchar_t text[64] = L"";
+        BITMAP picture{};
+        INT_PTR result = test::WhileModal<INT_PTR>([&] { return OnAbout(&docklet); },
+                                                   [&] {
+                                                       HWND dialog = test::WaitForWindow(nullptr, kCaption);
+                                                       ASSERT_NE(dialog, nullptr) << closing.how;
+                                                       GetWindowRect(dialog, &rect);
+                                                       GetDlgItemTextW(dialog, 1001, text, 64);
+                                                       HGDIOBJ bitmap =
+                                                           reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(
+                                                               dialog, 1003, STM_GETIMAGE, IMAGE_BITMAP, 0));
+                                                       GetObjectW(bitmap, sizeof picture, &picture);
+                                                       closing.close(dialog);
+                                                   });
+        EXPECT_EQ(result, 0) << closing.how;
+        EXPECT_EQ(FindWindowW(nullptr, kCaption), nullptr) << closing.how;
+        int w = rect.right - rect.left, h = rect.bottom - rect.top;
+        EXPECT_EQ(rect.left, (GetSystemMetrics(SM_CXSCREEN) - w) / 2) << closing.how;
+        EXPECT_EQ(rect.top, (GetSystemMetrics(SM_CYSCREEN) - h) / 2) << closing.how;
+        EXPECT_STREQ(text, L"Pelorin for Objectdock");
+        EXPECT_EQ(picture.bmWidth, 96);
+        EXPECT_EQ(picture.bmHeight, 96);
+    }
+    // The picture resource itself is a 24-bit 96 x 96 bitmap (the control holds a screen copy).
+    HANDLE resource =
+        LoadImageW(test::PelorinDll(), MAKEINTRESOURCEW(1002), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+    BITMAP stored{};
+    GetObjectW(resource, sizeof stored, &stored);
+    EXPECT_EQ(stored.bmWidth, 96);
+    EXPECT_EQ(stored.bmBitsPixel, 24);
+    DeleteObject(resource);
+    DestroyWindow(owner);
+}
+
+HWND Popup(int x, int y, int w, int h, HWND parent = nullptr) {
+    return CreateWindowExW(0, L"STATIC", L"", parent ? WS_CHILD : WS_POPUP, x, y, w, h, parent, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST(CenterWindow, PlacesOnTheScreenOrTheParentAndKeepsInside) {
+    ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
+    ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
+    EXPECT_EQ(CenterWindow(nullptr, 1), 0);
+
+    struct Case {
+        const char* what;
+        RECT parent; // empty: centred on the screen
+        int w, h;
+        int x, y;
+    } cases[] = {
+        {"300 x 200 on the screen", {}, 300, 200, 362, 284},
+        {"odd sizes round toward zero", {}, 301, 201, 361, 283},
+        {"on a parent", {100, 100, 500, 400}, 200, 100, 200, 200},
+        {"parent partly off the left edge", {-300, 100, 100, 400}, 300, 200, 0, 150},
+        {"parent off the bottom right", {900, 700, 1200, 900}, 200, 100, 824, 668},
+        {"larger than the screen", {}, 1100, 800, -76, -32},
+    };
+    for (const Case& c : cases) {
+        HWND parent = nullptr;
+        if (c.parent.right > c.parent.left)
+            parent = Popup(c.parent.left, c.parent.top, c.parent.right - c.parent.left,
+                           c.parent.bottom - c.parent.top);
+        // A popup owned by the parent: GetParent gives the owner, as for dialogs.
+        HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, c.w, c.h, parent, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+        EXPECT_EQ(CenterWindow(window, parent ? 0 : 1), 1) << c.what;
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.left, c.x) << c.what;
+        EXPECT_EQ(rect.top, c.y) << c.what;
+        EXPECT_EQ(rect.right - rect.left, c.w) << c.what;
+        EXPECT_EQ(rect.bottom - rect.top, c.h) << c.what;
+        DestroyWindow(window);
+        if (parent)
+            DestroyWindow(parent);
+    }
+}
+
+} // namespace
