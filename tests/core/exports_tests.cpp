@@ -1,5 +1,6 @@
 // The exports as the host sees them: the real Pelorin.dll, called through the
 // names the host looks up, with this program as the host.
+#include "core/module_resources.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,30 @@ TEST_F(Exports, TwoInstancesEndInEitherOrder) {
         Destroy(c);
     }
     DestroyWindow(second);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ModuleResources, SharedByInstancesAndReleasedWithTheLast) {
+    ASSERT_EQ(AcquireModuleResources(test::PelorinDll()), 0);
+    ASSERT_EQ(AcquireModuleResources(test::PelorinDll()), 0);
+    for (HBITMAP bitmap : ColorDepthBitmaps) {
+        BITMAP info{};
+        ASSERT_NE(GetObjectW(bitmap, sizeof info, &info), 0);
+        EXPECT_EQ(info.bmWidth, 165);
+        EXPECT_EQ(info.bmHeight, 14);
+    }
+    HBITMAP first = ColorDepthBitmaps[0];
+    ReleaseModuleResources();
+    BITMAP info{};
+    EXPECT_NE(GetObjectW(first, sizeof info, &info), 0) << "still in use by the other instance";
+    EXPECT_NE(GdiplusToken, 0u);
+    ReleaseModuleResources();
+    for (HBITMAP bitmap : ColorDepthBitmaps)
+        EXPECT_EQ(bitmap, nullptr);
+    EXPECT_EQ(GdiplusToken, 0u);
 }
 
 } // namespace
