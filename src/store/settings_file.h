@@ -1,10 +1,44 @@
-// The docklet's settings in the INI section the host names.
+// The docklet's settings in the INI section the host names (or, for a backup,
+// in the section "Pelorin" of a file the user picks).
+//
+// All reading and writing goes through the Windows profile functions. Keys
+// come in a fixed order: the docklet keys, then one group "A<i>-<field>" per
+// account. Numbers are written as signed decimal text and read the way _wtoi
+// reads them; a key present with an empty value reads as empty text or 0, and
+// only a missing key gives the default. Keys of account groups beyond the
+// current count are never deleted.
+//
+// A settings or backup file is outside input, so loading makes it safe once:
+//  - path and section are cut at 259 characters;
+//  - texts are cut at their fields;
+//  - "Accounts" below 0 (read as a signed number) becomes 0, above
+//    kMaxAccounts becomes kMaxAccounts;
+//  - "CurrentAccount" outside -1 .. AccountCount - 1 becomes -1, no account
+//    selected, which the icon, the click and the menu all handle;
+//  - index fields outside their tables are kept as they are (see
+//    option_tables.h for what each reader makes of them).
 #pragma once
 #include <windows.h>
 
 struct _DOCKLET_DATA;
 
-// Fills the docklet's settings and accounts from the file. With a null path
-// or section (the host has no file yet) it takes the first-run values.
+// The most accounts a file may count. Far beyond what a dock menu can show;
+// loading that many stays quick and takes about 65 MB of records.
+constexpr UINT kMaxAccounts = 10000;
+
+// Fills every docklet setting and builds one new record per account that the
+// file counts, replacing (and releasing) the records the list held. With a
+// null path or section (the host has no file yet) it takes the first-run
+// values instead and touches no file. Does nothing for a null docklet.
+// If a record cannot be allocated, loading stops at the accounts made so
+// far, and AccountCount always equals the list's count.
 void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section);
+
+// Writes one number key as signed decimal text.
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file);
+
+// OnSave (core/exports.h) writes every key of the docklet and its accounts.
+// SaveSettingsKeyByKey is the plain way of doing the same, one profile write
+// per key; OnSave uses it whenever it cannot prove that its one-write merge
+// leaves the same file (see settings_file.cpp).
+void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);

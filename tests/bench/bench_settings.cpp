@@ -1,3 +1,169 @@
+// OnSave and OnCreate of the real DLL for 20 and 200 accounts, each next to
+// the floor of any settings file of the same text: one whole-section write
+// (WritePrivateProfileSectionW into a new file) and one whole-section read
+// (GetPrivateProfileSectionW).
+//
+// OnSave is timed three ways: into a new file, over its own earlier save with
+// every account changed (two states saved in turn), and over an unchanged
+// save. The loads read a file whose time is set an hour back, as a dock
+// start finds it (the profile functions re-read files written in the last
+// two seconds at every call).
 #include "bench.h"
+#include "core/docklet.h"
+#include "store/account.h"
+#include "core/text.h"
+#include "store/settings_file.h"
+#include "test_support.h"
 
-void bench::SettingsFile() {}
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
+typedef void(__stdcall* OnSaveProc)(void*, char*, char*, BOOL);
+typedef void(__stdcall* OnDestroyProc)(void*, HWND);
+
+const char kSection[] = "Docklet_7";
+
+// A docklet with `count` accounts of typical content, a saved password each.
+// variant changes every account's name, so that a save has something to write.
+void Fill(_DOCKLET_DATA& docklet, unsigned count, int variant) {
+    wcscpy(docklet.Title, L"RDP");
+    wcscpy(docklet.ImagesFolder, L"icons");
+    wcscpy(docklet.BackgroundImage, L"C:\\Docks\\Docklets\\Pelorin\\icons\\background.png");
+    wcscpy(docklet.IconMenu, L"menu.png");
+    wcscpy(docklet.FontName, L"Tahoma");
+    docklet.FontSize = 16;
+    docklet.FontColor = 16777215;
+    docklet.FontAlpha = 255;
+    docklet.BackgroundAlpha = 140;
+    for (unsigned i = 0; i < count; ++i) {
+        _ACCOUNT_DATA* a = i < docklet.AccountList.GetCount() ? docklet.AccountList[i] : nullptr;
+        if (!a) {
+            a = CreateAccount();
+            SetNewAccountDefaults(a);
+            docklet.AccountList.Add(a);
+        }
+        FormatText(a->AccountName, 256, L"Server %u (%d)", i, variant);
+        FormatText(a->ComputerName, 254, L"host%u.example.org", i);
+        FormatText(a->User, 385, L"EXAMPLE\\user%u", i);
+        std::wstring hash;
+        for (int b = 0; b < 650; ++b) {
+            static const wchar_t kDigits[] = L"0123456789ABCDEF";
+            hash += kDigits[(b * 7 + i) % 16];
+            hash += kDigits[(b * 13 + i) % 16];
+        }
+        hash += L"0";
+        wcscpy(a->PasswordHash, hash.c_str());
+    }
+    docklet.AccountCount = count;
+    docklet.CurrentAccount = 0;
+}
+
+void Empty(_DOCKLET_DATA& docklet) {
+    for (unsigned i = 0; i < docklet.AccountList.GetCount(); ++i)
+        AccountRelease(docklet.AccountList[i]);
+    docklet.AccountList.Clear();
+    docklet.AccountCount = 0;
+}
+
+void AgeFile(const std::wstring& path) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t{{now.dwLowDateTime, now.dwHighDateTime}};
+    t.QuadPart -= 36000000000ULL; // an hour
+    FILETIME old{t.LowPart, t.HighPart};
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+}
+
+std::vector<wchar_t> SectionText(const std::wstring& file, const wchar_t* section) {
+    std::vector<wchar_t> text(1 << 16);
+    for (;;) {
+        DWORD got =
+            GetPrivateProfileSectionW(section, text.data(), static_cast<DWORD>(text.size()), file.c_str());
+        if (got + 2 < text.size())
+            break;
+        text.resize(text.size() * 2);
+    }
+    size_t used = 0;
+    while (text[used])
+        used += wcslen(&text[used]) + 1;
+    text.resize(used + 1);
+    return text;
+}
+
+void Measure(unsigned count) {
+    test::TempFolder folder;
+    auto onCreate = test::DllExport<OnCreateProc>("OnCreate");
+    auto onSave = test::DllExport<OnSaveProc>("OnSave");
+    auto onDestroy = test::DllExport<OnDestroyProc>("OnDestroy");
+    HWND window = test::MakeDockletWindow();
+    const int runs = count > 100 ? 3 : 7;
+    wchar_t section[32];
+    AnsiToWide(section, kSection);
+
+    _DOCKLET_DATA docklet;
+    Fill(docklet, count, 0);
+    int fileNumber = 0;
+    std::string path;
+    double saveNew = bench::MedianMicroseconds(runs, [&] {
+        path = folder.FileA((L"new" + std::to_wstring(fileNumber++) + L".ini").c_str());
+        onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE);
+    });
+    std::wstring saved = test::Wide(path);
+    int variant = 0;
+    double saveChanged = bench::MedianMicroseconds(runs, [&] {
+        Fill(docklet, count, ++variant); // outside the profile functions, and small
+        onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE);
+    });
+    double saveSame = bench::MedianMicroseconds(
+        runs, [&] { onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE); });
+
+    std::vector<wchar_t> text = SectionText(saved, section);
+    double writeFloor = bench::MedianMicroseconds(runs, [&] {
+        std::wstring file = folder.File((L"floor" + std::to_wstring(fileNumber++) + L".ini").c_str());
+        WritePrivateProfileSectionW(section, text.data(), file.c_str());
+    });
+
+    AgeFile(saved);
+    std::vector<wchar_t> buffer(text.size() + 16);
+    double readFloor = bench::MedianMicroseconds(runs, [&] {
+        GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), saved.c_str());
+    });
+    double load = bench::MedianMicroseconds(runs, [&] {
+        _DOCKLET_DATA loaded;
+        LoadSettings(&loaded, path.c_str(), kSection);
+        Empty(loaded);
+    });
+    double create = bench::MedianMicroseconds(runs, [&] {
+        void* instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection));
+        onDestroy(instance, window);
+    });
+    devhost::ResetStates();
+    devhost::ClearCalls();
+
+    size_t keys = 13 + 25 * static_cast<size_t>(count);
+    printf("%u accounts (%u keys, %u KB section):\n", count, static_cast<unsigned>(keys),
+           static_cast<unsigned>(text.size() * sizeof(wchar_t) / 1024));
+    printf("  OnSave into a new file      %10.0f us   whole-section write %8.0f us   ratio %6.1f\n", saveNew,
+           writeFloor, saveNew / writeFloor);
+    printf("  OnSave, every account changed %8.0f us   ratio %6.1f\n", saveChanged, saveChanged / writeFloor);
+    printf("  OnSave, nothing changed     %10.0f us   ratio %6.1f\n", saveSame, saveSame / writeFloor);
+    printf("  OnCreate                    %10.0f us   whole-section read  %8.0f us   ratio %6.1f\n", create,
+           readFloor, create / readFloor);
+    printf("  LoadSettings alone          %10.0f us   ratio %6.1f\n", load, load / readFloor);
+    Empty(docklet);
+    DestroyWindow(window);
+}
+
+} // namespace
+
+void bench::SettingsFile() {
+    Measure(20);
+    Measure(200);
+}

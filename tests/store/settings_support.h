@@ -1,0 +1,144 @@
+// Shared by the settings file tests: instances that free their records, the
+// keys a save must write (listed here on their own, not taken from the code
+// under test), a plain key-by-key writer, and field-by-field comparison.
+#pragma once
+#include "core/docklet.h"
+#include "store/account.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace store_test {
+
+// An instance with its list, releasing the list's records at the end.
+struct Docklet : _DOCKLET_DATA {
+    Docklet() = default;
+    Docklet(const Docklet&) = delete;
+    ~Docklet() { Release(); }
+    void Release() {
+        for (unsigned i = 0; i < AccountList.GetCount(); ++i)
+            AccountRelease(AccountList[i]);
+        AccountList.Clear();
+        AccountCount = 0;
+    }
+    _ACCOUNT_DATA* AddAccount() {
+        _ACCOUNT_DATA* account = CreateAccount();
+        SetNewAccountDefaults(account);
+        AccountList.Add(account);
+        AccountCount = AccountList.GetCount();
+        return account;
+    }
+};
+
+using KeyValues = std::vector<std::pair<std::wstring, std::wstring>>;
+
+inline std::wstring Number(long long value) {
+    return std::to_wstring(static_cast<int>(value));
+}
+
+// Every key of a save, in the order the file keeps them.
+inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
+    KeyValues keys = {
+        {L"Title", d.Title},
+        {L"ImagesFolder", d.ImagesFolder},
+        {L"BackgroundImage", d.BackgroundImage},
+        {L"IconMenu", d.IconMenu},
+        {L"FontName", d.FontName},
+        {L"FontSize", Number(d.FontSize)},
+        {L"FontColor", Number(d.FontColor)},
+        {L"FontAlpha", Number(d.FontAlpha)},
+        {L"BackgroundColor", Number(d.BackgroundColor)},
+        {L"BackgroundAlpha", Number(d.BackgroundAlpha)},
+        {L"Accounts", Number(d.AccountCount)},
+        {L"CurrentAccount", Number(d.CurrentAccount)},
+        {L"ConnectOnSelect", Number(d.ConnectOnSelect)},
+    };
+    for (unsigned i = 0; i < d.AccountCount; ++i) {
+        const _ACCOUNT_DATA& a = *const_cast<_DOCKLET_DATA&>(d).AccountList[i];
+        std::wstring p = L"A" + std::to_wstring(i) + L"-";
+        KeyValues group = {
+            {p + L"AccountName", a.AccountName},
+            {p + L"ComputerName", a.ComputerName},
+            {p + L"BackgroundImage", a.BackgroundImage},
+            {p + L"Port", Number(a.Port)},
+            {p + L"User", a.User},
+            {p + L"PasswordHash", a.PasswordHash},
+            {p + L"DesktopSize", Number(a.DesktopSize)},
+            {p + L"DesktopBpp", Number(a.DesktopBpp)},
+            {p + L"WindowState", Number(a.WindowState)},
+            {p + L"WindowPosition", Number(a.WindowPosition)},
+            {p + L"Left", Number(a.Left)},
+            {p + L"Top", Number(a.Top)},
+            {p + L"Width", Number(a.Width)},
+            {p + L"Height", Number(a.Height)},
+            {p + L"SmartSizing", Number(a.SmartSizing)},
+            {p + L"DisplayBar", Number(a.DisplayBar)},
+            {p + L"RunProgram", Number(a.RunProgram)},
+            {p + L"ProgramToRun", a.ProgramToRun},
+            {p + L"ProgramFolder", a.ProgramFolder},
+            {p + L"RemoteSound", Number(a.RemoteSound)},
+            {p + L"ApplyKeys", Number(a.ApplyKeys)},
+            {p + L"RedirectDevices", Number(a.RedirectDevices)},
+            {p + L"AllowOptions", Number(a.AllowOptions)},
+            {p + L"Reconnect", Number(a.Reconnect)},
+            {p + L"ServerAuthentication", Number(a.ServerAuthentication)},
+        };
+        keys.insert(keys.end(), group.begin(), group.end());
+    }
+    return keys;
+}
+
+// The reference writer: one WritePrivateProfileStringW per key.
+inline void WriteKeyByKey(const KeyValues& keys, const std::wstring& file, const wchar_t* section) {
+    for (const auto& kv : keys)
+        WritePrivateProfileStringW(section, kv.first.c_str(), kv.second.c_str(), file.c_str());
+}
+
+// The section as the profile functions read it back.
+inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
+    std::vector<wchar_t> text(1 << 16);
+    while (GetPrivateProfileSectionW(section, text.data(), static_cast<DWORD>(text.size()), file.c_str()) +
+               2 >=
+           text.size())
+        text.resize(text.size() * 2);
+    KeyValues keys;
+    for (const wchar_t* p = text.data(); *p; p += wcslen(p) + 1) {
+        std::wstring entry = p;
+        size_t eq = entry.find(L'=');
+        if (eq == std::wstring::npos)
+            keys.emplace_back(entry, L"<no value>");
+        else
+            keys.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+    }
+    return keys;
+}
+
+#define STORE_TEST_ACCOUNT_TEXTS(X)                                                                          \
+    X(AccountName) X(BackgroundImage) X(ComputerName) X(User) X(PasswordHash) X(ProgramToRun) X(ProgramFolder)
+#define STORE_TEST_ACCOUNT_NUMBERS(X)                                                                        \
+    X(Port)                                                                                                  \
+    X(DesktopSize)                                                                                           \
+    X(WindowState) X(WindowPosition) X(Left) X(Top) X(Width) X(Height) X(DesktopBpp) X(SmartSizing)          \
+        X(DisplayBar) X(RemoteSound) X(ApplyKeys) X(RedirectDevices) X(RunProgram) X(AllowOptions)           \
+            X(Reconnect) X(ServerAuthentication)
+
+inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& expected,
+                              const std::string& what) {
+#define STORE_TEST_TEXT(f) EXPECT_STREQ(actual.f, expected.f) << what << " " #f;
+#define STORE_TEST_NUMBER(f) EXPECT_EQ(actual.f, expected.f) << what << " " #f;
+    STORE_TEST_ACCOUNT_TEXTS(STORE_TEST_TEXT)
+    STORE_TEST_ACCOUNT_NUMBERS(STORE_TEST_NUMBER)
+#undef STORE_TEST_TEXT
+#undef STORE_TEST_NUMBER
+    EXPECT_EQ(actual.hInstance, expected.hInstance) << what;
+    EXPECT_EQ(actual.hLaunchThread, nullptr) << what;
+    EXPECT_EQ(actual.hSessionProcess, nullptr) << what;
+}
+
+} // namespace store_test
