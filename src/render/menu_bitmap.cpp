@@ -1,0 +1,136 @@
+#include "render/menu_bitmap.h"
+#include "core/host_services.h"
+#include "core/text.h"
+#include "render/label_overlay.h"
+
+#include <gdiplus.h>
+
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+const INT kMenuBitmapSize = 16;
+// Larger images are scaled straight to the preview; smaller ones go through a
+// thumbnail of the canvas.
+const UINT kDirectScalingThreshold = 256;
+
+struct GdiObjectDeleter {
+    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+
+std::unique_ptr<Gdiplus::Image> LoadHostImage(const wchar_t* path) {
+    char narrow[270 * 2] = "";
+    WideToAnsi(narrow, path);
+    return std::unique_ptr<Gdiplus::Image>(host::DockletLoadGDIPlusImage(narrow));
+}
+
+// The system menu colour, opaque: what transparent parts of an image show.
+Gdiplus::ARGB Backdrop() {
+    return ColorRefToArgb(GetSysColor(COLOR_MENU), 255);
+}
+
+// Fills target (width x height) with the backdrop and draws image stretched over it.
+void PaintOnBackdrop(Gdiplus::Bitmap& target, Gdiplus::Image* image, INT width, INT height,
+                     Gdiplus::ARGB backdrop) {
+    Gdiplus::Graphics graphics(&target);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(backdrop)};
+    graphics.FillRectangle(&brush, 0, 0, width, height);
+    graphics.DrawImage(image, 0, 0, width, height);
+}
+
+HBITMAP ToHBitmap(Gdiplus::Bitmap& bitmap, Gdiplus::ARGB backdrop) {
+    HBITMAP result = nullptr;
+    if (bitmap.GetHBITMAP(Gdiplus::Color(backdrop), &result) != Gdiplus::Ok)
+        return nullptr;
+    return result;
+}
+
+// A thumbnail of the canvas at width x height, as a GDI bitmap.
+HBITMAP ThumbnailBitmap(Gdiplus::Bitmap& canvas, UINT width, UINT height, Gdiplus::ARGB backdrop) {
+    std::unique_ptr<Gdiplus::Image> thumbnail(canvas.GetThumbnailImage(width, height, nullptr, nullptr));
+    if (!thumbnail)
+        return nullptr;
+    // The wrappers see the thumbnail as a plain image; an unscaled copy into a
+    // bitmap of its size gives the object the conversion takes.
+    INT copyWidth = static_cast<INT>(thumbnail->GetWidth());
+    INT copyHeight = static_cast<INT>(thumbnail->GetHeight());
+    Gdiplus::Bitmap copy(copyWidth, copyHeight, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&copy);
+        graphics.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        graphics.DrawImage(thumbnail.get(), 0, 0, copyWidth, copyHeight);
+    }
+    return ToHBitmap(copy, backdrop);
+}
+
+// Hands bitmap to the picture control and deletes the one it held before.
+void SetPreview(HWND dialog, int controlId, BitmapHandle bitmap) {
+    HBITMAP shown = bitmap.get();
+    HBITMAP old = reinterpret_cast<HBITMAP>(
+        SendDlgItemMessageW(dialog, controlId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown)));
+    if (old && old != shown)
+        DeleteObject(old);
+    // The control owns what it shows. One that keeps a copy of its own (version
+    // 6 of the common controls does so for bitmaps with alpha), or a missing
+    // control, leaves this bitmap to be deleted here.
+    HBITMAP held =
+        reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, controlId, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    if (shown && held == shown)
+        bitmap.release();
+}
+
+} // namespace
+
+HBITMAP CreateMenuBitmap(const wchar_t* path) {
+    std::unique_ptr<Gdiplus::Image> image = LoadHostImage(path);
+    if (!image)
+        return nullptr;
+    INT width = static_cast<INT>(image->GetWidth());
+    INT height = static_cast<INT>(image->GetHeight());
+    Gdiplus::ARGB backdrop = Backdrop();
+    Gdiplus::Bitmap canvas(width, height, PixelFormat32bppARGB);
+    PaintOnBackdrop(canvas, image.get(), width, height, backdrop);
+    return ThumbnailBitmap(canvas, kMenuBitmapSize, kMenuBitmapSize, backdrop);
+}
+
+void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size) {
+    std::unique_ptr<Gdiplus::Image> image = LoadHostImage(path);
+    if (!image)
+        return;
+    UINT width = image->GetWidth();
+    UINT height = image->GetHeight();
+    Gdiplus::ARGB backdrop = Backdrop();
+
+    double scaleHeight = static_cast<double>(height) / size;
+    double scaleWidth = static_cast<double>(width) / size;
+    double scale = scaleHeight > scaleWidth ? scaleHeight : scaleWidth;
+    INT previewWidth = 0;
+    INT previewHeight = 0;
+    if (scale > 0) {
+        previewWidth = static_cast<INT>(width / scale);
+        previewHeight = static_cast<INT>(height / scale);
+    }
+
+    BitmapHandle bitmap;
+    if (previewWidth > 0 && previewHeight > 0) {
+        if (height > kDirectScalingThreshold || width > kDirectScalingThreshold) {
+            Gdiplus::Bitmap preview(previewWidth, previewHeight, PixelFormat32bppARGB);
+            PaintOnBackdrop(preview, image.get(), previewWidth, previewHeight, backdrop);
+            bitmap.reset(ToHBitmap(preview, backdrop));
+        } else {
+            Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+            PaintOnBackdrop(canvas, image.get(), static_cast<INT>(width), static_cast<INT>(height), backdrop);
+            bitmap.reset(ThumbnailBitmap(canvas, previewWidth, previewHeight, backdrop));
+        }
+    }
+    SetPreview(dialog, controlId, std::move(bitmap));
+}
+
+void ClearImagePreview(HWND dialog, int controlId) {
+    HBITMAP old =
+        reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, controlId, STM_SETIMAGE, IMAGE_BITMAP, 0));
+    if (old)
+        DeleteObject(old);
+}

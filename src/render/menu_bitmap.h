@@ -1,0 +1,19 @@
+// Small GDI bitmaps of image files for the Windows user interface: the popup
+// menu's 16 x 16 account bitmap and the dialogs' scaled previews. Images are
+// loaded through the host; transparent parts show the system menu colour.
+#pragma once
+#include <windows.h>
+
+// A new 16 x 16 bitmap of the image (stretched to the square), owned by the
+// caller; null when the host cannot load the image.
+HBITMAP CreateMenuBitmap(const wchar_t* path);
+
+// Shows the image in the picture control controlId of dialog, scaled to fit
+// size x size with its proportions kept. The bitmap the control held before is
+// deleted. An image the host cannot load leaves the control as it was; one
+// whose scaled size has a zero side leaves the control without a picture.
+void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size);
+
+// Takes the picture out of the control and deletes it; dialogs call this for
+// each preview control when they close (WM_DESTROY).
+void ClearImagePreview(HWND dialog, int controlId);
