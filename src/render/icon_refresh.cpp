@@ -2,20 +2,129 @@
 #include "core/docklet.h"
 #include "core/host_services.h"
 #include "core/text.h"
+#include "render/label_overlay.h"
+#include "render/menu_bitmap.h"
 
-void ResolveImagePath(wchar_t*, const wchar_t*, const wchar_t*, HWND) {}
+namespace {
 
-void LoadDockletImages(_DOCKLET_DATA*) {}
+const size_t kPathChars = 270;     // an image field; 269 characters and the terminator
+const size_t kLabelBytes = 2048;   // the label handed to the host
+const size_t kRelativeBytes = 272; // the host's relative folder
+const size_t kNarrowFieldBytes =
+    2 * kPathChars; // a wide field in 8-bit form, double-byte characters included
+const wchar_t kDefaultBackground[] = L"background.png";
+
+void GetRelativeFolder(HWND hwndDocklet, char (&relative)[kRelativeBytes]) {
+    relative[0] = 0;
+    host::DockletGetRelativeFolder(hwndDocklet, relative);
+    relative[kRelativeBytes - 1] = 0;
+}
+
+// The folder of the host program, with its last backslash; the whole path
+// when it has none.
+void GetHostFolder(wchar_t (&folder)[MAX_PATH]) {
+    folder[0] = 0;
+    GetModuleFileNameW(nullptr, folder, MAX_PATH);
+    folder[MAX_PATH - 1] = 0;
+    if (wchar_t* slash = wcsrchr(folder, L'\\'))
+        slash[1] = 0;
+}
+
+// The default background in field becomes <relative folder><ImagesFolder>\<field>,
+// written back into the field; image receives the path for the host. Unlike
+// ResolveImagePath, the relative folder reaches the host as the host gave it.
+void ExpandDefaultImage(const _DOCKLET_DATA* docklet, wchar_t* field, char (&image)[kPathChars]) {
+    if (_wcsicmp(field, kDefaultBackground) == 0) {
+        char relative[kRelativeBytes];
+        GetRelativeFolder(docklet->hwndDocklet, relative);
+        char folder[kNarrowFieldBytes];
+        char name[kNarrowFieldBytes];
+        WideToAnsi(folder, docklet->ImagesFolder);
+        WideToAnsi(name, field);
+        char composed[kPathChars];
+        if (FormatText(composed, sizeof composed, "%s%s\\%s", relative, folder, name) >= 0) {
+            AnsiToWide(field, kPathChars, composed);
+            CopyText(image, sizeof image, composed);
+            return;
+        }
+        // Too long for a path: the field keeps the default name.
+    }
+    WideToAnsi(image, field);
+}
+
+} // namespace
+
+void ResolveImagePath(wchar_t* path, const wchar_t* defaultName, const wchar_t* imagesFolder,
+                      HWND hwndDocklet) {
+    if (!path)
+        return;
+    char relative[kRelativeBytes];
+    GetRelativeFolder(hwndDocklet, relative);
+    wchar_t hostFolder[MAX_PATH];
+    GetHostFolder(hostFolder);
+
+    wchar_t composed[kPathChars];
+    if (defaultName && _wcsicmp(path, defaultName) == 0) {
+        wchar_t relativeWide[kRelativeBytes];
+        AnsiToWide(relativeWide, relative);
+        if (FormatText(composed, kPathChars, L"%s%s\\%s", relativeWide, imagesFolder ? imagesFolder : L"",
+                       path) < 0)
+            return; // would not fit: the field keeps the default name
+    } else {
+        CopyText(composed, path);
+    }
+
+    if (composed[0] == L'.') {
+        // Expected to begin with ".\", which the host folder replaces.
+        const wchar_t* rest = composed[1] ? composed + 2 : composed + 1;
+        wchar_t resolved[kPathChars];
+        if (FormatText(resolved, kPathChars, L"%s%s", hostFolder, rest) < 0)
+            return; // would not fit: the field keeps what it held
+        CopyText(path, kPathChars, resolved);
+    } else {
+        CopyText(path, kPathChars, composed);
+    }
+}
+
+void LoadDockletImages(_DOCKLET_DATA* docklet) {
+    if (!docklet)
+        return;
+    ResolveImagePath(docklet->BackgroundImage, kDefaultBackground, docklet->ImagesFolder,
+                     docklet->hwndDocklet);
+    ResolveImagePath(docklet->IconMenu, L"menu.png", docklet->ImagesFolder, docklet->hwndDocklet);
+
+    const wchar_t* iconImage = docklet->BackgroundImage;
+    if (_ACCOUNT_DATA* account = CurrentAccountOf(docklet)) {
+        ResolveImagePath(account->BackgroundImage, kDefaultBackground, docklet->ImagesFolder,
+                         docklet->hwndDocklet);
+        iconImage = account->BackgroundImage;
+    }
+    char image[kPathChars];
+    WideToAnsi(image, iconImage);
+    host::DockletSetImageFile(docklet->hwndDocklet, image);
+
+    if (docklet->hMenuBitmap)
+        DeleteObject(docklet->hMenuBitmap);
+    docklet->hMenuBitmap = CreateMenuBitmap(docklet->IconMenu);
+}
 
 void RefreshDockIcon(_DOCKLET_DATA* docklet) {
     if (!docklet)
         return;
-    char label[2048] = "";
-    if (docklet->AccountCount == 0)
+    char label[kLabelBytes] = {};
+    char image[kPathChars] = "";
+    if (docklet->AccountCount == 0) {
+        ExpandDefaultImage(docklet, docklet->BackgroundImage, image);
         CopyText(label, sizeof label, "No accounts configured");
-    else if (_ACCOUNT_DATA* account = CurrentAccountOf(docklet))
+    } else if (_ACCOUNT_DATA* account = CurrentAccountOf(docklet)) {
+        ExpandDefaultImage(docklet, account->BackgroundImage, image);
         WideToAnsi(label, account->AccountName);
-    else
+    } else {
+        // No selection, or a CurrentAccount that names no account.
+        ExpandDefaultImage(docklet, docklet->BackgroundImage, image);
         CopyText(label, sizeof label, "No account selected");
+    }
     host::DockletSetLabel(docklet->hwndDocklet, label);
+    host::DockletSetImageFile(docklet->hwndDocklet, image);
+    host::DockletSetImageOverlay(docklet->hwndDocklet, CreateLabelOverlay(docklet));
 }
