@@ -1,0 +1,138 @@
+#include "render_support.h"
+#include "render/label_overlay.h"
+#include "store/account.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace render {
+
+Picture Read(Gdiplus::Bitmap& bitmap) {
+    Picture picture;
+    picture.width = static_cast<int>(bitmap.GetWidth());
+    picture.height = static_cast<int>(bitmap.GetHeight());
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    Gdiplus::Rect all(0, 0, picture.width, picture.height);
+    Gdiplus::BitmapData data{};
+    data.Width = picture.width;
+    data.Height = picture.height;
+    data.Stride = picture.width * 4;
+    data.PixelFormat = PixelFormat32bppARGB;
+    data.Scan0 = picture.pixels.data();
+    bitmap.LockBits(&all, Gdiplus::ImageLockModeRead | Gdiplus::ImageLockModeUserInputBuf,
+                    PixelFormat32bppARGB, &data);
+    bitmap.UnlockBits(&data);
+    return picture;
+}
+
+Picture Read(HBITMAP bitmap) {
+    Picture picture;
+    BITMAP info{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info))
+        return picture;
+    picture.width = info.bmWidth;
+    picture.height = info.bmHeight;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof header.bmiHeader;
+    header.bmiHeader.biWidth = picture.width;
+    header.bmiHeader.biHeight = -picture.height; // top-down
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, picture.height, picture.pixels.data(), &header, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+bool Near(Gdiplus::ARGB actual, Gdiplus::ARGB expected, int tolerance) {
+    return abs(Alpha(actual) - Alpha(expected)) <= tolerance && NearRgb(actual, expected, tolerance);
+}
+
+bool NearRgb(Gdiplus::ARGB actual, Gdiplus::ARGB expected, int tolerance) {
+    return abs(Red(actual) - Red(expected)) <= tolerance &&
+           abs(Green(actual) - Green(expected)) <= tolerance &&
+           abs(Blue(actual) - Blue(expected)) <= tolerance;
+}
+
+namespace {
+bool PngEncoder(CLSID* clsid) {
+    UINT count = 0, bytes = 0;
+    Gdiplus::GetImageEncodersSize(&count, &bytes);
+    if (bytes == 0)
+        return false;
+    std::unique_ptr<char[]> buffer(new char[bytes]);
+    auto* encoders = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.get());
+    Gdiplus::GetImageEncoders(count, bytes, encoders);
+    for (UINT i = 0; i < count; ++i) {
+        if (wcscmp(encoders[i].MimeType, L"image/png") == 0) {
+            *clsid = encoders[i].Clsid;
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+void WritePng(const std::wstring& path, int width, int height, Gdiplus::ARGB color, bool transparentLeft) {
+    Gdiplus::Bitmap bitmap(width, height, PixelFormat32bppARGB);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.SetPixel(x, y, Gdiplus::Color(transparentLeft && x < width / 2 ? 0 : color));
+    CLSID png;
+    if (PngEncoder(&png))
+        bitmap.Save(path.c_str(), &png, nullptr);
+}
+
+Gdiplus::ARGB MenuColor() {
+    COLORREF menu = GetSysColor(COLOR_MENU);
+    return 0xFF000000u | (GetRValue(menu) << 16) | (GetGValue(menu) << 8) | GetBValue(menu);
+}
+
+TestDocklet::TestDocklet(HWND window) {
+    data.hwndDocklet = window;
+    data.CurrentAccount = -1;
+    wcscpy(data.ImagesFolder, L"icons");
+    wcscpy(data.BackgroundImage, L"background.png");
+    wcscpy(data.IconMenu, L"menu.png");
+    wcscpy(data.FontName, L"Tahoma");
+    data.FontSize = 16;
+    data.FontColor = RGB(255, 192, 0);
+    data.FontAlpha = 255;
+    data.BackgroundColor = RGB(0x20, 0x40, 0x80);
+    data.BackgroundAlpha = 140;
+}
+
+TestDocklet::~TestDocklet() {
+    for (unsigned i = 0; i < data.AccountList.GetCount(); ++i)
+        AccountRelease(data.AccountList[i]);
+    data.AccountList.Clear();
+    if (data.hMenuBitmap)
+        DeleteObject(data.hMenuBitmap);
+}
+
+_ACCOUNT_DATA* TestDocklet::AddAccount(const wchar_t* name, const wchar_t* image) {
+    _ACCOUNT_DATA* account = CreateAccount();
+    SetNewAccountDefaults(account);
+    wcscpy(account->AccountName, name);
+    wcscpy(account->BackgroundImage, image);
+    data.AccountList.Add(account);
+    data.AccountCount = data.AccountList.GetCount();
+    return account;
+}
+
+Picture ReferenceOverlay(const _DOCKLET_DATA& docklet, const wchar_t* text, float emSize) {
+    Gdiplus::Bitmap bitmap(256, 256, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQuality);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        DrawLabelBox(&graphics, text, docklet.FontName, docklet.FontColor, docklet.FontAlpha,
+                     docklet.BackgroundColor, docklet.BackgroundAlpha, emSize,
+                     Gdiplus::Rect(10, 170, 235, 75));
+    }
+    return Read(bitmap);
+}
+
+} // namespace render
