@@ -57,6 +57,7 @@ TEST_F(IconRefresh, ResolveImagePathExpandsDefaultNamesAndLeadingDots) {
         {L"C:\\Pictures\\mine.png", L"background.png", L"C:\\Pictures\\mine.png"},
         {L".\\Docklets\\Other\\mine.png", L"background.png", host + L"Docklets\\Other\\mine.png"},
         {L"", L"background.png", L""},
+        {L".", L"background.png", host}, // nothing read past the end of a too-short ".\"
     };
     for (const Case& c : cases) {
         wchar_t field[270];
