@@ -1,28 +1,48 @@
 // Starting the Remote Desktop client for an account, or showing the session
 // that already runs.
 //
-// Shared state: an account's hLaunchThread and hSessionProcess are read and
-// written by the host's thread and by the account's launch worker, always
-// under the launch lock (a critical section in launch_worker.cpp). A worker
-// holds a reference on its account (AccountAddRef), so the record outlives it
-// even when the settings sheet drops it from every list, and it writes the
-// connection file from a copy of the account taken on the host's thread. Each
-// instance keeps its workers in its LaunchGroup, which OnDestroy cancels and
-// waits for.
+// Shared state and its guard: every account's hLaunchThread and
+// hSessionProcess, and each instance's LaunchGroup (`_DOCKLET_DATA::Launches`),
+// are read and written only under the launch lock, one critical section for
+// the whole module (launch_worker.cpp). Whoever takes a handle out of its field
+// under the lock closes it, so each handle is closed once: a worker's thread
+// handle by the worker itself as it ends, a client's process handle by the
+// host's thread (ConnectAccount, once the client has ended) or by the record's
+// last AccountRelease.
+//
+// A worker writes the connection file from a copy of the account taken on the
+// host's thread, never from the record the settings sheet may be changing. It
+// holds a reference on the record (AccountAddRef), so the record outlives it
+// even when the settings sheet drops it from every list, and a reference on
+// this module, so the code it runs stays loaded until it has ended. Each
+// instance keeps duplicates of its workers' handles and a cancel event in its
+// LaunchGroup; StopLaunches (OnDestroy) sets the event, which cuts both waits
+// short, and waits for the workers to end. Nothing terminates a worker.
 #pragma once
 #include <windows.h>
 
 struct _DOCKLET_DATA;
 struct _ACCOUNT_DATA;
 
+// On the host's thread: shows the account's running client, or plays the
+// attention animation and, unless a worker is already launching the account,
+// starts one.
 void ConnectAccount(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account);
-// Cancels the instance's workers, waits until every one has ended and frees the group.
+// On the host's thread: cancels the instance's workers, waits until every one
+// has ended (a worker stuck in a system call is given up on after a generous
+// bound; it keeps its record and this module alive on its own) and frees the
+// group.
 void StopLaunches(_DOCKLET_DATA* docklet);
 
+// The worker's thread procedure; its parameter is the launch made by ConnectAccount.
 DWORD WINAPI LaunchWorker(LPVOID parameter);
 bool IsSessionRunning(HANDLE process);
+// EnumWindows callback: shows (SW_SHOWNORMAL) the first visible top-level
+// window of the process whose id is processId, and ends the enumeration there.
 BOOL CALLBACK ShowSessionWindow(HWND window, LPARAM processId);
+// The new process's handle, or null.
 HANDLE StartProgram(const wchar_t* file, const wchar_t* parameters);
 
-// Tests only: the waits before starting the client and before deleting the file.
+// Tests only: the waits before starting the client and before deleting the
+// file (500 and 5000 ms). Launches started afterwards use them.
 void SetLaunchDelaysForTesting(DWORD beforeStartMs, DWORD beforeDeleteMs);

@@ -1,0 +1,441 @@
+// Launching sessions with real worker threads and the stand-in Remote Desktop
+// client (mstsc.exe on Wine's search path), which records its command line and
+// the connection file it found into PELORIN_MSTSC_RECORD.
+#include "test_support.h"
+
+#include "core/docklet.h"
+#include "core/text.h"
+#include "launch/launch_worker.h"
+#include "store/account.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+std::wstring PathFor(const std::wstring& name) {
+    wchar_t local[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    return std::wstring(local) + L"\\Pelorin\\" + name + L".rdp";
+}
+
+// A field the workers write, read atomically from the test's thread.
+HANDLE Peek(HANDLE& field) {
+    return InterlockedCompareExchangePointer(&field, nullptr, nullptr);
+}
+
+// The handles this process holds, from the system's handle table (the
+// documented GetProcessHandleCount gives 0 under Wine).
+DWORD HandleCount() {
+    struct Entry {
+        USHORT processId; // the low 16 bits
+        USHORT creator;
+        UCHAR type;
+        UCHAR flags;
+        USHORT handle;
+        PVOID object;
+        ACCESS_MASK access;
+    };
+    struct Table {
+        ULONG count;
+        Entry entries[1];
+    };
+    typedef LONG(WINAPI * QueryProc)(ULONG, PVOID, ULONG, PULONG);
+    const ULONG kSystemHandleInformation = 16;
+    const LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
+    auto query = reinterpret_cast<QueryProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    std::vector<char> buffer(1 << 20);
+    LONG status;
+    while ((status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
+                           nullptr)) == kInfoLengthMismatch)
+        buffer.resize(buffer.size() * 2);
+    if (status != 0)
+        return 0;
+    const Table* table = reinterpret_cast<const Table*>(buffer.data());
+    USHORT self = static_cast<USHORT>(GetCurrentProcessId());
+    DWORD count = 0;
+    for (ULONG i = 0; i < table->count; ++i)
+        count += table->entries[i].processId == self ? 1 : 0;
+    return count;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// The process's visible top-level window, or null.
+HWND WindowOf(DWORD processId) {
+    WindowSearch search{processId, nullptr};
+    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::wstring WindowTitle(HWND window) {
+    wchar_t title[300] = L"";
+    GetWindowTextW(window, title, 300);
+    return title;
+}
+
+class Launching : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        docklet.hwndDocklet = test::MakeDockletWindow();
+        SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+        SetLaunchDelaysForTesting(100, 400);
+        devhost::ClearCalls();
+    }
+    void TearDown() override {
+        StopLaunches(&docklet);
+        EXPECT_EQ(docklet.Launches, nullptr);
+        for (_ACCOUNT_DATA* account : accounts) {
+            EXPECT_EQ(Peek(account->hLaunchThread), nullptr) << "StopLaunches leaves no worker";
+            if (account->hSessionProcess)
+                TerminateProcess(account->hSessionProcess, 0);
+            DeleteFileW(PathFor(account->AccountName).c_str());
+            AccountRelease(account);
+        }
+        EndClients();
+        DestroyWindow(docklet.hwndDocklet);
+        devhost::ResetStates();
+        SetLaunchDelaysForTesting(500, 5000);
+    }
+
+    _ACCOUNT_DATA* NewAccount(const wchar_t* what, const wchar_t* computer = L"host.example.test") {
+        static LONG counter = 0;
+        _ACCOUNT_DATA* account = CreateAccount();
+        SetNewAccountDefaults(account);
+        wchar_t name[100];
+        FormatText(name, 100, L"%s lw %lu %ld", what, GetCurrentProcessId(), InterlockedIncrement(&counter));
+        CopyText(account->AccountName, name);
+        CopyText(account->ComputerName, computer);
+        accounts.push_back(account);
+        return account;
+    }
+
+    // The process ids of the clients started so far, from their records.
+    std::set<DWORD> Clients() {
+        std::set<DWORD> ids;
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(records.File(L"*.cmdline.txt").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return ids;
+        do
+            ids.insert(wcstoul(found.cFileName, nullptr, 10));
+        while (FindNextFileW(find, &found));
+        FindClose(find);
+        return ids;
+    }
+    std::vector<unsigned char> RecordedFile(DWORD processId) {
+        return test::ReadBytes(records.File((std::to_wstring(processId) + L".rdp").c_str()));
+    }
+    std::wstring RecordedCommandLine(DWORD processId) {
+        std::vector<unsigned char> bytes =
+            test::ReadBytes(records.File((std::to_wstring(processId) + L".cmdline.txt").c_str()));
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    }
+    void EndClients() {
+        for (DWORD id : Clients()) {
+            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
+            if (!process)
+                continue;
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 10000);
+            CloseHandle(process);
+        }
+    }
+
+    bool WorkerDone(_ACCOUNT_DATA* account, DWORD ms = 60000) {
+        return test::PumpUntil(ms, [&] { return Peek(account->hLaunchThread) == nullptr; });
+    }
+    // Waits for the account's worker and for its client to have recorded
+    // itself; the client's process id, or 0.
+    DWORD LaunchedClient(_ACCOUNT_DATA* account) {
+        if (!WorkerDone(account))
+            return 0;
+        HANDLE process = Peek(account->hSessionProcess);
+        if (!process)
+            return 0;
+        DWORD id = GetProcessId(process);
+        test::PumpUntil(60000, [&] { return Clients().count(id) != 0; });
+        return Clients().count(id) ? id : 0;
+    }
+    HWND ClientWindow(DWORD processId) {
+        HWND window = nullptr;
+        test::PumpUntil(60000, [&] { return (window = WindowOf(processId)) != nullptr; });
+        return window;
+    }
+    int Attention() { return devhost::StateOf(docklet.hwndDocklet).attentionCount; }
+
+    _DOCKLET_DATA docklet;
+    test::TempFolder records;
+    std::vector<_ACCOUNT_DATA*> accounts;
+};
+
+// With the real waits: the file exists from the write until five seconds after
+// the client's start, and the client gets its quoted path.
+TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
+    SetLaunchDelaysForTesting(500, 5000);
+    _ACCOUNT_DATA* account = NewAccount(L"real waits");
+    std::wstring path = PathFor(account->AccountName);
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(Attention(), 1);
+    // The writer holds the file without sharing until it is complete.
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(test::PumpUntil(20000, [&] { return !(bytes = test::ReadBytes(path)).empty(); }));
+    DWORD written = GetTickCount();
+    ASSERT_TRUE(test::PumpUntil(60000, [&] { return !test::FileExists(path); }));
+    DWORD gone = GetTickCount();
+    EXPECT_GE(gone - written, 5400u) << "500 ms before the start and 5000 ms after it";
+
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(RecordedFile(client), bytes) << "the client found the whole file";
+    std::wstring commandLine = RecordedCommandLine(client);
+    std::wstring quoted = L"\"" + path + L"\"";
+    ASSERT_GE(commandLine.size(), quoted.size());
+    EXPECT_EQ(commandLine.substr(commandLine.size() - quoted.size()), quoted);
+    EXPECT_EQ(WindowTitle(ClientWindow(client)), L"host.example.test");
+    EXPECT_EQ(Clients().size(), 1u);
+}
+
+TEST_F(Launching, TwoConnectsWithinTheFirstWaitStartOneWorkerAndOneClient) {
+    SetLaunchDelaysForTesting(500, 300);
+    _ACCOUNT_DATA* account = NewAccount(L"twice");
+    ConnectAccount(&docklet, account);
+    HANDLE worker = Peek(account->hLaunchThread);
+    ASSERT_NE(worker, nullptr);
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(Peek(account->hLaunchThread), worker);
+    EXPECT_EQ(Attention(), 2) << "both connects play the animation";
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u);
+    EXPECT_EQ(Clients(), std::set<DWORD>{client});
+}
+
+TEST_F(Launching, MinimisedClientWindowIsRestoredAndNothingStarts) {
+    SetLaunchDelaysForTesting(100, 5000); // the client reads the file before it goes
+    _ACCOUNT_DATA* account = NewAccount(L"minimised", L"restore.example.test");
+    ConnectAccount(&docklet, account);
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u);
+    HWND window = ClientWindow(client);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(WindowTitle(window), L"restore.example.test");
+    ShowWindow(window, SW_MINIMIZE);
+    ASSERT_TRUE(test::PumpUntil(10000, [&] { return IsIconic(window) != 0; }));
+
+    int attention = Attention();
+    ConnectAccount(&docklet, account);
+    EXPECT_TRUE(test::PumpUntil(10000, [&] { return !IsIconic(window); }));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(Attention(), attention) << "no animation: nothing is started";
+    EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
+    EXPECT_EQ(Clients().size(), 1u);
+}
+
+TEST_F(Launching, AfterTheClientEndsAConnectClosesItsHandleAndStartsANewClient) {
+    _ACCOUNT_DATA* account = NewAccount(L"ended");
+    ConnectAccount(&docklet, account);
+    DWORD first = LaunchedClient(account);
+    ASSERT_NE(first, 0u);
+    HANDLE firstProcess = Peek(account->hSessionProcess);
+    DWORD handles = HandleCount();
+    PostMessageW(ClientWindow(first), WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(firstProcess, 30000), WAIT_OBJECT_0);
+
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(Attention(), 2);
+    DWORD second = LaunchedClient(account);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(Clients(), (std::set<DWORD>{first, second}));
+    // The old process handle went as the new one came; the worker's thread handle is gone too.
+    EXPECT_EQ(HandleCount(), handles);
+}
+
+TEST_F(Launching, NamesThatCannotBeFilesStartNothing) {
+    const wchar_t* const names[] = {L"a?b", L"CON", L"..\\escape", L"C:", L"a:b"};
+    for (const wchar_t* name : names) {
+        _ACCOUNT_DATA* account = NewAccount(L"");
+        CopyText(account->AccountName, name);
+        for (int click = 0; click < 3; ++click) {
+            ConnectAccount(&docklet, account);
+            ASSERT_TRUE(WorkerDone(account)) << "a worker runs and ends at once";
+        }
+    }
+    EXPECT_EQ(Attention(), 3 * static_cast<int>(std::size(names)));
+    EXPECT_TRUE(Clients().empty());
+}
+
+// The account changes on the host's thread while its worker runs: the file
+// holds the account as it was at the connect.
+TEST_F(Launching, WorkerWritesTheAccountAsItWasAtTheConnect) {
+    SetLaunchDelaysForTesting(200, 5000);
+    _ACCOUNT_DATA* account = NewAccount(L"copy", L"before.example.test");
+    ConnectAccount(&docklet, account);
+    const wchar_t* const names[] = {L"after.example.test", L"x"};
+    DWORD start = GetTickCount();
+    for (int i = 0; Peek(account->hSessionProcess) == nullptr && GetTickCount() - start < 30000; ++i) {
+        CopyText(account->ComputerName, names[i % 2]);
+        CopyText(account->PasswordHash, i % 2 ? L"" : L"0123456789ABCDEF0");
+        account->DesktopSize = 99 + i % 2; // outside the table: the record itself would give no file
+        if (i % 16 == 0)
+            Sleep(0);
+    }
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u);
+    std::vector<unsigned char> bytes = RecordedFile(client);
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    EXPECT_NE(text.find(L"\r\nfull address:s:before.example.test\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"\r\ndesktopwidth:i:1024\r\n"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"password"), std::wstring::npos);
+}
+
+// The settings sheet may drop a record from every list while its worker runs:
+// the worker's reference keeps it, and releases it at the end.
+TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
+    _ACCOUNT_DATA* warmUp = NewAccount(L"warm up");
+    ConnectAccount(&docklet, warmUp);
+    ASSERT_NE(LaunchedClient(warmUp), 0u);
+    DWORD handles = HandleCount();
+
+    _ACCOUNT_DATA* dropped = NewAccount(L"dropped");
+    accounts.pop_back();
+    std::wstring path = PathFor(dropped->AccountName);
+    ConnectAccount(&docklet, dropped);
+    AccountRelease(dropped);
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(path); }));
+    EXPECT_TRUE(test::PumpUntil(30000, [&] { return !test::FileExists(path); }))
+        << "the worker ran to its end";
+    EXPECT_TRUE(test::PumpUntil(30000, [&] { return Clients().size() == 2; }));
+    // The worker closed its thread handle, and its release, the last one,
+    // closed the client's process handle.
+    EXPECT_TRUE(test::PumpUntil(30000, [&] { return HandleCount() == handles; }))
+        << HandleCount() << " handles, " << handles << " before";
+}
+
+// OnDestroy stops the workers in either wait: none runs afterwards, the files
+// they wrote stay and a client already started keeps running.
+TEST_F(Launching, StopLaunchesEndsWorkersInBothWaits) {
+    SetLaunchDelaysForTesting(60000, 60000);
+    _ACCOUNT_DATA* beforeStart = NewAccount(L"stop before start");
+    ConnectAccount(&docklet, beforeStart);
+    SetLaunchDelaysForTesting(0, 60000);
+    _ACCOUNT_DATA* afterStart = NewAccount(L"stop after start");
+    ConnectAccount(&docklet, afterStart);
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(PathFor(beforeStart->AccountName)); }));
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return Peek(afterStart->hSessionProcess) != nullptr; }));
+
+    DWORD start = GetTickCount();
+    StopLaunches(&docklet);
+    EXPECT_LT(GetTickCount() - start, 30000u) << "the waits were cut short";
+    EXPECT_EQ(docklet.Launches, nullptr);
+    for (_ACCOUNT_DATA* account : {beforeStart, afterStart}) {
+        EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
+        EXPECT_TRUE(test::FileExists(PathFor(account->AccountName)));
+    }
+    EXPECT_EQ(Peek(beforeStart->hSessionProcess), nullptr) << "no client after a stop in the first wait";
+    EXPECT_TRUE(IsSessionRunning(afterStart->hSessionProcess));
+    EXPECT_TRUE(test::PumpUntil(60000, [&] { return Clients().size() == 1; }));
+}
+
+// Many connects while workers end: every worker's handle is in place before
+// the worker clears it, so none is left behind, none leaks, and every connect
+// of an account without a session plays the animation.
+TEST_F(Launching, ConnectStormsWhileWorkersEnd) {
+    SetLaunchDelaysForTesting(0, 20);
+    std::vector<_ACCOUNT_DATA*> unwritable;
+    for (int i = 0; i < 6; ++i) {
+        unwritable.push_back(NewAccount(L"storm?"));
+    }
+    _ACCOUNT_DATA* session = NewAccount(L"storm session");
+    DWORD handles = HandleCount();
+    int connects = 0;
+    for (int round = 0; round < 400; ++round) {
+        ConnectAccount(&docklet, unwritable[round % unwritable.size()]);
+        ++connects;
+        if (round % 7 == 0)
+            ConnectAccount(&docklet, session);
+        if (round % 3 == 0)
+            Sleep(round % 2);
+    }
+    for (_ACCOUNT_DATA* account : unwritable)
+        EXPECT_TRUE(WorkerDone(account));
+    DWORD client = LaunchedClient(session);
+    EXPECT_NE(client, 0u);
+    EXPECT_EQ(Clients(), std::set<DWORD>{client}) << "one client for the account with a file";
+    EXPECT_GE(Attention(), connects);
+
+    // Each account connects again at once: no handle was left in place.
+    for (_ACCOUNT_DATA* account : unwritable) {
+        int attention = Attention();
+        ConnectAccount(&docklet, account);
+        EXPECT_EQ(Attention(), attention + 1);
+        EXPECT_TRUE(WorkerDone(account));
+    }
+    StopLaunches(&docklet);
+    // What stays: the session's process handle.
+    EXPECT_EQ(HandleCount(), handles + 1);
+}
+
+DWORD WINAPI EndAtOnce(LPVOID) {
+    return 0;
+}
+
+TEST(SessionTracking, OnlyAProcessThatStillRunsCountsAsRunning) {
+    EXPECT_TRUE(IsSessionRunning(GetCurrentProcess()));
+    EXPECT_FALSE(IsSessionRunning(nullptr));
+    HANDLE ended = CreateThread(nullptr, 0, EndAtOnce, nullptr, 0, nullptr);
+    ASSERT_NE(ended, nullptr);
+    WaitForSingleObject(ended, INFINITE);
+    EXPECT_FALSE(IsSessionRunning(ended));
+    CloseHandle(ended);
+}
+
+BOOL CALLBACK FirstWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// A program's hidden top-level windows (input helpers, the IME window) can
+// come first in the enumeration; the session window is the visible one.
+TEST(SessionTracking, ShowsTheFirstVisibleWindowOfTheProcessAndNoHiddenOne) {
+    HWND session = test::MakeDockletWindow();
+    ShowWindow(session, SW_SHOWMINIMIZED);
+    HWND helper = test::MakeDockletWindow();
+    SetWindowPos(helper, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    WindowSearch first{GetCurrentProcessId(), nullptr};
+    EnumWindows(FirstWindow, reinterpret_cast<LPARAM>(&first));
+    ASSERT_FALSE(IsWindowVisible(first.found)) << "a hidden window comes first";
+    ASSERT_TRUE(IsIconic(session));
+
+    EnumWindows(ShowSessionWindow, static_cast<LPARAM>(GetCurrentProcessId()));
+    EXPECT_FALSE(IsIconic(session));
+    EXPECT_TRUE(IsWindowVisible(session));
+    EXPECT_FALSE(IsWindowVisible(helper));
+    EXPECT_FALSE(IsWindowVisible(first.found));
+    DestroyWindow(helper);
+    DestroyWindow(session);
+}
+
+} // namespace
