@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <set>
@@ -436,6 +437,87 @@ TEST(SessionTracking, ShowsTheFirstVisibleWindowOfTheProcessAndNoHiddenOne) {
     EXPECT_FALSE(IsWindowVisible(first.found));
     DestroyWindow(helper);
     DestroyWindow(session);
+}
+
+// The threads of this process that run now.
+std::set<DWORD> RunningThreads() {
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ids.insert(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
+// The real DLL, as the dock drives it: a left click launches the current
+// account with the real waits, and OnDestroy in the wait after the client's
+// start ends the worker, leaves its file and the client alone.
+TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
+    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
+    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
+    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
+    ASSERT_NE(test::PelorinDll(), nullptr);
+    test::TempFolder folder, records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    wchar_t name[64];
+    FormatText(name, 64, L"dll click %lu", GetCurrentProcessId());
+    std::wstring path = PathFor(name);
+    test::WriteBytes(folder.File(L"dock.ini"),
+                     "[Docklet1]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=" + test::Narrow(name) +
+                         "\r\nA0-ComputerName=dll.example.test\r\n");
+    HWND window = test::MakeDockletWindow();
+    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
+        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
+        const_cast<char*>("Docklet1"));
+    ASSERT_NE(instance, nullptr);
+    std::set<DWORD> before = RunningThreads();
+
+    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    std::set<DWORD> during = RunningThreads();
+    std::set<DWORD> started;
+    for (DWORD id : during)
+        if (!before.count(id))
+            started.insert(id);
+    EXPECT_FALSE(started.empty()) << "the click started a worker";
+    EXPECT_EQ(devhost::StateOf(window).attentionCount, 1);
+    // The client records itself once it has read the file; the worker then
+    // waits for the rest of its 5000 ms.
+    std::wstring record;
+    ASSERT_TRUE(test::PumpUntil(60000, [&] {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(records.File(L"*.rdp").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return false;
+        FindClose(find);
+        record = found.cFileName;
+        return true;
+    }));
+    ASSERT_TRUE(test::FileExists(path));
+
+    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    for (DWORD id : started) {
+        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
+        EXPECT_TRUE(!thread || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
+            << "thread " << id << " still runs";
+        if (thread)
+            CloseHandle(thread);
+    }
+    EXPECT_TRUE(test::FileExists(path)) << "a stopped worker leaves its file";
+    DWORD client = wcstoul(record.c_str(), nullptr, 10);
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client);
+    ASSERT_NE(process, nullptr);
+    EXPECT_TRUE(IsSessionRunning(process)) << "the client keeps running";
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 10000);
+    CloseHandle(process);
+    DeleteFileW(path.c_str());
+    devhost::ResetStates();
+    DestroyWindow(window);
 }
 
 } // namespace
