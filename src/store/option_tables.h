@@ -1,10 +1,18 @@
 // What the small integers of an account's option fields mean.
 //
 // Index fields (DesktopSize, DesktopBpp, RemoteSound, ApplyKeys,
-// ServerAuthentication) hold a table position. A settings file edited by hand
-// can hold any number, so every reader goes through OptionIndex, which gives
-// -1 for a value outside the table; the reader then shows or writes nothing
-// for it (see each reader).
+// ServerAuthentication) hold a table position, never the width, depth or
+// code itself. A settings or backup file edited by hand can hold any number
+// there: loading and saving keep it as it is, so the file keeps what it held.
+// Every reader that looks a value up in a table goes through OptionIndex,
+// which gives -1 for a value outside the table, and never indexes a table
+// directly:
+//  - the editor's lists show no selection for it;
+//  - the connection file writer writes no file at all when DesktopSize or
+//    DesktopBpp is outside its table, having no size or depth to give;
+//  - RemoteSound, ApplyKeys and ServerAuthentication go into the connection
+//    file as stored, since the file takes the index itself and no table is
+//    read for them.
 #pragma once
 #include <windows.h>
 

@@ -6,8 +6,14 @@
 #include "store/account.h"
 
 #include <cstdlib>
+#include <cwchar>
+#include <cwctype>
 #include <memory>
 #include <new>
+#include <utility>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -79,6 +85,142 @@ struct WideNames {
     }
 };
 
+// ---- Whole sections
+//
+// The profile functions rewrite the whole file at every write, so a save of
+// one key at a time costs the square of the number of keys, and every read
+// opens the file anew. Loading therefore reads the section once and looks
+// keys up in it, and saving merges its keys into the section and writes it
+// once. Both are used only where they give exactly what the key-by-key calls
+// give, which the profile functions define as follows:
+//  - a key is matched without regard to case; the first match counts; a new
+//    key goes to the end of its section, and a section to the end of the file;
+//  - a write that changes no value leaves the file untouched;
+//  - the file is parsed into lines "name=value" with the spaces around both
+//    cut, and written back in that form;
+//  - a value read alone loses enclosing quotes; a line without "=" has no
+//    value; comments (";") and lines without a name are left out of what a
+//    section read returns, and a section write drops them.
+// Anything this cannot carry - comments and nameless lines, a repeated
+// section, names that only non-ASCII case folding matches, values that the
+// file's line form would change - sends the operation back to the plain
+// calls: a read of such a key is left to GetPrivateProfileStringW, and a save
+// is made key by key, unless it is too large for that (see
+// kKeyByKeyMaxAccounts). The tests compare both ways on real files.
+
+// Spaces as the profile functions cut them, taken broadly.
+bool IsProfileSpace(wchar_t c) {
+    return c <= L' ' || c == 0x7F || c == 0xA0 || c == 0xFEFF || iswspace(c);
+}
+
+// A section name that every profile function matches the same way, and that
+// stays one header line in the file.
+bool IsPlainSectionName(const wchar_t* name) {
+    if (!name[0] || IsProfileSpace(name[0]) || IsProfileSpace(name[wcslen(name) - 1]))
+        return false;
+    for (const wchar_t* p = name; *p; ++p)
+        if (*p < L' ')
+            return false;
+    return true;
+}
+
+// A value that survives the file's line form unchanged.
+bool IsPlainValue(const std::wstring& value) {
+    if (value.empty())
+        return true;
+    if (IsProfileSpace(value.front()) || IsProfileSpace(value.back()))
+        return false;
+    for (wchar_t c : value)
+        if (c < L' ')
+            return false;
+    return true;
+}
+
+// The ASCII letter that c may match without regard to case, or 0. Wide for
+// safety: the Kelvin sign may match "k", a dotted or dotless i may match "i".
+wchar_t AsciiFold(wchar_t c) {
+    if (c < 0x80)
+        return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+    if (c == 0x212A)
+        return L'k';
+    if (c == 0x130 || c == 0x131)
+        return L'i';
+    for (wchar_t folded : {static_cast<wchar_t>(towlower(c)), static_cast<wchar_t>(towupper(c))})
+        if (folded < 0x80)
+            return AsciiFold(folded);
+    return 0;
+}
+
+// True when name holds a character beyond ASCII that case folding could
+// still turn into ASCII, so that only the profile functions' own comparison
+// says which of our keys (if any) it matches. Such a name's ASCII form goes
+// into folded.
+bool FoldsIntoAscii(const std::wstring& name, std::wstring& folded) {
+    bool beyondAscii = false;
+    folded.clear();
+    for (wchar_t c : name) {
+        wchar_t f = AsciiFold(c);
+        if (!f)
+            return false; // it can match no ASCII key at all
+        beyondAscii |= c >= 0x80;
+        folded += f;
+    }
+    return beyondAscii;
+}
+
+std::wstring AsciiLower(const wchar_t* text) {
+    std::wstring lower = text;
+    for (wchar_t& c : lower)
+        if (c >= L'A' && c <= L'Z')
+            c = static_cast<wchar_t>(c - L'A' + L'a');
+    return lower;
+}
+
+bool FoldEqual(const wchar_t* a, const wchar_t* b) {
+    for (; *a && *b; ++a, ++b)
+        if (*a != *b && towlower(*a) != towlower(*b) && towupper(*a) != towupper(*b))
+            return false;
+    return *a == *b;
+}
+
+// Calls fill(buffer, size) with growing buffers until the double-terminated
+// list it writes is whole; false when it never is.
+template <typename Fill> bool ReadList(std::vector<wchar_t>& text, Fill fill) {
+    for (DWORD size = 1 << 15; size <= (1u << 27); size *= 2) {
+        text.assign(size, 0);
+        if (fill(text.data(), size) + 2 < size)
+            return true;
+    }
+    return false;
+}
+
+struct SectionEntry {
+    std::wstring name;
+    std::wstring value;
+    bool hasValue;
+};
+
+// The section's entries in file order, as GetPrivateProfileSectionW gives them.
+bool ReadSectionEntries(const wchar_t* file, const wchar_t* section, std::vector<SectionEntry>& entries) {
+    std::vector<wchar_t> text;
+    if (!ReadList(text, [&](wchar_t* buffer, DWORD size) {
+            return GetPrivateProfileSectionW(section, buffer, size, file);
+        }))
+        return false;
+    auto trim = [](std::wstring t) {
+        size_t b = t.find_first_not_of(L" \t"), e = t.find_last_not_of(L" \t");
+        return b == std::wstring::npos ? std::wstring() : t.substr(b, e - b + 1);
+    };
+    for (const wchar_t* p = text.data(); *p; p += wcslen(p) + 1) {
+        const wchar_t* eq = wcschr(p, L'=');
+        if (eq)
+            entries.push_back({trim(std::wstring(p, eq)), trim(eq + 1), true});
+        else
+            entries.push_back({trim(p), std::wstring(), false});
+    }
+    return true;
+}
+
 // ---- Loading
 
 // The values a key gets when it is missing from the file.
@@ -98,19 +240,57 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
     d->ConnectOnSelect = 0;
 }
 
-// Reads keys of one section, each with its field's current value as the default.
+// Reads keys of one section: from one read of the whole section when the
+// lookup gives what GetPrivateProfileStringW would, else key by key.
 class KeyReader {
   public:
-    KeyReader(const wchar_t* file, const wchar_t* section) : file_(file), section_(section) {}
+    KeyReader(const wchar_t* file, const wchar_t* section) : file_(file), section_(section) {
+        if (!IsPlainSectionName(section))
+            return;
+        try {
+            if (!ReadSectionEntries(file, section, entries_))
+                return;
+            std::wstring folded;
+            for (size_t i = 0; i < entries_.size(); ++i) {
+                if (FoldsIntoAscii(entries_[i].name, folded))
+                    askProfile_.insert(folded);
+                index_.emplace(AsciiLower(entries_[i].name.c_str()), i); // the first of equal names
+            }
+            indexed_ = true;
+        } catch (const std::bad_alloc&) {
+            indexed_ = false;
+        }
+    }
 
     // key into out (outChars); a missing key gives def.
     void Read(const wchar_t* key, const wchar_t* def, wchar_t* out, DWORD outChars) {
+        if (indexed_) {
+            std::wstring lower = AsciiLower(key);
+            const wchar_t* value = def;
+            auto found = index_.find(lower);
+            if (found != index_.end())
+                value = entries_[found->second].hasValue ? entries_[found->second].value.c_str() : nullptr;
+            // Quoted values, lines without a value and names that only the
+            // profile functions can match are left to them.
+            if (value && value[0] != L'"' && value[0] != L'\'' && !askProfile_.count(lower)) {
+                size_t n = wcslen(value);
+                if (n > outChars - 1)
+                    n = outChars - 1;
+                wmemcpy(out, value, n);
+                out[n] = 0;
+                return;
+            }
+        }
         GetPrivateProfileStringW(section_, key, def, out, outChars, file_);
     }
 
   private:
     const wchar_t* file_;
     const wchar_t* section_;
+    bool indexed_ = false;
+    std::vector<SectionEntry> entries_;
+    std::unordered_map<std::wstring, size_t> index_;
+    std::unordered_set<std::wstring> askProfile_;
 };
 
 // Fills the fields it visits from the file; a missing key leaves the field's
@@ -219,10 +399,11 @@ void SetFirstRunValues(_DOCKLET_DATA* d) {
 
 // ---- Saving
 
-// Writes the fields it visits, one profile write per key.
-class KeyByKeyWriter {
+// Names the keys of the fields it visits and hands them, with their fields'
+// values, to a sink: Text(key, text) and Number(key, value).
+template <typename Sink> class SavedKeys {
   public:
-    KeyByKeyWriter(const wchar_t* file, const wchar_t* section) : file_(file), section_(section) {}
+    explicit SavedKeys(Sink& sink) : sink_(sink) {}
 
     void SetAccount(unsigned index) {
         account_ = true;
@@ -231,12 +412,12 @@ class KeyByKeyWriter {
 
     template <size_t N> void Text(const wchar_t* name, wchar_t (&field)[N], size_t) {
         wchar_t key[kKeyChars];
-        WritePrivateProfileStringW(section_, KeyName(key, name), field, file_);
+        sink_.Text(KeyName(key, name), field);
     }
 
     template <typename T> void Number(const wchar_t* name, T& field) {
         wchar_t key[kKeyChars];
-        WriteIntSetting(section_, KeyName(key, name), static_cast<int>(field), file_);
+        sink_.Number(KeyName(key, name), static_cast<int>(field));
     }
 
   private:
@@ -247,16 +428,209 @@ class KeyByKeyWriter {
         return key;
     }
 
-    const wchar_t* file_;
-    const wchar_t* section_;
+    Sink& sink_;
     bool account_ = false;
     unsigned index_ = 0;
 };
 
-// The accounts that are saved: AccountCount of them, never past the list.
-unsigned SavedAccountCount(_DOCKLET_DATA* d) {
-    unsigned count = d->AccountCount;
-    return count < d->AccountList.GetCount() ? count : d->AccountList.GetCount();
+// Every key of a save, in order: the docklet keys, then AccountCount groups
+// (never past the list).
+template <typename Sink> void VisitSavedKeys(_DOCKLET_DATA* d, Sink& sink) {
+    SavedKeys<Sink> keys(sink);
+    VisitDockletKeys(keys, *d);
+    unsigned count =
+        d->AccountCount < d->AccountList.GetCount() ? d->AccountCount : d->AccountList.GetCount();
+    for (unsigned i = 0; i < count; ++i) {
+        if (!d->AccountList[i])
+            continue;
+        keys.SetAccount(i);
+        VisitAccountKeys(keys, *d->AccountList[i]);
+    }
+}
+
+struct KeyByKeySink {
+    const wchar_t* file;
+    const wchar_t* section;
+    void Text(const wchar_t* key, const wchar_t* text) {
+        WritePrivateProfileStringW(section, key, text, file);
+    }
+    void Number(const wchar_t* key, int value) { WriteIntSetting(section, key, value, file); }
+};
+
+using KeyValues = std::vector<std::pair<std::wstring, std::wstring>>;
+
+struct CollectingSink {
+    KeyValues& keys;
+    void Text(const wchar_t* key, const wchar_t* text) { keys.emplace_back(key, text); }
+    void Number(const wchar_t* key, int value) {
+        wchar_t text[kNumberTextChars] = L"";
+        _itow_s(value, text, kNumberTextChars, 10);
+        keys.emplace_back(key, text);
+    }
+};
+
+// True when a line of the file would be a comment, a line without a name or
+// a section without a name: things a section read does not return, so a
+// section write would lose them. Looked for in the whole file, in any of the
+// profile functions' encodings: zero bytes are skipped (UTF-16 of ASCII), and
+// either line break starts a line. Errs towards true.
+bool HasLinesOutsideSectionReads(const std::vector<unsigned char>& bytes) {
+    bool lineStart = true;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        unsigned char b = bytes[i];
+        if (b == 0)
+            continue;
+        if (b == '\r' || b == '\n') {
+            lineStart = true;
+            continue;
+        }
+        if (!lineStart)
+            continue;
+        if (b == ' ' || b == '\t' || b == '\v' || b == '\f' || b == 0x1A || (i < 3 && b >= 0x80))
+            continue; // spaces, and a byte-order mark
+        if (b == ';' || b == '=')
+            return true;
+        if (b == '[') {
+            size_t next = i + 1;
+            while (next < bytes.size() && bytes[next] == 0)
+                ++next;
+            if (next < bytes.size() && bytes[next] == ']')
+                return true;
+        }
+        lineStart = false;
+    }
+    return false;
+}
+
+// Reads the file the profile functions will use. False when it cannot be
+// read, or when the name leaves it to the profile functions to find (a bare
+// file name means the Windows folder). exists tells whether it is there at
+// all, plainLines whether it lacks the lines a section write would lose.
+bool InspectFile(const wchar_t* file, bool& exists, bool& plainLines) {
+    exists = false;
+    plainLines = true;
+    if (!wcschr(file, L'\\') && !wcschr(file, L'/'))
+        return false;
+    HANDLE handle = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    std::unique_ptr<void, decltype(&CloseHandle)> owner(handle, &CloseHandle);
+    exists = true;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(handle, &size) || size.QuadPart > (1 << 28))
+        return false;
+    std::vector<unsigned char> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        (!ReadFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+         read != bytes.size()))
+        return false;
+    plainLines = !HasLinesOutsideSectionReads(bytes);
+    return true;
+}
+
+bool SectionAppearsOnce(const wchar_t* file, const wchar_t* section) {
+    std::vector<wchar_t> names;
+    if (!ReadList(names, [&](wchar_t* buffer, DWORD size) {
+            return GetPrivateProfileSectionNamesW(buffer, size, file);
+        }))
+        return false;
+    int seen = 0;
+    for (const wchar_t* p = names.data(); *p; p += wcslen(p) + 1)
+        seen += FoldEqual(p, section);
+    return seen <= 1;
+}
+
+// Up to this many accounts a save that one section write cannot reproduce
+// exactly is made key by key (about a second here for 20). Beyond it that
+// would take minutes to days, so the section is written once all the same,
+// dropping what it cannot carry from the docklet's own section: comments,
+// lines without a name or a value, names that only non-ASCII case folding
+// matches, and the keys of a repeated copy of the section (which no read
+// ever reaches). Every key of the save still reads back as written.
+constexpr unsigned kKeyByKeyMaxAccounts = 20;
+
+enum class MergeMode {
+    Exact,      // only when the file comes out as key-by-key writes leave it
+    Normalizing // also when what it cannot carry has to go
+};
+
+// Saves with one read and at most one write of the section. False, having
+// written nothing, when mode does not allow it for this file and these
+// values, or when the section name or the file leaves no choice.
+bool SaveSettingsMerged(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section, MergeMode mode) {
+    if (!IsPlainSectionName(section))
+        return false;
+    try {
+        KeyValues ours;
+        CollectingSink sink{ours};
+        VisitSavedKeys(docklet, sink);
+        bool exact = true;
+        for (const auto& kv : ours)
+            exact = exact && IsPlainValue(kv.second);
+
+        bool exists = false, plainLines = true;
+        if (!InspectFile(file, exists, plainLines))
+            return false;
+        exact = exact && plainLines;
+        std::vector<SectionEntry> entries;
+        bool dropped = false;
+        if (exists) {
+            if (!SectionAppearsOnce(file, section))
+                exact = false;
+            if (!ReadSectionEntries(file, section, entries))
+                return false;
+            std::wstring folded;
+            size_t kept = 0;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const SectionEntry& e = entries[i];
+                if (!e.hasValue || e.name.empty() || FoldsIntoAscii(e.name, folded)) {
+                    dropped = true;
+                    continue;
+                }
+                if (kept != i)
+                    entries[kept] = std::move(entries[i]);
+                ++kept;
+            }
+            entries.resize(kept);
+        }
+        if ((!exact || dropped) && mode == MergeMode::Exact)
+            return false;
+
+        // Each key replaces the value of the first entry of its name, or
+        // comes last; unknown entries keep their places.
+        std::unordered_map<std::wstring, size_t> first;
+        for (size_t i = 0; i < entries.size(); ++i)
+            first.emplace(AsciiLower(entries[i].name.c_str()), i);
+        bool changed = dropped;
+        for (auto& kv : ours) {
+            auto found = first.find(AsciiLower(kv.first.c_str()));
+            if (found == first.end()) {
+                first.emplace(AsciiLower(kv.first.c_str()), entries.size());
+                entries.push_back({std::move(kv.first), std::move(kv.second), true});
+                changed = true;
+            } else if (entries[found->second].value != kv.second) {
+                entries[found->second].value = std::move(kv.second);
+                changed = true;
+            }
+        }
+        if (!changed)
+            return true; // key-by-key writes would not touch the file either
+
+        std::wstring text;
+        for (const SectionEntry& e : entries) {
+            text += e.name;
+            text += L'=';
+            text += e.value;
+            text += L'\0';
+        }
+        text += L'\0';
+        WritePrivateProfileSectionW(section, text.c_str(), file);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -297,16 +671,8 @@ void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, cons
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
     if (!docklet || !file || !section)
         return;
-    KeyByKeyWriter writer(file, section);
-    VisitDockletKeys(writer, *docklet);
-    unsigned count = SavedAccountCount(docklet);
-    for (unsigned i = 0; i < count; ++i) {
-        _ACCOUNT_DATA* account = docklet->AccountList[i];
-        if (!account)
-            continue;
-        writer.SetAccount(i);
-        VisitAccountKeys(writer, *account);
-    }
+    KeyByKeySink sink{file, section};
+    VisitSavedKeys(docklet, sink);
 }
 
 void __stdcall OnSave(_DOCKLET_DATA* docklet, char* path, char* section, BOOL) {
@@ -314,6 +680,11 @@ void __stdcall OnSave(_DOCKLET_DATA* docklet, char* path, char* section, BOOL) {
         if (!docklet || !path || !section)
             return;
         WideNames names(path, section);
-        SaveSettingsKeyByKey(docklet, names.file, names.section);
+        unsigned accounts = docklet->AccountCount < docklet->AccountList.GetCount()
+                                ? docklet->AccountCount
+                                : docklet->AccountList.GetCount();
+        MergeMode mode = accounts <= kKeyByKeyMaxAccounts ? MergeMode::Exact : MergeMode::Normalizing;
+        if (!SaveSettingsMerged(docklet, names.file, names.section, mode))
+            SaveSettingsKeyByKey(docklet, names.file, names.section);
     });
 }

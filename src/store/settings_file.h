@@ -38,7 +38,9 @@ void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section)
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file);
 
 // OnSave (core/exports.h) writes every key of the docklet and its accounts.
-// SaveSettingsKeyByKey is the plain way of doing the same, one profile write
-// per key; OnSave uses it whenever it cannot prove that its one-write merge
-// leaves the same file (see settings_file.cpp).
+// It merges them into the section and writes that once, leaving the very
+// file that one profile write per key would leave. SaveSettingsKeyByKey is
+// that plain way; OnSave falls back to it for a file it cannot merge exactly
+// (a hand-edited one with comments in the section, say), as long as the
+// save holds at most 20 accounts (see settings_file.cpp).
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);

@@ -103,7 +103,7 @@ void Measure(unsigned count) {
     auto onSave = test::DllExport<OnSaveProc>("OnSave");
     auto onDestroy = test::DllExport<OnDestroyProc>("OnDestroy");
     HWND window = test::MakeDockletWindow();
-    const int runs = count > 100 ? 3 : 7;
+    const int runs = count > 100 ? 7 : 15;
     wchar_t section[32];
     AnsiToWide(section, kSection);
 
@@ -124,6 +124,17 @@ void Measure(unsigned count) {
     double saveSame = bench::MedianMicroseconds(
         runs, [&] { onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE); });
 
+    // The plain way, one profile write per key, for reference: its cost grows
+    // with the square of the accounts (about 80 s for 200 here), so only for 20.
+    double keyByKey = 0;
+    if (count <= 20) {
+        wchar_t file[MAX_PATH];
+        keyByKey = bench::MedianMicroseconds(3, [&] {
+            std::wstring name = folder.File((L"keyed" + std::to_wstring(fileNumber++) + L".ini").c_str());
+            CopyText(file, name.c_str());
+            SaveSettingsKeyByKey(&docklet, file, section);
+        });
+    }
     std::vector<wchar_t> text = SectionText(saved, section);
     double writeFloor = bench::MedianMicroseconds(runs, [&] {
         std::wstring file = folder.File((L"floor" + std::to_wstring(fileNumber++) + L".ini").c_str());
@@ -152,6 +163,8 @@ void Measure(unsigned count) {
            static_cast<unsigned>(text.size() * sizeof(wchar_t) / 1024));
     printf("  OnSave into a new file      %10.0f us   whole-section write %8.0f us   ratio %6.1f\n", saveNew,
            writeFloor, saveNew / writeFloor);
+    if (keyByKey > 0)
+        printf("  key by key into a new file  %10.0f us   ratio %6.1f\n", keyByKey, keyByKey / writeFloor);
     printf("  OnSave, every account changed %8.0f us   ratio %6.1f\n", saveChanged, saveChanged / writeFloor);
     printf("  OnSave, nothing changed     %10.0f us   ratio %6.1f\n", saveSame, saveSame / writeFloor);
     printf("  OnCreate                    %10.0f us   whole-section read  %8.0f us   ratio %6.1f\n", create,

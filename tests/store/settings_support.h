@@ -3,6 +3,7 @@
 // under test), a plain key-by-key writer, and field-by-field comparison.
 #pragma once
 #include "core/docklet.h"
+#include "core/text.h"
 #include "store/account.h"
 #include "test_support.h"
 
@@ -35,6 +36,50 @@ struct Docklet : _DOCKLET_DATA {
         return account;
     }
 };
+
+// A docklet whose every field differs from its default.
+inline void FillDistinct(Docklet& d, unsigned accounts) {
+    wcscpy(d.Title, L"My \"Desk\" = Servers");
+    wcscpy(d.ImagesFolder, L"pictures");
+    wcscpy(d.BackgroundImage, L"C:\\Images\\back ground.png");
+    wcscpy(d.IconMenu, L"m.png");
+    wcscpy(d.FontName, L"Courier New");
+    d.FontSize = 9;
+    d.FontColor = 0x123456;
+    d.FontAlpha = 7;
+    d.BackgroundColor = 0xABCDEF;
+    d.BackgroundAlpha = 0;
+    d.ConnectOnSelect = 1;
+    for (unsigned i = 0; i < accounts; ++i) {
+        _ACCOUNT_DATA* a = d.AddAccount();
+        FormatText(a->AccountName, 256, L"Server #%u; \u00e9t\u00e9", i);
+        wcscpy(a->BackgroundImage, L"D:\\x.png");
+        FormatText(a->ComputerName, 254, L"10.0.0.%u", i + 1);
+        a->Port = 3390 + i;
+        wcscpy(a->User, L"DOMAIN\\someone");
+        wcscpy(a->PasswordHash, L"01000000D08C9DDF0115D1118C7A00C04FC297EB0");
+        a->DesktopSize = 6;
+        a->WindowState = 3;
+        a->WindowPosition = 1;
+        a->Left = -40;
+        a->Top = -2147483647 - 1;
+        a->Width = 2147483647;
+        a->Height = 0;
+        a->DesktopBpp = 4;
+        a->SmartSizing = 1;
+        a->DisplayBar = 1;
+        a->RemoteSound = 1;
+        a->ApplyKeys = 0;
+        a->RedirectDevices = 63;
+        a->RunProgram = 1;
+        wcscpy(a->ProgramToRun, L"notepad.exe C:\\a b.txt");
+        wcscpy(a->ProgramFolder, L"C:\\Windows");
+        a->AllowOptions = 0;
+        a->Reconnect = 1;
+        a->ServerAuthentication = 0;
+    }
+    d.CurrentAccount = accounts - 1;
+}
 
 using KeyValues = std::vector<std::pair<std::wstring, std::wstring>>;
 
@@ -124,9 +169,10 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
 #define STORE_TEST_ACCOUNT_NUMBERS(X)                                                                        \
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \
-    X(WindowState) X(WindowPosition) X(Left) X(Top) X(Width) X(Height) X(DesktopBpp) X(SmartSizing)          \
-        X(DisplayBar) X(RemoteSound) X(ApplyKeys) X(RedirectDevices) X(RunProgram) X(AllowOptions)           \
-            X(Reconnect) X(ServerAuthentication)
+    X(WindowState)                                                                                           \
+    X(WindowPosition) X(Left) X(Top) X(Width) X(Height) X(DesktopBpp) X(SmartSizing) X(DisplayBar)           \
+        X(RemoteSound) X(ApplyKeys) X(RedirectDevices) X(RunProgram) X(AllowOptions) X(Reconnect)            \
+            X(ServerAuthentication)
 
 inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& expected,
                               const std::string& what) {

@@ -137,53 +137,9 @@ TEST_F(Settings, FirstRunTakesItsOwnValuesAndTouchesNoFile) {
     EXPECT_FALSE(test::FileExists(folder.File(L"first.ini")));
 }
 
-// A docklet whose every field differs from its default.
-void FillDistinct(Docklet& d, unsigned accounts) {
-    wcscpy(d.Title, L"My \"Desk\" = Servers");
-    wcscpy(d.ImagesFolder, L"pictures");
-    wcscpy(d.BackgroundImage, L"C:\\Images\\back ground.png");
-    wcscpy(d.IconMenu, L"m.png");
-    wcscpy(d.FontName, L"Courier New");
-    d.FontSize = 9;
-    d.FontColor = 0x123456;
-    d.FontAlpha = 7;
-    d.BackgroundColor = 0xABCDEF;
-    d.BackgroundAlpha = 0;
-    d.ConnectOnSelect = 1;
-    for (unsigned i = 0; i < accounts; ++i) {
-        _ACCOUNT_DATA* a = d.AddAccount();
-        FormatText(a->AccountName, 256, L"Server #%u; \u00e9t\u00e9", i);
-        wcscpy(a->BackgroundImage, L"D:\\x.png");
-        FormatText(a->ComputerName, 254, L"10.0.0.%u", i + 1);
-        a->Port = 3390 + i;
-        wcscpy(a->User, L"DOMAIN\\someone");
-        wcscpy(a->PasswordHash, L"01000000D08C9DDF0115D1118C7A00C04FC297EB0");
-        a->DesktopSize = 6;
-        a->WindowState = 3;
-        a->WindowPosition = 1;
-        a->Left = -40;
-        a->Top = -2147483647 - 1;
-        a->Width = 2147483647;
-        a->Height = 0;
-        a->DesktopBpp = 4;
-        a->SmartSizing = 1;
-        a->DisplayBar = 1;
-        a->RemoteSound = 1;
-        a->ApplyKeys = 0;
-        a->RedirectDevices = 63;
-        a->RunProgram = 1;
-        wcscpy(a->ProgramToRun, L"notepad.exe C:\\a b.txt");
-        wcscpy(a->ProgramFolder, L"C:\\Windows");
-        a->AllowOptions = 0;
-        a->Reconnect = 1;
-        a->ServerAuthentication = 0;
-    }
-    d.CurrentAccount = accounts - 1;
-}
-
 TEST_F(Settings, SaveWritesEveryKeyInOrderAndLoadGivesItBack) {
     Docklet d;
-    FillDistinct(d, 3);
+    store_test::FillDistinct(d, 3);
     std::string path = folder.FileA(L"saved.ini");
     Save(d, path);
     EXPECT_EQ(store_test::ReadSection(folder.File(L"saved.ini"), kSectionW), store_test::ExpectedKeys(d));
@@ -225,7 +181,7 @@ TEST_F(Settings, SaveWritesEveryKeyInOrderAndLoadGivesItBack) {
 
 TEST_F(Settings, SavingFewerAccountsLeavesTheOtherGroups) {
     Docklet three;
-    FillDistinct(three, 3);
+    store_test::FillDistinct(three, 3);
     std::string path = folder.FileA(L"shrink.ini");
     Save(three, path);
 
@@ -349,8 +305,7 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
          5},
         {"count past 32 bits", "[Docklet_1]\r\nAccounts=99999999999\r\nCurrentAccount=1\r\n", kMaxAccounts,
          1},
-        {"count 2^32 - 1 reads as a signed number", "[Docklet_1]\r\nAccounts=4294967295\r\n", kMaxAccounts,
-         -1},
+        {"count -1", "[Docklet_1]\r\nAccounts=-1\r\nCurrentAccount=-1\r\n", 0, -1},
         {"current past the accounts", "[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=2\r\n", 2, -1},
         {"current below -1", "[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=-7\r\n", 2, -1},
         {"current without accounts", "[Docklet_1]\r\nAccounts=0\r\nCurrentAccount=0\r\n", 0, -1},
@@ -405,7 +360,7 @@ TEST_F(Settings, LongPathAndSectionAreCutAt259Characters) {
     std::wstring cutSection = Repeat(L's', 200) + Repeat(L't', 59);
 
     Docklet d;
-    FillDistinct(d, 1);
+    store_test::FillDistinct(d, 1);
     Save(d, test::Narrow(full), section.c_str());
     ASSERT_TRUE(test::FileExists(cutPath));
     EXPECT_EQ(store_test::ReadSection(cutPath, cutSection.c_str()), store_test::ExpectedKeys(d));
@@ -433,7 +388,7 @@ TEST_F(Settings, NullArgumentsDoNothing) {
     LoadSettings(nullptr, "x.ini", kSection);
     OnSave(nullptr, const_cast<char*>("x.ini"), const_cast<char*>(kSection), TRUE);
     Docklet d;
-    FillDistinct(d, 1);
+    store_test::FillDistinct(d, 1);
     std::string path = folder.FileA(L"null.ini");
     OnSave(&d, nullptr, const_cast<char*>(kSection), TRUE);
     OnSave(&d, const_cast<char*>(path.c_str()), nullptr, TRUE);

@@ -1,0 +1,101 @@
+// LoadSettings against reading each key on its own with
+// GetPrivateProfileStringW: every key the file holds must load as that read
+// gives it (cut at its field, numbers the way _wtoi reads them).
+#include "core/text.h"
+#include "store/settings_file.h"
+#include "settings_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cwctype>
+#include <map>
+#include <string>
+
+namespace {
+
+using store_test::Docklet;
+
+const wchar_t kSectionW[] = L"Docklet_1";
+const wchar_t kMissing[] = L"\x1<missing>";
+
+// Text keys and the characters read, with the terminator. Docklet texts are
+// read at that size, account texts into 1500 characters and then cut; all
+// other keys are numbers, read as at most 19 characters.
+const std::map<std::wstring, size_t> kDockletTexts = {
+    {L"Title", 260}, {L"ImagesFolder", 260}, {L"BackgroundImage", 260}, {L"IconMenu", 260}, {L"FontName", 32},
+};
+const std::map<std::wstring, size_t> kAccountTexts = {
+    {L"AccountName", 256},   {L"ComputerName", 254}, {L"BackgroundImage", 260}, {L"User", 385},
+    {L"PasswordHash", 1498}, {L"ProgramToRun", 260}, {L"ProgramFolder", 260},
+};
+
+// What reading the key on its own gives, or kMissing.
+std::wstring ReadAlone(const std::wstring& file, const std::wstring& key) {
+    bool account = key.size() > 1 && key[0] == L'A' && iswdigit(key[1]);
+    std::wstring field = account ? key.substr(key.find(L'-') + 1) : key;
+    const auto& texts = account ? kAccountTexts : kDockletTexts;
+    auto text = texts.find(field);
+    DWORD size = text == texts.end() ? 20 : account ? 1500 : static_cast<DWORD>(text->second);
+    std::vector<wchar_t> buffer(1500);
+    GetPrivateProfileStringW(kSectionW, key.c_str(), kMissing, buffer.data(), size, file.c_str());
+    std::wstring value = buffer.data();
+    if (value == kMissing)
+        return value;
+    if (text == texts.end())
+        return std::to_wstring(_wtoi(value.c_str()));
+    return value.substr(0, text->second - 1);
+}
+
+TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
+    const char* files[] = {
+        "[Dock]\r\nTitle=not ours\r\n[Docklet_1]\r\nHostKey=1\r\ntitle=lower case\r\nTitle=second\r\n"
+        "Accounts=2\r\nA0-ACCOUNTNAME=upper\r\nA1-Port=12\r\n",
+        "\r\n[Docklet_1]\r\n  Title =  spaced out  \r\n\r\nFontSize = 20 \r\nAccounts = 1\r\n  A0-User =  x "
+        "y  \r\n",
+        "[Docklet_1]\r\nAccounts=1\r\nTitle=\"quoted\"\r\nImagesFolder='single'\r\nIconMenu=\"unbalanced\r\n"
+        "FontName=\"\"\r\nBackgroundImage=\"a\"b\"\r\nA0-AccountName='x'\r\nA0-User=\"\r\nA0-ComputerName="
+        "\"\"\"\r\n",
+        "[Docklet_1]\r\nAccounts=1\r\nA0-AccountName\r\nTitle\r\n; "
+        "Title=comment\r\n=orphan\r\nFontSize=0x10\r\n",
+        "[Docklet_1]\r\nAccounts=1\r\nTitle=a\r\n[Dock]\r\nx=1\r\n[docklet_1]\r\nTitle=b\r\nFontSize=3\r\n",
+        "\xEF\xBB\xBF[Docklet_1]\r\nAccounts=1\r\nTitle=\xC3\xA9t\xC3\xA9 "
+        "\xE2\x82\xAC\r\nA0-Apply\xE2\x84\xAA"
+        "eys=7\r\nA0-User=\xF0\x9F\x98\x80\r\n",
+        "[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=1\r\nConnectOnSelect=0\r\nFontColor=-1\r\nFontAlpha=+"
+        "3\r\n"
+        "A1-Left=  -40\r\nA1-Top=99999999999\r\nA1-Width=1e3\r\nA1-SmartSizing=5\r\n",
+    };
+    // Long values, quoted and not, at and around each field's size.
+    std::string lengths = "[Docklet_1]\r\nAccounts=1\r\n";
+    for (const auto& read : kDockletTexts)
+        lengths += test::Narrow(read.first) + "=\"" + std::string(read.second - 2, 'q') + "\"\r\n";
+    for (const auto& read : kAccountTexts)
+        lengths += "A0-" + test::Narrow(read.first) + "=\"" + std::string(read.second - 1, 'q') + "\"\r\n";
+    lengths += "A0-BackgroundImage=" + std::string(300, 'b') + "\r\nA0-ProgramFolder=\"" +
+               std::string(600, 'p') + "\"\r\n";
+
+    test::TempFolder folder;
+    std::vector<std::string> all(std::begin(files), std::end(files));
+    all.push_back(lengths);
+    int n = 0;
+    for (const std::string& text : all) {
+        SCOPED_TRACE(text.substr(0, 120));
+        std::wstring file = folder.File((L"load" + std::to_wstring(n++) + L".ini").c_str());
+        test::WriteBytes(file, text);
+        Docklet d;
+        LoadSettings(&d, test::Narrow(file).c_str(), "Docklet_1");
+        int compared = 0;
+        for (const auto& kv : store_test::ExpectedKeys(d)) {
+            if (kv.first == L"Accounts" || kv.first == L"CurrentAccount" || kv.first == L"ConnectOnSelect")
+                continue; // brought into range at load
+            std::wstring alone = ReadAlone(file, kv.first);
+            if (alone == kMissing)
+                continue; // the defaults have their own tests
+            EXPECT_EQ(kv.second, alone) << test::Narrow(kv.first);
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+    }
+}
+
+} // namespace
