@@ -27,8 +27,8 @@ typedef void(__stdcall* OnDestroyProc)(void*, HWND);
 
 const char kSection[] = "Docklet_7";
 
-// A docklet with `count` accounts of typical content, a saved password each.
-// variant changes every account's name, so that a save has something to write.
+// A docklet with `count` accounts of typical content, a saved password each;
+// variant goes into every account's name.
 void Fill(_DOCKLET_DATA& docklet, unsigned count, int variant) {
     wcscpy(docklet.Title, L"RDP");
     wcscpy(docklet.ImagesFolder, L"icons");
@@ -116,13 +116,15 @@ void Measure(unsigned count) {
         onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE);
     });
     std::wstring saved = test::Wide(path);
-    int variant = 0;
-    double saveChanged = bench::MedianMicroseconds(runs, [&] {
-        Fill(docklet, count, ++variant); // outside the profile functions, and small
-        onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE);
-    });
-    double saveSame = bench::MedianMicroseconds(
-        runs, [&] { onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE); });
+    // Two states saved in turn: each save changes every account's name.
+    _DOCKLET_DATA other;
+    Fill(other, count, 1);
+    int turn = 0;
+    double saveChanged = bench::MedianMicroseconds(
+        runs, [&] { onSave(++turn % 2 ? &other : &docklet, &path[0], const_cast<char*>(kSection), TRUE); });
+    _DOCKLET_DATA* last = turn % 2 ? &other : &docklet;
+    double saveSame =
+        bench::MedianMicroseconds(runs, [&] { onSave(last, &path[0], const_cast<char*>(kSection), TRUE); });
 
     // The plain way, one profile write per key, for reference: its cost grows
     // with the square of the accounts (about 80 s for 200 here), so only for 20.
@@ -171,6 +173,7 @@ void Measure(unsigned count) {
            readFloor, create / readFloor);
     printf("  LoadSettings alone          %10.0f us   ratio %6.1f\n", load, load / readFloor);
     Empty(docklet);
+    Empty(other);
     DestroyWindow(window);
 }
 
