@@ -7,6 +7,8 @@
 // Without --ini the settings live in devhost.ini beside the program; without
 // --section one instance uses the section "Docklet1". --snapshot writes what
 // the first icon shows (label.txt, image.txt, overlay.png, icon.png) and exits.
+// The settings are saved when the host exits and on request ("Save settings
+// now" in an icon window's system menu).
 #include "host_services.h"
 
 #include <windows.h>
@@ -47,6 +49,7 @@ const UINT kRemoveMessage = WM_APP + 1;
 const int kIconSize = 128;
 const int kWindowWidth = 180, kWindowHeight = 200;
 const UINT_PTR kHoldTimer = 1, kBounceTimer = 2;
+const UINT kSaveCommand = 0x0100; // system menu entry: save the settings now
 
 Docklet g_docklet;
 std::vector<std::unique_ptr<Icon>> g_icons;
@@ -236,6 +239,13 @@ LRESULT CALLBACK IconProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             InvalidateRect(window, nullptr, FALSE);
         }
         return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == kSaveCommand) {
+            if (icon)
+                Save(icon);
+            return 0;
+        }
+        break;
     case kRemoveMessage:
         if (icon && icon->instance) {
             DestroyInstance(icon);
@@ -348,6 +358,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         icon->window = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, title.c_str(),
                                        WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, x, 100, kWindowWidth + 8,
                                        kWindowHeight + 30, nullptr, nullptr, instance, nullptr);
+        AppendMenuW(GetSystemMenu(icon->window, FALSE), MF_STRING, kSaveCommand, L"Save settings now");
         x += kWindowWidth + 20;
         g_icons.push_back(std::move(icon));
     }

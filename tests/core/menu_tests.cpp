@@ -170,6 +170,23 @@ TEST_F(PopupMenu, RemoveEntryAsksTheHostToRemoveTheDocklet) {
     EXPECT_EQ(removes[0].value, 1);
 }
 
+TEST_F(PopupMenu, AboutAndSettingsOpenTheirDialogs) {
+    // About: the dialog opens once the menu has closed; Escape ends it.
+    bool aboutShown = false;
+    RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) {
+        Choose(menuWindow, 1);
+        HWND about = test::WaitForWindow(nullptr, L"About Pelorin v0.1.0.5b");
+        aboutShown = about != nullptr;
+        if (about)
+            test::PostKey(about, VK_ESCAPE);
+    });
+    EXPECT_TRUE(aboutShown);
+    // Settings: the placeholder ends before it is ever shown, and the click returns.
+    RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) { Choose(menuWindow, 3); });
+    EXPECT_EQ(FindWindowW(nullptr, L"Placeholder"), nullptr);
+    EXPECT_EQ(OnConfigure(docklet.get()), 0);
+}
+
 TEST_F(PopupMenu, LeftClickNeverReadsOutsideTheList) {
     POINT cursor{1, 1};
     SIZE size{128, 128};
