@@ -8,3 +8,12 @@ _ACCOUNT_DATA* CurrentAccountOf(_DOCKLET_DATA* docklet) {
         return nullptr;
     return docklet->AccountList[index];
 }
+
+void ReleaseAccounts(_DOCKLET_DATA* docklet) {
+    for (unsigned i = 0; i < docklet->AccountList.GetCount(); ++i) {
+        AccountRelease(docklet->AccountList[i]);
+        docklet->AccountList[i] = nullptr;
+    }
+    docklet->AccountList.Clear();
+    docklet->AccountCount = 0;
+}

@@ -31,5 +31,8 @@ struct _DOCKLET_DATA {
     LaunchGroup* Launches = nullptr;
 };
 
+// Drops the list's reference to each of its records and empties the list.
+void ReleaseAccounts(_DOCKLET_DATA* docklet);
+
 // The account at CurrentAccount, or null when CurrentAccount names no account.
 _ACCOUNT_DATA* CurrentAccountOf(_DOCKLET_DATA* docklet);

@@ -28,12 +28,7 @@ namespace {
 // Frees an instance: workers first, then the records, then the library's share.
 void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
     StopLaunches(docklet);
-    for (unsigned i = 0; i < docklet->AccountList.GetCount(); ++i) {
-        AccountRelease(docklet->AccountList[i]);
-        docklet->AccountList[i] = nullptr;
-    }
-    docklet->AccountList.Clear();
-    docklet->AccountCount = 0;
+    ReleaseAccounts(docklet);
     if (docklet->hMenuBitmap)
         DeleteObject(docklet->hMenuBitmap);
     docklet->hMenuBitmap = nullptr;

@@ -293,17 +293,33 @@ class KeyReader {
     std::unordered_set<std::wstring> askProfile_;
 };
 
-// Fills the fields it visits from the file; a missing key leaves the field's
-// value, which the caller set to the default beforehand.
-class FieldLoader {
+// Names the keys of the fields a visitor sees: account keys get the prefix
+// "A<index>-", docklet keys none.
+class KeyNamer {
   public:
-    FieldLoader(KeyReader& reader, DWORD textReadChars) : reader_(reader), textReadChars_(textReadChars) {}
-
-    // Account keys get the prefix "A<index>-"; docklet keys none.
     void SetAccount(unsigned index) {
         account_ = true;
         index_ = index;
     }
+
+  protected:
+    const wchar_t* KeyName(wchar_t (&key)[kKeyChars], const wchar_t* name) {
+        if (!account_)
+            return name;
+        AccountKey(key, index_, name);
+        return key;
+    }
+
+  private:
+    bool account_ = false;
+    unsigned index_ = 0;
+};
+
+// Fills the fields it visits from the file; a missing key leaves the field's
+// value, which the caller set to the default beforehand.
+class FieldLoader : public KeyNamer {
+  public:
+    FieldLoader(KeyReader& reader, DWORD textReadChars) : reader_(reader), textReadChars_(textReadChars) {}
 
     template <size_t N> void Text(const wchar_t* name, wchar_t (&field)[N], size_t readChars) {
         wchar_t key[kKeyChars];
@@ -330,17 +346,8 @@ class FieldLoader {
     }
 
   private:
-    const wchar_t* KeyName(wchar_t (&key)[kKeyChars], const wchar_t* name) {
-        if (!account_)
-            return name;
-        AccountKey(key, index_, name);
-        return key;
-    }
-
     KeyReader& reader_;
     DWORD textReadChars_;
-    bool account_ = false;
-    unsigned index_ = 0;
     wchar_t buffer_[kAccountTextChars];
 };
 
@@ -348,16 +355,6 @@ void AccountDeleter(_ACCOUNT_DATA* account) {
     AccountRelease(account);
 }
 using AccountHolder = std::unique_ptr<_ACCOUNT_DATA, decltype(&AccountDeleter)>;
-
-// Drops the list's references to its records and empties it.
-void ReleaseAccounts(_DOCKLET_DATA* d) {
-    for (unsigned i = 0; i < d->AccountList.GetCount(); ++i) {
-        AccountRelease(d->AccountList[i]);
-        d->AccountList[i] = nullptr;
-    }
-    d->AccountList.Clear();
-    d->AccountCount = 0;
-}
 
 // Makes `count` records from the file and puts them into the empty list.
 // Stops early when a record or the list's storage cannot be allocated.
@@ -401,14 +398,9 @@ void SetFirstRunValues(_DOCKLET_DATA* d) {
 
 // Names the keys of the fields it visits and hands them, with their fields'
 // values, to a sink: Text(key, text) and Number(key, value).
-template <typename Sink> class SavedKeys {
+template <typename Sink> class SavedKeys : public KeyNamer {
   public:
     explicit SavedKeys(Sink& sink) : sink_(sink) {}
-
-    void SetAccount(unsigned index) {
-        account_ = true;
-        index_ = index;
-    }
 
     template <size_t N> void Text(const wchar_t* name, wchar_t (&field)[N], size_t) {
         wchar_t key[kKeyChars];
@@ -421,16 +413,7 @@ template <typename Sink> class SavedKeys {
     }
 
   private:
-    const wchar_t* KeyName(wchar_t (&key)[kKeyChars], const wchar_t* name) {
-        if (!account_)
-            return name;
-        AccountKey(key, index_, name);
-        return key;
-    }
-
     Sink& sink_;
-    bool account_ = false;
-    unsigned index_ = 0;
 };
 
 // Every key of a save, in order: the docklet keys, then AccountCount groups
