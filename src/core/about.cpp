@@ -2,12 +2,14 @@
 #include "core/center_window.h"
 #include "core/docklet.h"
 #include "core/exports.h"
+#include "core/visual_styles.h"
 #include "res/resource.h"
 
 INT_PTR __stdcall OnAbout(_DOCKLET_DATA* docklet) {
     if (!docklet)
         return 0;
     return Contained<INT_PTR>(0, [&] {
+        VisualStylesScope styles(docklet->hInstance);
         return DialogBoxParamW(docklet->hInstance, MAKEINTRESOURCEW(IDD_ABOUT), docklet->hwndDocklet,
                                AboutDocklet, 0);
     });

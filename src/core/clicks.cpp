@@ -1,13 +1,12 @@
 // Clicks on the dock icon and the popup menu of accounts.
 #include "core/docklet.h"
 #include "core/exports.h"
+#include "core/handles.h"
 #include "core/host_services.h"
 #include "core/text.h"
+#include "core/visual_styles.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
-
-#include <memory>
-#include <type_traits>
 
 namespace {
 
@@ -19,11 +18,6 @@ enum MenuCommand : UINT {
     kFirstAccountCommand = 100,
 };
 
-struct MenuDeleter {
-    void operator()(HMENU menu) const { DestroyMenu(menu); }
-};
-using UniqueMenu = std::unique_ptr<std::remove_pointer<HMENU>::type, MenuDeleter>;
-
 // The accounts the menu may name: never more than the list holds.
 unsigned MenuAccountCount(const _DOCKLET_DATA* docklet) {
     unsigned count = docklet->AccountList.GetCount();
@@ -31,6 +25,7 @@ unsigned MenuAccountCount(const _DOCKLET_DATA* docklet) {
 }
 
 UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
+    VisualStylesScope styles(docklet->hInstance);
     UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         return 0;

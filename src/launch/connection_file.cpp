@@ -1,4 +1,5 @@
 #include "launch/connection_file.h"
+#include "core/handles.h"
 #include "core/text.h"
 #include "store/account.h"
 #include "store/option_tables.h"
@@ -10,28 +11,6 @@
 namespace {
 
 constexpr size_t kLineChars = 2048;
-
-// A file handle that is closed exactly once: by Close, whose result the
-// writer tests, or else when the owner goes.
-class FileHandle {
-  public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE Get() const { return handle_; }
-    BOOL Close() {
-        if (!IsValid())
-            return FALSE;
-        HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(handle);
-    }
-
-  private:
-    HANDLE handle_;
-};
 
 bool IsUsableFile(HANDLE file) {
     return file && file != INVALID_HANDLE_VALUE;
@@ -247,11 +226,11 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
     if (!JoinPath(full, folder, L"\\", account.AccountName, L".rdp"))
         return;
 
-    FileHandle file(CreateFileW(full, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    UniqueFile file(CreateFileW(full, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.IsValid())
+    if (!file)
         return;
-    LineWriter out(file.Get());
+    LineWriter out(file.get());
     WriteLines(out, account, sizeIndex, bppIndex);
     if (!out.Ok())
         return;

@@ -1,6 +1,7 @@
 #include "launch/launch_worker.h"
 #include "core/docklet.h"
 #include "core/exports.h"
+#include "core/handles.h"
 #include "core/host_services.h"
 #include "core/text.h"
 #include "launch/connection_file.h"
@@ -15,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const {
-        if (handle)
-            CloseHandle(handle);
-    }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
 // How long StopLaunches waits for its workers in all. Both waits of a worker
 // end as soon as the cancel event is set, so only a worker held up inside a

@@ -1,4 +1,5 @@
 #include "render/menu_bitmap.h"
+#include "core/handles.h"
 #include "core/host_services.h"
 #include "core/text.h"
 #include "render/label_overlay.h"
@@ -6,7 +7,6 @@
 #include <gdiplus.h>
 
 #include <memory>
-#include <type_traits>
 
 namespace {
 
@@ -15,15 +15,10 @@ const INT kMenuBitmapSize = 16;
 // thumbnail of the canvas.
 const UINT kDirectScalingThreshold = 256;
 
-struct GdiObjectDeleter {
-    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
-
-std::unique_ptr<Gdiplus::Image> LoadHostImage(const wchar_t* path) {
+GdiplusOwner<Gdiplus::Image> LoadHostImage(const wchar_t* path) {
     char narrow[270 * 2] = "";
     WideToAnsi(narrow, path);
-    return std::unique_ptr<Gdiplus::Image>(host::DockletLoadGDIPlusImage(narrow));
+    return GdiplusOwner<Gdiplus::Image>(host::DockletLoadGDIPlusImage(narrow));
 }
 
 // The system menu colour, opaque: what transparent parts of an image show.
@@ -49,7 +44,7 @@ HBITMAP ToHBitmap(Gdiplus::Bitmap& bitmap, Gdiplus::ARGB backdrop) {
 
 // A thumbnail of the canvas at width x height, as a GDI bitmap.
 HBITMAP ThumbnailBitmap(Gdiplus::Bitmap& canvas, UINT width, UINT height, Gdiplus::ARGB backdrop) {
-    std::unique_ptr<Gdiplus::Image> thumbnail(canvas.GetThumbnailImage(width, height, nullptr, nullptr));
+    GdiplusOwner<Gdiplus::Image> thumbnail(canvas.GetThumbnailImage(width, height, nullptr, nullptr));
     if (!thumbnail)
         return nullptr;
     // The wrappers see the thumbnail as a plain image; an unscaled copy into a
@@ -66,7 +61,7 @@ HBITMAP ThumbnailBitmap(Gdiplus::Bitmap& canvas, UINT width, UINT height, Gdiplu
 }
 
 // Hands bitmap to the picture control and deletes the one it held before.
-void SetPreview(HWND dialog, int controlId, BitmapHandle bitmap) {
+void SetPreview(HWND dialog, int controlId, UniqueBitmap bitmap) {
     HBITMAP shown = bitmap.get();
     HBITMAP old = reinterpret_cast<HBITMAP>(
         SendDlgItemMessageW(dialog, controlId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown)));
@@ -84,7 +79,7 @@ void SetPreview(HWND dialog, int controlId, BitmapHandle bitmap) {
 } // namespace
 
 HBITMAP CreateMenuBitmap(const wchar_t* path) {
-    std::unique_ptr<Gdiplus::Image> image = LoadHostImage(path);
+    GdiplusOwner<Gdiplus::Image> image = LoadHostImage(path);
     if (!image)
         return nullptr;
     INT width = static_cast<INT>(image->GetWidth());
@@ -96,7 +91,7 @@ HBITMAP CreateMenuBitmap(const wchar_t* path) {
 }
 
 void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size) {
-    std::unique_ptr<Gdiplus::Image> image = LoadHostImage(path);
+    GdiplusOwner<Gdiplus::Image> image = LoadHostImage(path);
     if (!image)
         return;
     UINT width = image->GetWidth();
@@ -113,7 +108,7 @@ void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size)
         previewHeight = static_cast<INT>(height / scale);
     }
 
-    BitmapHandle bitmap;
+    UniqueBitmap bitmap;
     if (previewWidth > 0 && previewHeight > 0) {
         if (height > kDirectScalingThreshold || width > kDirectScalingThreshold) {
             Gdiplus::Bitmap preview(previewWidth, previewHeight, PixelFormat32bppARGB);

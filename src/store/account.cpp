@@ -2,6 +2,8 @@
 #include "core/text.h"
 #include "store/option_tables.h"
 
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 _ACCOUNT_DATA* CreateAccount() {
@@ -23,6 +25,14 @@ void AccountRelease(_ACCOUNT_DATA* account) {
         CloseHandle(account->hSessionProcess);
     SecureZeroMemory(account->PasswordHash, sizeof account->PasswordHash);
     delete account;
+}
+
+void CopyAccountSettings(_ACCOUNT_DATA* to, const _ACCOUNT_DATA* from) {
+    if (!to || !from || to == from)
+        return;
+    const size_t first = offsetof(_ACCOUNT_DATA, AccountName);
+    const size_t end = offsetof(_ACCOUNT_DATA, hLaunchThread);
+    memcpy(reinterpret_cast<char*>(to) + first, reinterpret_cast<const char*>(from) + first, end - first);
 }
 
 void SetNewAccountDefaults(_ACCOUNT_DATA* account) {

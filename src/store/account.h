@@ -4,6 +4,7 @@
 
 struct _ACCOUNT_DATA {
     HINSTANCE hInstance;
+    // The settings: every field from AccountName to ServerAuthentication.
     WCHAR AccountName[256];
     WCHAR BackgroundImage[270];
     WCHAR ComputerName[254];
@@ -42,6 +43,10 @@ void AccountAddRef(_ACCOUNT_DATA* account);
 // Drops a reference; the last one wipes the record, closes its client
 // process handle (the client keeps running) and frees it.
 void AccountRelease(_ACCOUNT_DATA* account);
+
+// Copies every setting (AccountName to ServerAuthentication) and nothing
+// else: hInstance, the run-time handles and the references stay the target's.
+void CopyAccountSettings(_ACCOUNT_DATA* to, const _ACCOUNT_DATA* from);
 
 // The values of a new account, as the Add button and loading give them.
 void SetNewAccountDefaults(_ACCOUNT_DATA* account);

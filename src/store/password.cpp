@@ -34,15 +34,6 @@ class LocalMemory {
     DWORD size_ = 0;
 };
 
-// A local buffer that is wiped when it goes out of scope.
-template <typename T, size_t N> struct WipedBuffer {
-    T data[N] = {};
-    WipedBuffer() = default;
-    WipedBuffer(const WipedBuffer&) = delete;
-    WipedBuffer& operator=(const WipedBuffer&) = delete;
-    ~WipedBuffer() { SecureZeroMemory(data, sizeof data); }
-};
-
 int DigitValue(wchar_t c) {
     if (c >= L'0' && c <= L'9')
         return c - L'0';

@@ -14,6 +14,15 @@ constexpr size_t kPasswordHashChars = 1498; // PasswordHash, with the terminator
 constexpr size_t kPasswordChars = 65;       // UnprotectPassword's output, with the terminator
 constexpr DWORD kMaxProtectedBytes = 748;   // longest blob whose text fits PasswordHash
 
+// A local buffer for a plain password, wiped when it goes out of scope.
+template <typename T, size_t N> struct WipedBuffer {
+    T data[N] = {};
+    WipedBuffer() = default;
+    WipedBuffer(const WipedBuffer&) = delete;
+    WipedBuffer& operator=(const WipedBuffer&) = delete;
+    ~WipedBuffer() { SecureZeroMemory(data, sizeof data); }
+};
+
 // Protects password (at most 255 characters are used) and writes the stored
 // text into hashText, a buffer of kPasswordHashChars. On any failure, or when
 // the blob is longer than kMaxProtectedBytes, hashText becomes empty. Does

@@ -1,6 +1,7 @@
 #include "store/settings_file.h"
 #include "core/docklet.h"
 #include "core/exports.h"
+#include "core/handles.h"
 #include "core/host_services.h"
 #include "core/text.h"
 #include "store/account.h"
@@ -498,7 +499,7 @@ bool InspectFile(const wchar_t* file, bool& exists, bool& plainLines) {
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return GetLastError() == ERROR_FILE_NOT_FOUND;
-    std::unique_ptr<void, decltype(&CloseHandle)> owner(handle, &CloseHandle);
+    UniqueFile owner(handle);
     exists = true;
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(handle, &size) || size.QuadPart > (1 << 28))
@@ -621,14 +622,22 @@ bool SaveSettingsMerged(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar
 void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {
     if (!docklet)
         return;
-    // The list owns its records: whatever it still holds is replaced.
-    ReleaseAccounts(docklet);
     if (!path || !section) {
+        // The list owns its records: whatever it still holds is replaced.
+        ReleaseAccounts(docklet);
         SetFirstRunValues(docklet);
         return;
     }
     WideNames names(path, section);
-    KeyReader reader(names.file, names.section);
+    LoadSettingsFile(docklet, names.file, names.section);
+}
+
+void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
+    if (!docklet || !file || !section)
+        return;
+    // The list owns its records: whatever it still holds is replaced.
+    ReleaseAccounts(docklet);
+    KeyReader reader(file, section);
     SetDockletDefaults(docklet);
     FieldLoader loader(reader, 0);
     VisitDockletKeys(loader, *docklet);
@@ -658,16 +667,22 @@ void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wch
     VisitSavedKeys(docklet, sink);
 }
 
+void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
+    if (!docklet || !file || !section)
+        return;
+    unsigned accounts = docklet->AccountCount < docklet->AccountList.GetCount()
+                            ? docklet->AccountCount
+                            : docklet->AccountList.GetCount();
+    MergeMode mode = accounts <= kKeyByKeyMaxAccounts ? MergeMode::Exact : MergeMode::Normalizing;
+    if (!SaveSettingsMerged(docklet, file, section, mode))
+        SaveSettingsKeyByKey(docklet, file, section);
+}
+
 void __stdcall OnSave(_DOCKLET_DATA* docklet, char* path, char* section, BOOL) {
     Contained([&] {
         if (!docklet || !path || !section)
             return;
         WideNames names(path, section);
-        unsigned accounts = docklet->AccountCount < docklet->AccountList.GetCount()
-                                ? docklet->AccountCount
-                                : docklet->AccountList.GetCount();
-        MergeMode mode = accounts <= kKeyByKeyMaxAccounts ? MergeMode::Exact : MergeMode::Normalizing;
-        if (!SaveSettingsMerged(docklet, names.file, names.section, mode))
-            SaveSettingsKeyByKey(docklet, names.file, names.section);
+        SaveSettingsFile(docklet, names.file, names.section);
     });
 }

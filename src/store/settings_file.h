@@ -34,6 +34,11 @@ constexpr UINT kMaxAccounts = 10000;
 // far, and AccountCount always equals the list's count.
 void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section);
 
+// The same with the wide names the profile functions take (a backup file the
+// user chose may have a name the ANSI code page cannot spell). Both must be
+// given; they are used as they are.
+void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
+
 // Writes one number key as signed decimal text.
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file);
 
@@ -43,4 +48,6 @@ void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, cons
 // that plain way; OnSave falls back to it for a file it cannot merge exactly
 // (a hand-edited one with comments in the section, say), as long as the
 // save holds at most 20 accounts (see settings_file.cpp).
+// OnSave with wide names, as LoadSettingsFile.
+void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);

@@ -1,14 +1,105 @@
 // Entry into configuration: the invisible placeholder dialog whose procedure
-// runs the docklet settings sheet.
+// runs the docklet settings sheet on a working copy of the instance, and puts
+// the copy back when the sheet was accepted.
 #include "core/center_window.h"
 #include "core/docklet.h"
 #include "core/exports.h"
+#include "core/text.h"
+#include "core/visual_styles.h"
+#include "render/icon_refresh.h"
 #include "res/resource.h"
+#include "ui/settings_sheet.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+// The working copy holds a reference to each record of its list, and may hold
+// a menu bitmap that a restore made; both go with it.
+struct WorkingCopyDeleter {
+    void operator()(_DOCKLET_DATA* copy) const {
+        ReleaseAccounts(copy);
+        if (copy->hMenuBitmap)
+            DeleteObject(copy->hMenuBitmap);
+        delete copy;
+    }
+};
+using WorkingCopy = std::unique_ptr<_DOCKLET_DATA, WorkingCopyDeleter>;
+
+// Null when memory is short.
+WorkingCopy MakeWorkingCopy(const _DOCKLET_DATA* live) {
+    WorkingCopy copy(new (std::nothrow) _DOCKLET_DATA());
+    if (!copy)
+        return nullptr;
+    copy->hwndDocklet = live->hwndDocklet;
+    copy->hInstance = live->hInstance;
+    CopyText(copy->Title, live->Title);
+    copy->AccountList = live->AccountList; // may throw; the copy then holds no record
+    for (unsigned i = 0; i < copy->AccountList.GetCount(); ++i)
+        AccountAddRef(copy->AccountList[i]);
+    copy->AccountCount = live->AccountCount;
+    copy->CurrentAccount = live->CurrentAccount;
+    copy->ConnectOnSelect = live->ConnectOnSelect;
+    CopyText(copy->ImagesFolder, live->ImagesFolder);
+    CopyText(copy->BackgroundImage, live->BackgroundImage);
+    CopyText(copy->IconMenu, live->IconMenu);
+    CopyText(copy->FontName, live->FontName);
+    copy->FontSize = live->FontSize;
+    copy->FontColor = live->FontColor;
+    copy->FontAlpha = live->FontAlpha;
+    copy->BackgroundColor = live->BackgroundColor;
+    copy->BackgroundAlpha = live->BackgroundAlpha;
+    return copy;
+}
+
+// The accepted copy goes into the live instance; its list's references pass
+// to the live list, and the live list's old ones are dropped. ImagesFolder,
+// the window, the module and the menu bitmap stay the live instance's own.
+void Commit(_DOCKLET_DATA* live, _DOCKLET_DATA* copy) {
+    unsigned accepted = copy->AccountCount;
+    AeDynArray<_ACCOUNT_DATA*> previous;
+    previous = live->AccountList;          // may throw: nothing is changed yet
+    live->AccountList = copy->AccountList; // leaves the list as it was if it throws
+    copy->AccountList.Clear();
+    copy->AccountCount = 0;
+    for (unsigned i = 0; i < previous.GetCount(); ++i)
+        AccountRelease(previous[i]);
+
+    unsigned count = live->AccountList.GetCount();
+    live->AccountCount = accepted < count ? accepted : count;
+    CopyText(live->Title, copy->Title);
+    live->CurrentAccount = copy->CurrentAccount;
+    live->ConnectOnSelect = copy->ConnectOnSelect;
+    CopyText(live->BackgroundImage, copy->BackgroundImage);
+    CopyText(live->IconMenu, copy->IconMenu);
+    CopyText(live->FontName, copy->FontName);
+    live->FontSize = copy->FontSize;
+    live->FontColor = copy->FontColor;
+    live->FontAlpha = copy->FontAlpha;
+    live->BackgroundColor = copy->BackgroundColor;
+    live->BackgroundAlpha = copy->BackgroundAlpha;
+}
+
+void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
+    WorkingCopy copy = MakeWorkingCopy(live);
+    if (!copy)
+        return;
+    _SETTINGS_EDIT_DATA context{0, copy.get()};
+    ShowSettingsSheet(live->hInstance, placeholder, &context);
+    if (context.Result != 4)
+        return;
+    Commit(live, copy.get());
+    RefreshDockIcon(live);
+}
+
+} // namespace
 
 INT_PTR __stdcall OnConfigure(_DOCKLET_DATA* docklet) {
     if (!docklet)
         return 0;
     return Contained<INT_PTR>(0, [&] {
+        VisualStylesScope styles(docklet->hInstance);
         return DialogBoxParamW(docklet->hInstance, MAKEINTRESOURCEW(IDD_PLACEHOLDER), docklet->hwndDocklet,
                                ConfigureDocklet, reinterpret_cast<LPARAM>(docklet));
     });
@@ -18,8 +109,12 @@ INT_PTR __stdcall ConfigureDocklet(HWND window, UINT message, WPARAM, LPARAM lPa
     switch (message) {
     case WM_INITDIALOG:
         SetPropW(window, L"lpData", reinterpret_cast<HANDLE>(lParam));
-        CenterWindow(window, 1);
-        // The settings sheet runs here; until it exists the placeholder simply ends.
+        Contained([&] {
+            auto* live = static_cast<_DOCKLET_DATA*>(GetPropW(window, L"lpData"));
+            CenterWindow(window, 1);
+            if (live)
+                RunConfiguration(window, live);
+        });
         EndDialog(window, 0);
         return FALSE;
     case WM_DESTROY:

@@ -1,0 +1,115 @@
+// Owners of Windows handles and GDI+ objects: one small, movable, never
+// copyable owner per kind. Each releases what it holds exactly once, when it
+// goes, when it is reset, or through Close where the caller wants the result.
+#pragma once
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <memory>
+
+template <typename Traits> class UniqueOwner {
+  public:
+    using Handle = typename Traits::Handle;
+
+    UniqueOwner() = default;
+    explicit UniqueOwner(Handle handle) : handle_(handle) {}
+    ~UniqueOwner() { Close(); }
+    UniqueOwner(const UniqueOwner&) = delete;
+    UniqueOwner& operator=(const UniqueOwner&) = delete;
+    UniqueOwner(UniqueOwner&& other) noexcept : handle_(other.release()) {}
+    UniqueOwner& operator=(UniqueOwner&& other) noexcept {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+
+    Handle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != Traits::Empty(); }
+    // Gives the handle up without releasing it.
+    Handle release() {
+        Handle handle = handle_;
+        handle_ = Traits::Empty();
+        return handle;
+    }
+    void reset(Handle handle = Traits::Empty()) {
+        Close();
+        handle_ = handle;
+    }
+    // Releases the handle now and reports the release's own result (FALSE when
+    // there was nothing to release).
+    BOOL Close() {
+        if (handle_ == Traits::Empty())
+            return FALSE;
+        return Traits::Release(release());
+    }
+
+  private:
+    Handle handle_ = Traits::Empty();
+};
+
+namespace handle_traits {
+// Kernel objects whose "none" is null: threads, processes, events.
+struct Kernel {
+    using Handle = HANDLE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return CloseHandle(handle); }
+};
+// Files, whose "none" is INVALID_HANDLE_VALUE.
+struct File {
+    using Handle = HANDLE;
+    static Handle Empty() { return INVALID_HANDLE_VALUE; }
+    static BOOL Release(Handle handle) { return CloseHandle(handle); }
+};
+struct Menu {
+    using Handle = HMENU;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return DestroyMenu(handle); }
+};
+template <typename T> struct GdiObject {
+    using Handle = T;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return DeleteObject(handle); }
+};
+// A device context made with CreateCompatibleDC or CreateDC.
+struct MemoryDC {
+    using Handle = HDC;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return DeleteDC(handle); }
+};
+struct ActivationContext {
+    using Handle = HANDLE;
+    static Handle Empty() { return INVALID_HANDLE_VALUE; }
+    static BOOL Release(Handle handle) {
+        ReleaseActCtx(handle);
+        return TRUE;
+    }
+};
+} // namespace handle_traits
+
+using UniqueHandle = UniqueOwner<handle_traits::Kernel>;
+using UniqueFile = UniqueOwner<handle_traits::File>;
+using UniqueMenu = UniqueOwner<handle_traits::Menu>;
+using UniqueBitmap = UniqueOwner<handle_traits::GdiObject<HBITMAP>>;
+using UniqueFont = UniqueOwner<handle_traits::GdiObject<HFONT>>;
+using UniqueMemoryDC = UniqueOwner<handle_traits::MemoryDC>;
+using UniqueActCtx = UniqueOwner<handle_traits::ActivationContext>;
+
+// GDI+ objects come from GDI+'s own allocator (GdiplusBase) and go back to it
+// through their virtual destructors.
+template <typename T> using GdiplusOwner = std::unique_ptr<T>;
+
+// A selection into a device context, undone when the owner goes.
+class SelectedObject {
+  public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
+    ~SelectedObject() {
+        if (previous_ && previous_ != HGDI_ERROR)
+            SelectObject(dc_, previous_);
+    }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+  private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};

@@ -1,0 +1,109 @@
+// The General page of the account editor: name, image, computer, port, user
+// name and password.
+//
+// The plain password exists only in the password box and in wiped local
+// buffers; the account keeps its protected text.
+#include "core/host_services.h"
+#include "core/text.h"
+#include "render/icon_refresh.h"
+#include "render/menu_bitmap.h"
+#include "res/resource.h"
+#include "store/account.h"
+#include "store/password.h"
+#include "ui/account_editor.h"
+#include "ui/dialog_text.h"
+#include "ui/property_page.h"
+
+#include <iterator>
+
+namespace {
+
+const int kPreviewSize = 96;
+const INT kPortWhenNotANumber = 33389;
+const int kPasswordLimit = static_cast<int>(kPasswordChars) - 1;
+
+void ShowImage(HWND page, const _ACCOUNT_DATA& account) {
+    SetDlgItemTextW(page, IDC_ACCOUNT_IMAGE_PATH, account.BackgroundImage);
+    ShowImagePreview(page, IDC_ACCOUNT_IMAGE_PREVIEW, account.BackgroundImage, kPreviewSize);
+}
+
+// After Browse and Reset: a default name becomes its path in the images folder.
+void ImageChosen(HWND page, _ACCOUNT_EDIT_DATA& edit) {
+    ResolveImagePath(edit.Account->BackgroundImage, L"background.png", edit.ImagesFolder, edit.hwndDocklet);
+    ShowImage(page, *edit.Account);
+}
+
+void BrowseForImage(HWND page, _ACCOUNT_EDIT_DATA& edit) {
+    char folder[MAX_PATH + 12] = "";
+    host::DockletGetRelativeFolder(edit.hwndDocklet, folder);
+    folder[sizeof folder - 1] = 0;
+    char imagesFolder[sizeof edit.ImagesFolder]; // two bytes a character: room for any code page
+    WideToAnsi(imagesFolder, edit.ImagesFolder);
+    char root[sizeof folder + sizeof imagesFolder + 2];
+    FormatText(root, sizeof root, "%s%s\\", folder, imagesFolder);
+    // The host writes the chosen path over the current one.
+    char image[sizeof edit.Account->BackgroundImage] = "";
+    WideToAnsi(image, edit.Account->BackgroundImage);
+    if (!host::DockletBrowseForImage(page, image, root))
+        return;
+    image[sizeof image - 1] = 0;
+    AnsiToWide(edit.Account->BackgroundImage, image);
+    ImageChosen(page, edit);
+}
+
+class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
+  public:
+    void Load(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
+        const _ACCOUNT_DATA& account = *edit.Account;
+        SetDlgItemTextW(page, IDC_ACCOUNT_NAME, account.AccountName);
+        SetDlgItemTextW(page, IDC_ACCOUNT_COMPUTER, account.ComputerName);
+        SetDlgItemInt(page, IDC_ACCOUNT_PORT, static_cast<UINT>(account.Port), FALSE);
+        SetDlgItemTextW(page, IDC_ACCOUNT_USER, account.User);
+        SendDlgItemMessageW(page, IDC_ACCOUNT_PASSWORD, EM_LIMITTEXT, kPasswordLimit, 0);
+        WipedBuffer<wchar_t, kPasswordChars> password;
+        if (account.PasswordHash[0])
+            UnprotectPassword(password.data, account.PasswordHash);
+        SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data);
+        ShowImage(page, account);
+    }
+
+    void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
+        _ACCOUNT_DATA& account = *edit.Account;
+        GetDlgItemTextW(page, IDC_ACCOUNT_NAME, account.AccountName, std::size(account.AccountName));
+        GetDlgItemTextW(page, IDC_ACCOUNT_COMPUTER, account.ComputerName, std::size(account.ComputerName));
+        GetDlgItemTextW(page, IDC_ACCOUNT_IMAGE_PATH, account.BackgroundImage,
+                        std::size(account.BackgroundImage));
+        UINT port = 0;
+        account.Port =
+            ReadUnsigned(page, IDC_ACCOUNT_PORT, &port) ? static_cast<INT>(port) : kPortWhenNotANumber;
+        GetDlgItemTextW(page, IDC_ACCOUNT_USER, account.User, std::size(account.User));
+        // Protected anew each time the page is left, changed or not.
+        WipedBuffer<wchar_t, kPasswordChars> password;
+        GetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data, std::size(password.data));
+        if (password.data[0])
+            ProtectPassword(password.data, account.PasswordHash);
+        else
+            SecureZeroMemory(account.PasswordHash, sizeof account.PasswordHash);
+    }
+
+    bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD) override {
+        if (id == IDC_ACCOUNT_IMAGE_BROWSE) {
+            BrowseForImage(page, edit);
+            return true;
+        }
+        if (id == IDC_ACCOUNT_IMAGE_RESET) {
+            CopyText(edit.Account->BackgroundImage, L"background.png");
+            ImageChosen(page, edit);
+            return true;
+        }
+        return false;
+    }
+
+    void Closing(HWND page) override { ClearImagePreview(page, IDC_ACCOUNT_IMAGE_PREVIEW); }
+};
+
+} // namespace
+
+INT_PTR CALLBACK AccountGeneralPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PageProcedure<AccountGeneralPage>(window, message, wParam, lParam);
+}

@@ -1,0 +1,206 @@
+// The General page of the settings sheet: the label, the account list with
+// its buttons, backup and restore, and "Connect on select".
+//
+// The page edits the working copy's list. That list holds a reference to each
+// of its records: an entry that is removed, or replaced by a restore, drops
+// the list's reference at once (the live list keeps its own until the sheet
+// is accepted), and an account added and then left out is released here.
+#include "core/docklet.h"
+#include "core/text.h"
+#include "res/resource.h"
+#include "store/account.h"
+#include "store/backup.h"
+#include "ui/account_editor.h"
+#include "ui/property_page.h"
+#include "ui/settings_sheet.h"
+
+#include <iterator>
+#include <memory>
+
+namespace {
+
+const wchar_t kBackupFileName[] = L"RDPAccounts.ini";
+
+int Selection(HWND page) {
+    return static_cast<int>(SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0));
+}
+
+void Refill(HWND page, const _DOCKLET_DATA& docklet, int selection) {
+    FillAccountList(&docklet, GetDlgItem(page, IDC_ACCOUNT_LIST), selection);
+}
+
+// The selected entry's index, or -1 when nothing (or nothing valid) is selected.
+int SelectedAccount(HWND page, const _DOCKLET_DATA& docklet) {
+    int selected = Selection(page);
+    if (selected < 0 || static_cast<unsigned>(selected) >= docklet.AccountList.GetCount())
+        return -1;
+    return selected;
+}
+
+void SyncCount(_DOCKLET_DATA& docklet) {
+    docklet.AccountCount = docklet.AccountList.GetCount();
+}
+
+struct AccountDeleter {
+    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
+};
+using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
+
+_ACCOUNT_EDIT_DATA EditDataFor(const _DOCKLET_DATA& docklet, _ACCOUNT_DATA* account, INT result) {
+    _ACCOUNT_EDIT_DATA edit{};
+    edit.hwndDocklet = docklet.hwndDocklet;
+    edit.Result = result;
+    CopyText(edit.ImagesFolder, docklet.ImagesFolder);
+    CopyText(edit.DefaultBackgroundImage, docklet.BackgroundImage);
+    edit.Account = account;
+    return edit;
+}
+
+void AddAccount(HWND page, _DOCKLET_DATA& docklet) {
+    AccountReference account(CreateAccount());
+    if (!account)
+        return;
+    SetNewAccountDefaults(account.get());
+    CopyText(account->BackgroundImage, docklet.BackgroundImage);
+    account->hInstance = docklet.hInstance;
+    _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, account.get(), 2);
+    RunAccountEditor(docklet.hInstance, page, &edit);
+    if (edit.Result != 4)
+        return;
+    docklet.AccountList.Add(account.get()); // may throw: the account is then dropped
+    account.release();                      // the list's reference now
+    SyncCount(docklet);
+    Refill(page, docklet, static_cast<int>(docklet.AccountCount) - 1);
+    if (docklet.AccountCount == 1 && docklet.CurrentAccount == -1)
+        docklet.CurrentAccount = 0;
+}
+
+void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
+    int index = SelectedAccount(page, docklet);
+    if (index < 0)
+        return;
+    AccountReference copy(CreateAccount());
+    if (!copy)
+        return;
+    _ACCOUNT_DATA* account = docklet.AccountList[static_cast<unsigned>(index)];
+    CopyAccountSettings(copy.get(), account);
+    copy->hInstance = docklet.hInstance;
+    _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, copy.get(), 1);
+    RunAccountEditor(docklet.hInstance, page, &edit);
+    // In place: the live list shares the record, and a launch worker reads
+    // only the copy it took when it started.
+    if (edit.Result == 4)
+        CopyAccountSettings(account, copy.get());
+    Refill(page, docklet, index);
+}
+
+void DeleteAccount(HWND page, _DOCKLET_DATA& docklet) {
+    int index = SelectedAccount(page, docklet);
+    if (index < 0)
+        return;
+    if (MessageBoxW(docklet.hwndDocklet, L"Do you really want to delete the account?", L"Delete Account",
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    _ACCOUNT_DATA* removed = docklet.AccountList[static_cast<unsigned>(index)];
+    docklet.AccountList.RemoveAt(static_cast<unsigned>(index));
+    AccountRelease(removed);
+    SyncCount(docklet);
+    // CurrentAccount keeps naming the same account where it still exists.
+    if (docklet.AccountCount == 0)
+        docklet.CurrentAccount = -1;
+    else if (index == docklet.CurrentAccount)
+        docklet.CurrentAccount = 0;
+    else if (index < docklet.CurrentAccount)
+        --docklet.CurrentAccount;
+    Refill(page, docklet, -1);
+}
+
+void MoveAccount(HWND page, _DOCKLET_DATA& docklet, bool up) {
+    int index = SelectedAccount(page, docklet);
+    if (index < 0)
+        return;
+    int last = static_cast<int>(docklet.AccountList.GetCount()) - 1;
+    if ((up && index == 0) || (!up && index == last)) {
+        Refill(page, docklet, docklet.CurrentAccount);
+        return;
+    }
+    int target = up ? index - 1 : index + 1;
+    _ACCOUNT_DATA* moved = docklet.AccountList[static_cast<unsigned>(index)];
+    docklet.AccountList[static_cast<unsigned>(index)] = docklet.AccountList[static_cast<unsigned>(target)];
+    docklet.AccountList[static_cast<unsigned>(target)] = moved;
+    docklet.CurrentAccount = target; // the moved account becomes the current one
+    Refill(page, docklet, target);
+}
+
+void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
+    if (MessageBoxW(page,
+                    L"Restoring saved accounts overwrites all currently configured accounts, this action can "
+                    L"not be undone.\r\n Are you sure?",
+                    L"Restore Accounts", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
+    RestoreAccounts(&docklet, page, kBackupFileName);
+    if (docklet.AccountCount > 0)
+        docklet.CurrentAccount = 0;
+    Refill(page, docklet, docklet.CurrentAccount);
+}
+
+class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
+  public:
+    void Load(HWND page, _SETTINGS_EDIT_DATA& context) override {
+        _DOCKLET_DATA& docklet = *context.Docklet;
+        SendDlgItemMessageW(page, IDC_SETTINGS_LABEL, EM_LIMITTEXT, 999, 0);
+        SetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title);
+        Refill(page, docklet, -1);
+        CheckDlgButton(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect ? BST_CHECKED : BST_UNCHECKED);
+    }
+
+    void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {
+        _DOCKLET_DATA& docklet = *context.Docklet;
+        GetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title, static_cast<int>(std::size(docklet.Title)));
+        docklet.ConnectOnSelect = IsDlgButtonChecked(page, IDC_CONNECT_ON_SELECT) == BST_CHECKED ? 1 : 0;
+    }
+
+    bool Command(HWND page, _SETTINGS_EDIT_DATA& context, WORD id, WORD) override {
+        _DOCKLET_DATA& docklet = *context.Docklet;
+        switch (id) {
+        case IDC_ADD_ACCOUNT:
+            AddAccount(page, docklet);
+            return true;
+        case IDC_EDIT_ACCOUNT:
+            EditAccount(page, docklet);
+            return true;
+        case IDC_DELETE_ACCOUNT:
+            DeleteAccount(page, docklet);
+            return true;
+        case IDC_MOVE_UP:
+            MoveAccount(page, docklet, true);
+            return true;
+        case IDC_MOVE_DOWN:
+            MoveAccount(page, docklet, false);
+            return true;
+        case IDC_BACKUP:
+            BackUpAccounts(&docklet, page, kBackupFileName);
+            return true;
+        case IDC_RESTORE:
+            RestoreFromBackup(page, docklet);
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
+
+INT_PTR CALLBACK GeneralSettingsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PageProcedure<GeneralSettingsPage>(window, message, wParam, lParam);
+}
+
+void FillAccountList(const _DOCKLET_DATA* docklet, HWND list, int selection) {
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    unsigned count = docklet->AccountList.GetCount();
+    for (unsigned i = 0; i < count; ++i)
+        SendMessageW(list, LB_INSERTSTRING, i,
+                     reinterpret_cast<LPARAM>(docklet->AccountList[i]->AccountName));
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+}

@@ -1,0 +1,24 @@
+#include "ui/settings_sheet.h"
+#include "core/center_window.h"
+#include "res/resource.h"
+#include "ui/property_sheet.h"
+
+#include <iterator>
+
+void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* context) {
+    const SheetPage pages[] = {
+        {IDD_SETTINGS_GENERAL, L"General", GeneralSettingsPageProc},
+        {IDD_SETTINGS_ICONS, L"Icons", IconsPageProc},
+        {IDD_SETTINGS_FONT, L"Font", FontPageProc},
+    };
+    RunPropertySheet(module, parent, L"Configure Pelorin", pages, std::size(pages),
+                     reinterpret_cast<LPARAM>(context), SettingsSheetCallback);
+}
+
+int CALLBACK SettingsSheetCallback(HWND window, UINT message, LPARAM parameter) {
+    if (message == PSCB_PRECREATE)
+        RemoveContextHelp(parameter);
+    else if (message == PSCB_INITIALIZED)
+        CenterWindow(window, 1);
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The docklet settings sheet, "Configure Pelorin": General, Icons and Font
+// pages over a working copy of the instance, committed only when the sheet is
+// closed with OK.
+//
+// The working copy shares the account records with the live instance but
+// holds references of its own (see configure.cpp): an account edited in place
+// stays edited whatever the sheet's outcome, while accounts added, removed or
+// moved exist only in the working list until OK. A record that no list refers
+// to any more is freed by its last release; a launch worker holds its own.
+#pragma once
+#include <windows.h>
+
+struct _DOCKLET_DATA;
+
+struct _SETTINGS_EDIT_DATA {
+    // 0 when the sheet opens, 4 once a page has been left (OK too), 3 after
+    // Cancel. After the sheet has closed, 4 means it was accepted.
+    INT Result;
+    _DOCKLET_DATA* Docklet; // the working copy
+};
+
+void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* context);
+int CALLBACK SettingsSheetCallback(HWND window, UINT message, LPARAM parameter);
+
+INT_PTR CALLBACK GeneralSettingsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK IconsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK FontPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Empties the list box, adds every account's name in list order and selects
+// the entry at selection (-1, or any index past the end, selects none).
+void FillAccountList(const _DOCKLET_DATA* docklet, HWND list, int selection);
