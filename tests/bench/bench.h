@@ -22,7 +22,8 @@ template <typename F> double MedianMicroseconds(int runs, F body) {
     return times[times.size() / 2];
 }
 
-void SettingsFile(); // OnSave and OnCreate against whole-section reads and writes
-void IconRefresh();  // RefreshDockIcon against a bare 256 x 256 bitmap
+void SettingsFile();  // OnSave and OnCreate against whole-section reads and writes
+void IconRefresh();   // RefreshDockIcon against a bare 256 x 256 bitmap
+void SettingsSheet(); // memory and handles over open-and-cancel cycles of the settings sheet
 
 } // namespace bench

@@ -10,6 +10,7 @@ int main() {
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     bench::SettingsFile();
     bench::IconRefresh();
+    bench::SettingsSheet();
     Gdiplus::GdiplusShutdown(token);
     return 0;
 }

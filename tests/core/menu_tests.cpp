@@ -1,6 +1,7 @@
 // The popup menu of accounts, shown for real and driven from another thread.
 #include "core/docklet.h"
 #include "core/exports.h"
+#include "dialog_driver.h"
 #include "modal.h"
 #include "test_support.h"
 
@@ -181,10 +182,19 @@ TEST_F(PopupMenu, AboutAndSettingsOpenTheirDialogs) {
             test::PostKey(about, VK_ESCAPE);
     });
     EXPECT_TRUE(aboutShown);
-    // Settings: the placeholder ends before it is ever shown, and the click returns.
-    RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) { Choose(menuWindow, 3); });
-    EXPECT_EQ(FindWindowW(nullptr, L"Placeholder"), nullptr);
-    EXPECT_EQ(OnConfigure(docklet.get()), 0);
+    // Settings: the settings sheet opens (the placeholder is never shown) and
+    // the click returns once it has been cancelled.
+    bool sheetShown = false, placeholderShown = true;
+    RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) {
+        Choose(menuWindow, 3);
+        HWND sheet = test::WaitForDialog(L"Configure Pelorin");
+        sheetShown = sheet != nullptr;
+        placeholderShown = test::WaitForDialog(L"Placeholder", 0) != nullptr;
+        if (sheet)
+            test::PressCancel(sheet);
+    });
+    EXPECT_TRUE(sheetShown);
+    EXPECT_FALSE(placeholderShown);
 }
 
 TEST_F(PopupMenu, LeftClickNeverReadsOutsideTheList) {

@@ -1,0 +1,182 @@
+#include "dialog_driver.h"
+
+#include <commctrl.h>
+
+namespace test {
+
+namespace {
+
+// Polls found() until it gives a window (or true), or ms have passed.
+template <typename Found> auto Poll(DWORD ms, Found found) -> decltype(found()) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (auto result = found())
+            return result;
+        if (GetTickCount() - start >= ms)
+            return {};
+        Sleep(20);
+    }
+}
+
+std::wstring WindowText(HWND window) {
+    wchar_t text[2048] = L"";
+    SendMessageW(window, WM_GETTEXT, 2048, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+std::wstring ClassOf(HWND window) {
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+BOOL CALLBACK CollectStatic(HWND child, LPARAM parameter) {
+    std::wstring name = ClassOf(child);
+    if (_wcsicmp(name.c_str(), L"Static") == 0) {
+        std::wstring text = WindowText(child);
+        if (!text.empty()) {
+            auto* all = reinterpret_cast<std::wstring*>(parameter);
+            if (!all->empty())
+                *all += L"\n";
+            *all += text;
+        }
+    }
+    return TRUE;
+}
+
+void PostCommand(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// The file name box of the explorer-style file dialog: the edit of its combo
+// box (cmb13) or a plain edit (edt1).
+HWND FileNameBox(HWND dialog) {
+    if (HWND combo = GetDlgItem(dialog, 0x47C)) {
+        if (HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr))
+            return edit;
+        return combo;
+    }
+    return GetDlgItem(dialog, 0x480);
+}
+
+} // namespace
+
+HWND WaitForDialog(const wchar_t* title, DWORD ms) {
+    return Poll(ms, [&]() -> HWND {
+        HWND window = FindWindowW(L"#32770", title);
+        return window && IsWindowVisible(window) ? window : nullptr;
+    });
+}
+
+bool WaitUntilGone(HWND window, DWORD ms) {
+    return Poll(ms, [&] { return !IsWindow(window); });
+}
+
+HWND CurrentPage(HWND sheet) {
+    return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+void SelectPage(HWND sheet, int index) {
+    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void PressOk(HWND sheet) {
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+}
+
+void PressCancel(HWND sheet) {
+    PostMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+std::vector<std::wstring> TabTitles(HWND sheet) {
+    std::vector<std::wstring> titles;
+    HWND tabs = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    int count = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        // The tab control lives in this process, so its answer can be read here.
+        wchar_t text[256] = L"";
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 256;
+        SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        titles.push_back(text);
+    }
+    return titles;
+}
+
+void SetText(HWND dialog, int id, const std::wstring& text) {
+    SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+std::wstring Text(HWND dialog, int id) {
+    return WindowText(GetDlgItem(dialog, id));
+}
+
+void SetCheck(HWND dialog, int id, bool checked) {
+    SendMessageW(GetDlgItem(dialog, id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void Click(HWND dialog, int id) {
+    PostCommand(dialog, id);
+}
+
+void ClickNow(HWND dialog, int id) {
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+std::vector<std::wstring> ListItems(HWND dialog, int id) {
+    std::vector<std::wstring> items;
+    HWND list = GetDlgItem(dialog, id);
+    int count = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        int length = static_cast<int>(SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0));
+        std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+        SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text[0]));
+        text.resize(wcslen(text.c_str()));
+        items.push_back(text);
+    }
+    return items;
+}
+
+void SelectListItem(HWND dialog, int id, int index) {
+    SendMessageW(GetDlgItem(dialog, id), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+MessageBoxSeen AnswerMessageBox(const wchar_t* caption, int button, DWORD ms) {
+    MessageBoxSeen seen;
+    seen.window = WaitForDialog(caption, ms);
+    if (!seen.window)
+        return seen;
+    EnumChildWindows(seen.window, CollectStatic, reinterpret_cast<LPARAM>(&seen.text));
+    PostCommand(seen.window, button);
+    WaitUntilGone(seen.window);
+    return seen;
+}
+
+bool AnswerFileDialog(const wchar_t* title, const std::wstring& path, DWORD ms) {
+    HWND dialog = WaitForDialog(title, ms);
+    if (!dialog)
+        return false;
+    if (path.empty()) {
+        PostCommand(dialog, IDCANCEL);
+        return WaitUntilGone(dialog);
+    }
+    SendMessageW(FileNameBox(dialog), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    PostCommand(dialog, IDOK);
+    // A file that does not exist yet makes the dialog ask whether to create it.
+    DWORD start = GetTickCount();
+    while (IsWindow(dialog) && GetTickCount() - start < ms) {
+        HWND question = GetWindow(dialog, GW_ENABLEDPOPUP);
+        if (question && question != dialog && IsWindowVisible(question)) {
+            PostCommand(question, IDYES);
+            WaitUntilGone(question);
+        }
+        Sleep(20);
+    }
+    return !IsWindow(dialog);
+}
+
+} // namespace test

@@ -1,0 +1,55 @@
+// Driving the docklet's modal sheets and dialogs as a user would, from a
+// second thread while the test's thread sits in their modal loops (see
+// WhileModal in modal.h).
+//
+// Calls that open a nested modal loop (a button that shows a message box, a
+// file dialog or another sheet) are posted, so the driver never waits on the
+// loop it has to drive; everything else is sent and done when the call returns.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+// A visible dialog-class window (a sheet, a message box, a file dialog) with
+// this title, or null after ms.
+HWND WaitForDialog(const wchar_t* title, DWORD ms = 10000);
+// Waits until window is gone; false after ms.
+bool WaitUntilGone(HWND window, DWORD ms = 10000);
+
+// Property sheets.
+HWND CurrentPage(HWND sheet);
+void SelectPage(HWND sheet, int index);
+void PressOk(HWND sheet);
+void PressCancel(HWND sheet);
+// Tab titles, in order.
+std::vector<std::wstring> TabTitles(HWND sheet);
+
+// Controls of a dialog or page.
+void SetText(HWND dialog, int id, const std::wstring& text);
+std::wstring Text(HWND dialog, int id);
+void SetCheck(HWND dialog, int id, bool checked);
+// A button press that may open a modal window: posted.
+void Click(HWND dialog, int id);
+// A button press that opens nothing modal: done when this returns.
+void ClickNow(HWND dialog, int id);
+// List boxes.
+std::vector<std::wstring> ListItems(HWND dialog, int id);
+void SelectListItem(HWND dialog, int id, int index);
+
+// A message box: waits for it, returns its text and answers it with button
+// (IDYES, IDNO, IDOK...). An empty text when none came.
+struct MessageBoxSeen {
+    HWND window = nullptr;
+    std::wstring text;
+};
+MessageBoxSeen AnswerMessageBox(const wchar_t* caption, int button, DWORD ms = 10000);
+
+// The common file dialog titled title: types path and confirms, answering
+// Yes when the dialog asks to create the file; an empty path cancels it.
+// False when no such dialog came.
+bool AnswerFileDialog(const wchar_t* title, const std::wstring& path, DWORD ms = 10000);
+
+} // namespace test

@@ -1,0 +1,150 @@
+// Back Up and Restore on the settings sheet's General page, through the real
+// file dialog and the files the profile functions wrote.
+#include "res/resource.h"
+#include "ui_support.h"
+
+namespace {
+
+using test::ConfiguredDocklet;
+
+const wchar_t kDialogTitle[] = L"Pelorin Accounts BackUp File";
+
+class Backup : public ConfiguredDocklet {
+  protected:
+    std::wstring FileKey(const std::wstring& file, const wchar_t* section, const std::wstring& key) {
+        wchar_t value[1024] = L"";
+        GetPrivateProfileStringW(section, key.c_str(), L"<missing>", value, 1024, file.c_str());
+        return value;
+    }
+    // Back Up to file on the General page, then OK.
+    void BackUpTo(const std::wstring& file) {
+        Configure([&](HWND sheet) {
+            HWND page = test::CurrentPage(sheet);
+            test::Click(page, IDC_BACKUP);
+            EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, file));
+            SendMessageW(page, WM_NULL, 0, 0);
+            test::PressOk(sheet);
+        });
+    }
+    // Restore from file (Yes to the question); then OK or Cancel. Returns the list shown.
+    std::vector<std::wstring> RestoreFrom(const std::wstring& file, bool accept) {
+        std::vector<std::wstring> shown;
+        Configure([&](HWND sheet) {
+            HWND page = test::CurrentPage(sheet);
+            test::Click(page, IDC_RESTORE);
+            test::MessageBoxSeen question = test::AnswerMessageBox(L"Restore Accounts", IDYES);
+            EXPECT_EQ(question.text,
+                      L"Restoring saved accounts overwrites all currently configured accounts, "
+                      L"this action can not be undone.\r\n Are you sure?");
+            EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, file));
+            SendMessageW(page, WM_NULL, 0, 0);
+            shown = test::ListItems(page, IDC_ACCOUNT_LIST);
+            accept ? test::PressOk(sheet) : test::PressCancel(sheet);
+        });
+        return shown;
+    }
+};
+
+TEST_F(Backup, KeepsOtherSectionsAndTheWorkingCopyAtTheClick) {
+    std::wstring file = folder.File(L"saved.ini");
+    test::WriteBytes(file, "[Other]\r\nKeep=me\r\n[Pelorin]\r\nStray=kept\r\n");
+    WriteAccounts({"A", "B"}, 1);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        // Added in the open sheet: part of the backup, though the sheet is then cancelled.
+        EXPECT_TRUE(InEditor(page, IDC_ADD_ACCOUNT, [](HWND editor) { test::PressOk(editor); }));
+        test::Click(page, IDC_BACKUP);
+        EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, file));
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressCancel(sheet);
+    });
+    EXPECT_EQ(FileKey(file, L"Other", L"Keep"), L"me");
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"Stray"), L"kept");
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"Accounts"), L"3");
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"A2-AccountName"), L"New Account");
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"A1-ComputerName"), L"B.example.test");
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B"}));
+}
+
+TEST_F(Backup, OneAccountOverABackupOfThreeRestoresOne) {
+    std::wstring file = folder.File(L"RDPAccounts.ini");
+    WriteAccounts({"X", "Y", "Z"}, 2);
+    Create();
+    BackUpTo(file);
+    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    instance = nullptr;
+
+    WriteAccounts({"Solo"}, 0);
+    Create();
+    BackUpTo(file);
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"A2-AccountName"), L"Z") << "groups beyond the count stay";
+    WriteAccounts({"P", "Q"}, 1);
+    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    instance = nullptr;
+    Create();
+    EXPECT_EQ(RestoreFrom(file, true), (std::vector<std::wstring>{L"Solo"}));
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"Solo"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
+}
+
+TEST_F(Backup, RestoreThenCancelLeavesTheLiveList) {
+    std::wstring file = folder.File(L"other.ini");
+    test::WriteBytes(file, "[Pelorin]\r\nAccounts=1\r\nA0-AccountName=Restored\r\n");
+    WriteAccounts({"A", "B"}, 1);
+    Create();
+    EXPECT_EQ(RestoreFrom(file, false), (std::vector<std::wstring>{L"Restored"}));
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1);
+}
+
+TEST_F(Backup, RestoredCurrentAccountNamingNoAccountBecomesTheFirst) {
+    std::wstring file = folder.File(L"hand-edited.ini");
+    test::WriteBytes(file, "[Pelorin]\r\nAccounts=2\r\nCurrentAccount=7\r\nA0-AccountName=One\r\n"
+                           "A1-AccountName=Two\r\nBackgroundImage=background.png\r\n");
+    WriteAccounts({"A"}, 0);
+    Create();
+    EXPECT_EQ(RestoreFrom(file, true), (std::vector<std::wstring>{L"One", L"Two"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"One", L"Two"}));
+}
+
+TEST_F(Backup, PathOutsideTheCodePageIsKeptExactly) {
+    // U+0416 and U+4E2D have no form in the ANSI code page of the test prefix.
+    std::wstring file = folder.File(L"\x0416\x4E2D-backup.ini");
+    ASSERT_NE(test::Wide(test::Narrow(file)), file) << "the name must not survive the code page";
+    WriteAccounts({"Wide"}, 0);
+    Create();
+    BackUpTo(file);
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"A0-AccountName"), L"Wide");
+    EXPECT_FALSE(test::FileExists(test::Wide(test::Narrow(file)))) << "nothing written to a look-alike";
+
+    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    instance = nullptr;
+    WriteAccounts({"A", "B"}, 0);
+    Create();
+    EXPECT_EQ(RestoreFrom(file, true), (std::vector<std::wstring>{L"Wide"}));
+}
+
+TEST_F(Backup, FileThatCannotBeWrittenIsReported) {
+    std::wstring readOnly = folder.File(L"locked.ini");
+    test::WriteBytes(readOnly, "[Other]\r\nKeep=me\r\n");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteAccounts({"A"}, 0);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::Click(page, IDC_BACKUP);
+        EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, readOnly));
+        test::MessageBoxSeen box = test::AnswerMessageBox(L"Back Up Accounts", IDOK);
+        EXPECT_NE(box.text.find(L"locked.ini"), std::wstring::npos) << test::Narrow(box.text);
+        EXPECT_EQ(GetWindow(box.window, GW_OWNER), sheet) << "owned by the page's sheet";
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(FileKey(readOnly, L"Pelorin", L"Accounts"), L"<missing>");
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A"})) << "nothing else lost";
+}
+
+} // namespace

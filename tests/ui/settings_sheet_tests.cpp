@@ -1,0 +1,217 @@
+// The settings sheet through OnConfigure of the real DLL: the General page's
+// buttons and their CurrentAccount rules, the commit on OK, and Cancel.
+#include "res/resource.h"
+#include "ui_support.h"
+
+#include <commctrl.h>
+
+namespace {
+
+using test::ConfiguredDocklet;
+
+class SettingsSheet : public ConfiguredDocklet {};
+
+enum class Action { Add, Delete, DeleteAnsweredNo, Up, Down };
+
+struct ListCase {
+    const char* what;
+    std::vector<std::string> accounts;
+    int current;
+    Action action;
+    int selected; // list entry selected before the button
+    std::vector<std::wstring> expectedAccounts;
+    int expectedCurrent;
+};
+
+TEST_F(SettingsSheet, ListButtonsKeepCurrentAccountInStep) {
+    const ListCase cases[] = {
+        {"add the first account", {}, -1, Action::Add, -1, {L"New Account"}, 0},
+        {"add a further account", {"A", "B"}, 1, Action::Add, -1, {L"A", L"B", L"New Account"}, 1},
+        {"delete the current account", {"A", "B", "C"}, 2, Action::Delete, 2, {L"A", L"B"}, 0},
+        {"delete before the current one", {"A", "B", "C", "D"}, 3, Action::Delete, 1, {L"A", L"C", L"D"}, 2},
+        {"delete after the current one", {"A", "B", "C"}, 1, Action::Delete, 2, {L"A", L"B"}, 1},
+        {"delete the last account left", {"A"}, 0, Action::Delete, 0, {}, -1},
+        {"delete answered No", {"A", "B"}, 1, Action::DeleteAnsweredNo, 0, {L"A", L"B"}, 1},
+        {"up on the first entry", {"A", "B", "C"}, 2, Action::Up, 0, {L"A", L"B", L"C"}, 2},
+        {"down on the third of five",
+         {"A", "B", "C", "D", "E"},
+         0,
+         Action::Down,
+         2,
+         {L"A", L"B", L"D", L"C", L"E"},
+         3},
+        {"up on the fourth of five",
+         {"A", "B", "C", "D", "E"},
+         0,
+         Action::Up,
+         3,
+         {L"A", L"B", L"D", L"C", L"E"},
+         2},
+        {"down on the last entry", {"A", "B", "C"}, 0, Action::Down, 2, {L"A", L"B", L"C"}, 0},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteAccounts(c.accounts, c.current);
+        Create();
+        std::vector<std::wstring> shown;
+        int selectionAfter = -2;
+        Configure([&](HWND sheet) {
+            HWND page = test::CurrentPage(sheet);
+            test::SelectListItem(page, IDC_ACCOUNT_LIST, c.selected);
+            switch (c.action) {
+            case Action::Add:
+                EXPECT_TRUE(InEditor(page, IDC_ADD_ACCOUNT, [](HWND editor) { test::PressOk(editor); }));
+                break;
+            case Action::Delete:
+            case Action::DeleteAnsweredNo: {
+                test::Click(page, IDC_DELETE_ACCOUNT);
+                int answer = c.action == Action::Delete ? IDYES : IDNO;
+                test::MessageBoxSeen box = test::AnswerMessageBox(L"Delete Account", answer);
+                EXPECT_EQ(box.text, L"Do you really want to delete the account?");
+                EXPECT_EQ(GetWindow(box.window, GW_OWNER), window) << "owned by the docklet's window";
+                SendMessageW(page, WM_NULL, 0, 0);
+                break;
+            }
+            case Action::Up:
+                test::ClickNow(page, IDC_MOVE_UP);
+                break;
+            case Action::Down:
+                test::ClickNow(page, IDC_MOVE_DOWN);
+                break;
+            }
+            shown = test::ListItems(page, IDC_ACCOUNT_LIST);
+            selectionAfter =
+                static_cast<int>(SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0));
+            test::PressOk(sheet);
+        });
+        EXPECT_EQ(shown, c.expectedAccounts) << "the list shows the working list";
+        EXPECT_EQ(SavedAccounts(), c.expectedAccounts);
+        EXPECT_EQ(SavedNumber(L"CurrentAccount"), c.expectedCurrent);
+        if (c.action == Action::Up || c.action == Action::Down) {
+            EXPECT_EQ(selectionAfter, c.expectedCurrent)
+                << "the moved entry, or the current one, is selected";
+        }
+        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        instance = nullptr;
+    }
+}
+
+TEST_F(SettingsSheet, CancelLeavesTheListButKeepsAnAccountEditedInPlace) {
+    WriteAccounts({"A", "B", "C"}, 0);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 1);
+        EXPECT_TRUE(InEditor(page, IDC_EDIT_ACCOUNT, [](HWND editor) {
+            test::SetText(test::CurrentPage(editor), IDC_ACCOUNT_NAME, L"B edited");
+            test::PressOk(editor);
+        }));
+        EXPECT_TRUE(InEditor(page, IDC_ADD_ACCOUNT, [](HWND editor) { test::PressOk(editor); }));
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+        test::Click(page, IDC_DELETE_ACCOUNT);
+        test::AnswerMessageBox(L"Delete Account", IDYES);
+        SendMessageW(page, WM_NULL, 0, 0);
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST),
+                  (std::vector<std::wstring>{L"B edited", L"C", L"New Account"}));
+        test::PressCancel(sheet);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B edited", L"C"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
+}
+
+TEST_F(SettingsSheet, EditorCancelledChangesNothing) {
+    WriteAccounts({"A"}, 0);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+        EXPECT_TRUE(InEditor(page, IDC_EDIT_ACCOUNT, [](HWND editor) {
+            test::SetText(test::CurrentPage(editor), IDC_ACCOUNT_NAME, L"Renamed");
+            test::PressCancel(editor);
+        }));
+        EXPECT_TRUE(InEditor(page, IDC_ADD_ACCOUNT, [](HWND editor) { test::PressCancel(editor); }));
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST), (std::vector<std::wstring>{L"A"}));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A"}));
+}
+
+TEST_F(SettingsSheet, OkOnAnotherPageCommitsTheGeneralPageAsLastLeft) {
+    for (int otherPage : {1, 2}) {
+        SCOPED_TRACE(otherPage);
+        WriteSettings({"Title=Before", "ConnectOnSelect=0"});
+        Create();
+        Configure([&](HWND sheet) {
+            HWND page = test::CurrentPage(sheet);
+            test::SetText(page, IDC_SETTINGS_LABEL, L"Left with this");
+            test::SetCheck(page, IDC_CONNECT_ON_SELECT, true);
+            test::SelectPage(sheet, otherPage);
+            // Changed behind the page's back: never read, since OK leaves only the active page.
+            test::SetText(page, IDC_SETTINGS_LABEL, L"Not read");
+            test::SetCheck(page, IDC_CONNECT_ON_SELECT, false);
+            test::PressOk(sheet);
+        });
+        EXPECT_EQ(SavedKey(L"Title"), L"Left with this");
+        EXPECT_EQ(SavedNumber(L"ConnectOnSelect"), 1);
+        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        instance = nullptr;
+    }
+}
+
+TEST_F(SettingsSheet, LongLabelKeepsItsFirst499Characters) {
+    WriteSettings({"Title=Short"});
+    Create();
+    std::wstring typed(600, L'x');
+    for (size_t i = 0; i < typed.size(); ++i)
+        typed[i] = static_cast<wchar_t>(L'a' + i % 26);
+    Configure([&](HWND sheet) {
+        test::SetText(test::CurrentPage(sheet), IDC_SETTINGS_LABEL, typed);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedKey(L"Title"), typed.substr(0, 499));
+}
+
+TEST_F(SettingsSheet, OkRefreshesTheDockIconAndCancelDoesNot) {
+    WriteAccounts({"A", "B"}, 0);
+    Create();
+    devhost::ClearCalls();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 1);
+        test::ClickNow(page, IDC_MOVE_UP); // B becomes first and current
+        test::PressCancel(sheet);
+    });
+    EXPECT_TRUE(devhost::CallsNamed("DockletSetLabel").empty());
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 1);
+        test::ClickNow(page, IDC_MOVE_UP);
+        test::PressOk(sheet);
+    });
+    auto labels = devhost::CallsNamed("DockletSetLabel");
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.back().text, "B");
+}
+
+TEST_F(SettingsSheet, ShowsThreePagesWithCommonControls6) {
+    WriteAccounts({"A"}, 0);
+    Create();
+    Configure([&](HWND sheet) {
+        EXPECT_EQ(test::TabTitles(sheet), (std::vector<std::wstring>{L"General", L"Icons", L"Font"}));
+        EXPECT_EQ(GetWindowLongW(sheet, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0) << "no help button";
+        EXPECT_EQ(GetDlgItem(sheet, 0x3021 /* Apply */) && IsWindowVisible(GetDlgItem(sheet, 0x3021)), false);
+        // Only buttons of common controls 6 answer BCM_GETIDEALSIZE; this
+        // program's own manifest asks for none.
+        HWND add = GetDlgItem(test::CurrentPage(sheet), IDC_ADD_ACCOUNT);
+        SIZE ideal{};
+        EXPECT_TRUE(SendMessageW(add, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)));
+        HWND plain =
+            CreateWindowW(L"Button", L"plain", WS_POPUP, 0, 0, 50, 20, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_FALSE(SendMessageW(plain, BCM_GETIDEALSIZE, 0, reinterpret_cast<LPARAM>(&ideal)))
+            << "a button made outside the docklet's windows is an old one";
+        DestroyWindow(plain);
+        test::PressCancel(sheet);
+    });
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "ui_support.h"
+
+namespace test {
+
+namespace {
+typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
+typedef void(__stdcall* OnSaveProc)(void*, char*, char*, BOOL);
+typedef void(__stdcall* OnDestroyProc)(void*, HWND);
+typedef INT_PTR(__stdcall* OnConfigureProc)(void*);
+const char kSection[] = "Docklet1";
+} // namespace
+
+void ConfiguredDocklet::SetUp() {
+    ASSERT_NE(PelorinDll(), nullptr);
+    devhost::ClearCalls();
+    devhost::SetRelativeFolder(".\\Docklets\\Pelorin\\");
+    window = MakeDockletWindow();
+    ini = folder.File(L"dock.ini");
+}
+
+void ConfiguredDocklet::TearDown() {
+    if (instance)
+        DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    devhost::ResetStates();
+    DestroyWindow(window);
+}
+
+void ConfiguredDocklet::WriteSettings(const std::vector<std::string>& lines) {
+    std::string text = "[Docklet1]\r\n";
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    WriteBytes(ini, text);
+}
+
+void ConfiguredDocklet::WriteAccounts(const std::vector<std::string>& names, int current) {
+    std::vector<std::string> lines{"Accounts=" + std::to_string(names.size()),
+                                   "CurrentAccount=" + std::to_string(current)};
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string group = "A" + std::to_string(i) + "-";
+        lines.push_back(group + "AccountName=" + names[i]);
+        lines.push_back(group + "ComputerName=" + names[i] + ".example.test");
+    }
+    WriteSettings(lines);
+}
+
+void ConfiguredDocklet::Create() {
+    std::string path = Narrow(ini);
+    instance =
+        DllExport<OnCreateProc>("OnCreate")(window, PelorinDll(), &path[0], const_cast<char*>(kSection));
+    ASSERT_NE(instance, nullptr);
+}
+
+void ConfiguredDocklet::Configure(const std::function<void(HWND sheet)>& driver) {
+    WhileModal<INT_PTR>([&] { return DllExport<OnConfigureProc>("OnConfigure")(instance); },
+                        [&] {
+                            HWND sheet = WaitForDialog(L"Configure Pelorin");
+                            EXPECT_NE(sheet, nullptr) << "the settings sheet never showed";
+                            if (!sheet)
+                                return;
+                            driver(sheet);
+                            if (IsWindow(sheet) && !WaitUntilGone(sheet, 3000)) {
+                                ADD_FAILURE() << "the sheet was left open";
+                                PressCancel(sheet);
+                                WaitUntilGone(sheet);
+
+                            }
+                        });
+}
+
+std::wstring ConfiguredDocklet::SavedKey(const std::wstring& key) {
+    std::string path = Narrow(ini);
+    DllExport<OnSaveProc>("OnSave")(instance, &path[0], const_cast<char*>(kSection), TRUE);
+    wchar_t value[1024] = L"";
+    GetPrivateProfileStringW(L"Docklet1", key.c_str(), L"<missing>", value, 1024, ini.c_str());
+    return value;
+}
+
+int ConfiguredDocklet::SavedNumber(const std::wstring& key) {
+    return _wtoi(SavedKey(key).c_str());
+}
+
+std::vector<std::wstring> ConfiguredDocklet::SavedAccounts() {
+    std::vector<std::wstring> names;
+    int count = SavedNumber(L"Accounts");
+    for (int i = 0; i < count; ++i)
+        names.push_back(SavedKey(L"A" + std::to_wstring(i) + L"-AccountName"));
+    return names;
+}
+
+bool ConfiguredDocklet::InEditor(HWND generalPage, int button,
+                                 const std::function<void(HWND editor)>& driver) {
+    Click(generalPage, button);
+    HWND editor = WaitForDialog(L"Connection Settings");
+    if (!editor)
+        return false;
+    driver(editor);
+    if (!WaitUntilGone(editor, 3000)) {
+        ADD_FAILURE() << "the account editor was left open";
+        PressCancel(editor);
+        WaitUntilGone(editor);
+    }
+    // The click's handler ends once the page takes messages again.
+    SendMessageW(generalPage, WM_NULL, 0, 0);
+    return true;
+}
+
+} // namespace test

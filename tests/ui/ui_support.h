@@ -1,0 +1,49 @@
+// A docklet instance of the real Pelorin.dll made from an INI file, configured
+// through OnConfigure as the dock does, with the sheet driven from another
+// thread; the outcome is read back from what OnSave writes.
+#pragma once
+#include <windows.h>
+
+#include "dialog_driver.h"
+#include "modal.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+class ConfiguredDocklet : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the INI file: the lines of section [Docklet1] (joined with CR LF).
+    void WriteSettings(const std::vector<std::string>& lines);
+    // Settings with these accounts (names only) and this current account.
+    void WriteAccounts(const std::vector<std::string>& names, int current);
+    // OnCreate on the INI file.
+    void Create();
+    // OnConfigure; driver gets the sheet once it shows. A sheet still open when
+    // driver returns is cancelled, so a failed step never leaves the test hanging.
+    void Configure(const std::function<void(HWND sheet)>& driver);
+    // OnSave into the INI file, then one key of its section.
+    std::wstring SavedKey(const std::wstring& key);
+    int SavedNumber(const std::wstring& key);
+    // The saved account names in list order, and the saved CurrentAccount.
+    std::vector<std::wstring> SavedAccounts();
+
+    // The account editor opened by a posted click on the General page:
+    // driver gets its sheet; false when it never showed.
+    static bool InEditor(HWND generalPage, int button, const std::function<void(HWND editor)>& driver);
+
+    TempFolder folder;
+    std::wstring ini;
+    HWND window = nullptr;
+    void* instance = nullptr;
+};
+
+} // namespace test
