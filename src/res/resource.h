@@ -24,3 +24,113 @@
 
 #define IDC_ABOUT_TEXT 1001
 #define IDC_ABOUT_PICTURE 1003
+
+// Page icons (decorations at the top left of the configuration pages and beside their groups).
+#define IDI_SETTINGS_GENERAL 120  // General Settings page (112): a label tag
+#define IDI_SERVER_AUTH 121       // account Advanced page (110): a shield with a padlock
+#define IDI_SETTINGS_FONT 122     // Font page (111): a letter A
+#define IDI_DISPLAY 123           // account Display page (106) and dialog 137: a monitor
+#define IDI_KEYBOARD 124          // Local Resources page (107), "Keyboard"
+#define IDI_SOUND 125             // Local Resources page (107), top: a speaker
+#define IDI_SETTINGS_ICONS 126    // Icons page (114): pictures
+#define IDI_EXPERIENCE 127        // account Experience page (109): a speed gauge
+#define IDI_ACCOUNT 128           // account General page (103): a user at a computer
+#define IDI_DEVICES 129           // Local Resources page (107), "Local devices & resources": a drive
+#define IDI_COLORS 130            // account Display page (106), "Colors": a palette
+#define IDI_PROGRAMS 131          // account Programs page (108): a program window
+
+// General Settings page (112).
+#define IDC_SETTINGS_LABEL 1004
+#define IDC_ACCOUNT_LIST 1006
+#define IDC_ADD_ACCOUNT 1008
+#define IDC_EDIT_ACCOUNT 1009
+#define IDC_DELETE_ACCOUNT 1010
+#define IDC_BACKUP 1016
+#define IDC_RESTORE 1019
+#define IDC_CONNECT_ON_SELECT 1077
+#define IDC_MOVE_DOWN 1178
+#define IDC_MOVE_UP 1179
+
+// Font page (111).
+#define IDC_FONT_BACK_COLOR 1005
+#define IDC_FONT_COLOR 1021
+#define IDC_FONT_FACE 1026
+#define IDC_FONT_SIZE 1029
+#define IDC_FONT_SIZE_SPIN 1031
+#define IDC_FONT_SAMPLE 1033
+#define IDC_FONT_ALPHA 1045
+#define IDC_FONT_BACK_ALPHA 1048
+#define IDC_FONT_ALPHA_TEXT 1049
+#define IDC_FONT_BACK_ALPHA_TEXT 1052
+
+// Icons page (114): each preview's id is its hidden path box's id + 23.
+#define IDC_ICONS_BACKGROUND_PATH 1005
+#define IDC_ICONS_MENU_PATH 1007
+#define IDC_ICONS_BACKGROUND_PREVIEW 1028
+#define IDC_ICONS_MENU_PREVIEW 1030
+#define IDC_ICONS_BACKGROUND_BROWSE 1032
+#define IDC_ICONS_MENU_BROWSE 1034
+#define IDC_ICONS_BACKGROUND_RESET 1035
+#define IDC_ICONS_MENU_RESET 1037
+
+// Account editor, General page (103).
+#define IDC_ACCOUNT_COMPUTER 1018
+#define IDC_ACCOUNT_NAME 1020
+#define IDC_ACCOUNT_USER 1023
+#define IDC_ACCOUNT_PASSWORD 1025
+#define IDC_ACCOUNT_PORT 1027
+#define IDC_ACCOUNT_IMAGE_PREVIEW 1073
+#define IDC_ACCOUNT_IMAGE_BROWSE 1074
+#define IDC_ACCOUNT_IMAGE_RESET 1075
+#define IDC_ACCOUNT_IMAGE_PATH 1076
+
+// Account editor, Display page (106).
+#define IDC_DISPLAY_BAR 1024
+#define IDC_DISPLAY_SIZE 1053
+#define IDC_DISPLAY_COLORS 1054
+#define IDC_DISPLAY_SIZE_TEXT 1064
+#define IDC_DISPLAY_COLOR_STRIP 1065
+#define IDC_DISPLAY_ADVANCED 1066
+
+// Account editor, Local Resources page (107).
+#define IDC_LOCAL_PRINTERS 1040
+#define IDC_LOCAL_CLIPBOARD 1042
+#define IDC_LOCAL_SMART_CARDS 1043
+#define IDC_LOCAL_SERIAL_PORTS 1044
+#define IDC_LOCAL_DRIVES 1046
+#define IDC_LOCAL_PNP_DEVICES 1050
+#define IDC_LOCAL_SOUND 1055
+#define IDC_LOCAL_KEYBOARD 1056
+
+// Account editor, Programs page (108).
+#define IDC_PROGRAMS_RUN 1022
+#define IDC_PROGRAMS_PATH 1039
+#define IDC_PROGRAMS_FOLDER 1047
+
+// Account editor, Experience page (109).
+#define IDC_EXPERIENCE_RECONNECT 1036
+#define IDC_EXPERIENCE_BACKGROUND 1041
+#define IDC_EXPERIENCE_FONT_SMOOTHING 1051
+#define IDC_EXPERIENCE_PERFORMANCE 1057
+#define IDC_EXPERIENCE_COMPOSITION 1058
+#define IDC_EXPERIENCE_DRAG_CONTENTS 1059
+#define IDC_EXPERIENCE_ANIMATION 1060
+#define IDC_EXPERIENCE_THEMES 1061
+#define IDC_EXPERIENCE_BITMAP_CACHING 1062
+#define IDC_EXPERIENCE_CURSOR_BLINKING 1068
+
+// Account editor, Advanced page (110).
+#define IDC_ADVANCED_SERVER_AUTH 1063
+
+// Advanced Display Settings dialog (137).
+#define IDC_WINDOW_LEFT_SPIN 1011
+#define IDC_WINDOW_LEFT 1012
+#define IDC_WINDOW_TOP 1013
+#define IDC_WINDOW_TOP_SPIN 1014
+#define IDC_WINDOW_RIGHT 1015
+#define IDC_WINDOW_BOTTOM 1017
+#define IDC_SMART_SIZING 1067
+#define IDC_WINDOWED 1069
+#define IDC_MAXIMIZED 1070
+#define IDC_POSITION_ABSOLUTE 1071
+#define IDC_POSITION_CENTER 1072
