@@ -44,3 +44,11 @@ void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, cons
 // (a hand-edited one with comments in the section, say), as long as the
 // save holds at most 20 accounts (see settings_file.cpp).
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
+
+// For tests: the profile function calls that loading and saving made so far
+// (section names read to check a file are not counted). Only the host's
+// thread loads and saves, so the counts are plain numbers.
+struct ProfileCallCounts {
+    unsigned sectionReads, sectionWrites, keyReads, keyWrites;
+};
+ProfileCallCounts ProfileCallsForTesting();
