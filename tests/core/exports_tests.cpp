@@ -175,7 +175,7 @@ TEST_F(Exports, TwoInstancesEndInEitherOrder) {
             EXPECT_EQ(overlay->GetPixel(14, 207, &fill), Gdiplus::Ok);
             EXPECT_EQ(overlay->GetPixel(10, 207, &border), Gdiplus::Ok);
             EXPECT_EQ(fill.GetValue(), 0xA0000000u) << std::hex << fill.GetValue();
-            EXPECT_GT(border.GetA(), 200) << std::hex << border.GetValue();
+            EXPECT_GT(static_cast<int>(border.GetA()), 200) << std::hex << border.GetValue();
             EXPECT_GT(border.GetR() + border.GetG() + border.GetB(), 600) << std::hex << border.GetValue();
             devhost::ResetStates();
             Destroy(c);

@@ -179,10 +179,9 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \
     X(WindowState)                                                                                           \
-    X(WindowPosition)                                                                                        \
-    X(Left)                                                                                                  \
-    X(Top) X(Width) X(Height) X(DesktopBpp) X(SmartSizing) X(DisplayBar) X(RemoteSound) X(ApplyKeys)         \
-        X(RedirectDevices) X(RunProgram) X(AllowOptions) X(Reconnect) X(ServerAuthentication)
+    X(WindowPosition) X(Left) X(Top) X(Width) X(Height) X(DesktopBpp) X(SmartSizing) X(DisplayBar)           \
+        X(RemoteSound) X(ApplyKeys) X(RedirectDevices) X(RunProgram) X(AllowOptions) X(Reconnect)            \
+            X(ServerAuthentication)
 
 inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& expected,
                               const std::string& what) {
