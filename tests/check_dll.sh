@@ -12,6 +12,7 @@ if [ "$exports" != "$expected" ]; then
     echo "exports differ:"; diff <(echo "$expected") <(echo "$exports") || true; exit 1
 fi
 imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | tr 'A-Z' 'a-z' | sort -u)
+[ -n "$imports" ] || { echo "no import table parsed"; exit 1; }
 for name in $imports; do
     case "$name" in
         kernel32.dll|user32.dll|gdi32.dll|gdiplus.dll|comctl32.dll|comdlg32.dll|shell32.dll|crypt32.dll|ole32.dll|msvcrt.dll|advapi32.dll) ;;

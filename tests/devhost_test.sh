@@ -39,5 +39,6 @@ grep -q '^DockletSetLabel|.*|Second desk|' "$root/record.txt" || fail "the recor
 # A normal run that exits by itself saves the settings through OnSave.
 "$build/wine-run" "$root/devhost.exe" --ini "$(win "$root/devhost.ini")" --exit-after 1500
 grep -q '^FontName=Tahoma' "$root/devhost.ini" || fail "the host's exit did not save the settings"
-grep -q '^A1-AccountName=Second desk' "$root/devhost.ini" || fail "the saved file lacks the second account"
+# The second account's group holds keys the starting file lacked, at the values it loaded with.
+grep -q '^A1-Port=33389' "$root/devhost.ini" || fail "the saved file lacks the second account"
 echo "devhost: snapshot, record and save as expected"

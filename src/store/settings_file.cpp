@@ -25,6 +25,8 @@ constexpr DWORD kAccountTextChars = 1500; // account texts are read into this, t
 constexpr size_t kKeyChars = 50;          // "A<i>-<field>"
 constexpr size_t kNumberTextChars = 100;  // a number as written
 
+ProfileCallCounts g_profileCalls{}; // see ProfileCallsForTesting
+
 // The docklet keys in file order. The visitor gets each key's name, its field
 // and, for texts, how many characters (with the terminator) are read.
 template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
@@ -205,6 +207,7 @@ struct SectionEntry {
 bool ReadSectionEntries(const wchar_t* file, const wchar_t* section, std::vector<SectionEntry>& entries) {
     std::vector<wchar_t> text;
     if (!ReadList(text, [&](wchar_t* buffer, DWORD size) {
+            ++g_profileCalls.sectionReads;
             return GetPrivateProfileSectionW(section, buffer, size, file);
         }))
         return false;
@@ -282,6 +285,7 @@ class KeyReader {
                 return;
             }
         }
+        ++g_profileCalls.keyReads;
         GetPrivateProfileStringW(section_, key, def, out, outChars, file_);
     }
 
@@ -436,6 +440,7 @@ struct KeyByKeySink {
     const wchar_t* file;
     const wchar_t* section;
     void Text(const wchar_t* key, const wchar_t* text) {
+        ++g_profileCalls.keyWrites;
         WritePrivateProfileStringW(section, key, text, file);
     }
     void Number(const wchar_t* key, int value) { WriteIntSetting(section, key, value, file); }
@@ -610,6 +615,7 @@ bool SaveSettingsMerged(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar
             text += L'\0';
         }
         text += L'\0';
+        ++g_profileCalls.sectionWrites;
         WritePrivateProfileSectionW(section, text.c_str(), file);
         return true;
     } catch (const std::bad_alloc&) {
@@ -657,6 +663,7 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file) {
     wchar_t text[kNumberTextChars] = L"";
     _itow_s(value, text, kNumberTextChars, 10);
+    ++g_profileCalls.keyWrites;
     WritePrivateProfileStringW(section, key, text, file);
 }
 
@@ -685,4 +692,8 @@ void __stdcall OnSave(_DOCKLET_DATA* docklet, char* path, char* section, BOOL) {
         WideNames names(path, section);
         SaveSettingsFile(docklet, names.file, names.section);
     });
+}
+
+ProfileCallCounts ProfileCallsForTesting() {
+    return g_profileCalls;
 }

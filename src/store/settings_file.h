@@ -51,3 +51,11 @@ void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, cons
 // OnSave with wide names, as LoadSettingsFile.
 void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
+
+// For tests: the profile function calls that loading and saving made so far
+// (section names read to check a file are not counted). Only the host's
+// thread loads and saves, so the counts are plain numbers.
+struct ProfileCallCounts {
+    unsigned sectionReads, sectionWrites, keyReads, keyWrites;
+};
+ProfileCallCounts ProfileCallsForTesting();

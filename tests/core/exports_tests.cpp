@@ -3,6 +3,7 @@
 #include "core/module_resources.h"
 #include "test_support.h"
 
+#include <gdiplus.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -71,11 +72,17 @@ TEST_F(Exports, FirstRunWithoutAFileEndsOnTheRefreshLabel) {
 }
 
 TEST_F(Exports, OverlongSettingsPathAndSectionAreCutNotOverflowed) {
+    // Both are cut at 259 characters: the instance loads the section and file the cut names.
     test::TempFolder folder;
-    std::string path = folder.FileA(L"") + std::string(400, 'p') + ".ini";
+    std::string path = folder.FileA(L"") + std::string(251, 'p') + ".ini";
     std::string section(5000, 's');
+    ASSERT_LT(folder.FileA(L"").size(), 250u);
+    test::WriteBytes(test::Wide(path.substr(0, 259)),
+                     "[" + section.substr(0, 259) +
+                         "]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=Cut\r\n");
     void* instance = Create(path.c_str(), section.c_str());
     ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(devhost::StateOf(window).label, "Cut");
     Destroy(instance);
 }
 
@@ -129,24 +136,50 @@ TEST_F(Exports, MessagesAndIdleClicksChangeNothing) {
 
 TEST_F(Exports, TwoInstancesEndInEitherOrder) {
     HWND second = test::MakeDockletWindow();
-    for (int order = 0; order < 2; ++order) {
-        void* a = Create(nullptr, nullptr);
-        void* b = test::DllExport<OnCreateProc>("OnCreate")(second, test::PelorinDll(), nullptr, nullptr);
-        ASSERT_NE(a, nullptr);
-        ASSERT_NE(b, nullptr);
-        if (order == 0) {
-            Destroy(a);
-            Destroy(b);
-        } else {
-            Destroy(b);
-            Destroy(a);
+    devhost::ResetStates();
+    {
+        // GDI+ runs only while the library keeps it running; the host lets go
+        // of every overlay before the last instance ends.
+        test::ProgramGdiplusPause pause;
+        for (int order = 0; order < 2; ++order) {
+            SCOPED_TRACE(order == 0 ? "first made, first ended" : "last made, first ended");
+            void* a = Create(nullptr, nullptr);
+            void* b = test::DllExport<OnCreateProc>("OnCreate")(second, test::PelorinDll(), nullptr, nullptr);
+            ASSERT_NE(a, nullptr);
+            ASSERT_NE(b, nullptr);
+            devhost::ResetStates();
+            if (order == 0) {
+                Destroy(a);
+                Destroy(b);
+            } else {
+                Destroy(b);
+                Destroy(a);
+            }
+            // The library's shared resources came back: a third instance labels
+            // its icon and draws its overlay again.
+            devhost::ClearCalls();
+            void* c = Create(nullptr, nullptr);
+            ASSERT_NE(c, nullptr);
+            std::vector<std::string> labels = Labels();
+            ASSERT_FALSE(labels.empty());
+            EXPECT_EQ(labels.back(), "No accounts configured");
+            for (const std::string& label : labels)
+                EXPECT_EQ(label.find("Error"), std::string::npos) << label;
+            auto overlays = devhost::CallsNamed("DockletSetImageOverlay");
+            ASSERT_EQ(overlays.size(), 1u);
+            EXPECT_EQ(overlays[0].hwnd, window);
+            auto* overlay = static_cast<Gdiplus::Bitmap*>(devhost::StateOf(window).overlay);
+            ASSERT_NE(overlay, nullptr);
+            // The first run's label box: black at alpha 160, bordered in white.
+            Gdiplus::Color fill, border;
+            EXPECT_EQ(overlay->GetPixel(14, 207, &fill), Gdiplus::Ok);
+            EXPECT_EQ(overlay->GetPixel(10, 207, &border), Gdiplus::Ok);
+            EXPECT_EQ(fill.GetValue(), 0xA0000000u) << std::hex << fill.GetValue();
+            EXPECT_GT(static_cast<int>(border.GetA()), 200) << std::hex << border.GetValue();
+            EXPECT_GT(border.GetR() + border.GetG() + border.GetB(), 600) << std::hex << border.GetValue();
+            devhost::ResetStates();
+            Destroy(c);
         }
-        // The library's shared resources came back: a third instance draws its overlay again.
-        devhost::ClearCalls();
-        void* c = Create(nullptr, nullptr);
-        ASSERT_NE(c, nullptr);
-        EXPECT_NE(devhost::StateOf(window).label, "");
-        Destroy(c);
     }
     DestroyWindow(second);
 }

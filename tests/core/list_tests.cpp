@@ -94,18 +94,28 @@ TEST(AccountList, AssignmentSharesThePointersAndOwnsNothing) {
 }
 
 TEST(AccountList, FailedAllocationThrowsZeroAndKeepsTheList) {
-    List list;
-    AddN(list, 3);
-    bool thrown = false;
-    try {
-        list.SetCount(0x7FFFFFF0u); // more than a 32-bit process can hold
-    } catch (List::exception e) {
-        thrown = true;
-        EXPECT_EQ(e, 0);
+    struct Case {
+        const char* what;
+        unsigned count;
+    } cases[] = {
+        {"bytes beyond size_t, refused before any allocation", 0x7FFFFFF0u},
+        {"4 GB less 64 bytes, refused by the allocator", 0x3FFFFFF0u},
+    };
+    for (const Case& c : cases) {
+        List list;
+        AddN(list, 3);
+        bool thrown = false;
+        try {
+            list.SetCount(c.count);
+        } catch (List::exception e) {
+            thrown = true;
+            EXPECT_EQ(e, 0) << c.what;
+        }
+        EXPECT_TRUE(thrown) << c.what;
+        EXPECT_EQ(list.GetCount(), 3u) << c.what;
+        EXPECT_EQ(list.GetCapacity(), 128u) << c.what;
+        EXPECT_EQ(list[2], &g_records[2]) << c.what;
     }
-    EXPECT_TRUE(thrown);
-    EXPECT_EQ(list.GetCount(), 3u);
-    EXPECT_EQ(list[2], &g_records[2]);
 }
 
 } // namespace

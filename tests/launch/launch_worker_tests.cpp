@@ -29,7 +29,8 @@ HANDLE Peek(HANDLE& field) {
 }
 
 // The handles this process holds, from the system's handle table (the
-// documented GetProcessHandleCount gives 0 under Wine).
+// documented GetProcessHandleCount gives 0 under Wine). A query that fails,
+// or a table without this process, fails the test.
 DWORD HandleCount() {
     struct Entry {
         USHORT processId; // the low 16 bits
@@ -49,18 +50,26 @@ DWORD HandleCount() {
     const LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
     auto query = reinterpret_cast<QueryProc>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query) {
+        ADD_FAILURE() << "no NtQuerySystemInformation";
+        return 0;
+    }
     std::vector<char> buffer(1 << 20);
     LONG status;
     while ((status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
                            nullptr)) == kInfoLengthMismatch)
         buffer.resize(buffer.size() * 2);
-    if (status != 0)
+    if (status != 0) {
+        ADD_FAILURE() << "the handle table query failed: status 0x" << std::hex << status;
         return 0;
+    }
     const Table* table = reinterpret_cast<const Table*>(buffer.data());
     USHORT self = static_cast<USHORT>(GetCurrentProcessId());
     DWORD count = 0;
     for (ULONG i = 0; i < table->count; ++i)
         count += table->entries[i].processId == self ? 1 : 0;
+    if (count == 0)
+        ADD_FAILURE() << "the handle table lists no handle of this process";
     return count;
 }
 
@@ -344,7 +353,8 @@ TEST_F(Launching, StopLaunchesEndsWorkersInBothWaits) {
 
     DWORD start = GetTickCount();
     StopLaunches(&docklet);
-    EXPECT_LT(GetTickCount() - start, 30000u) << "the waits were cut short";
+    // Well below the 10 s after which the stop gives up on its workers.
+    EXPECT_LT(GetTickCount() - start, 5000u) << "the waits were cut short";
     EXPECT_EQ(docklet.Launches, nullptr);
     for (_ACCOUNT_DATA* account : {beforeStart, afterStart}) {
         EXPECT_EQ(Peek(account->hLaunchThread), nullptr);

@@ -30,19 +30,28 @@ bool IsTextPixel(Gdiplus::ARGB pixel) {
     return render::Alpha(pixel) > 100 && render::Red(pixel) > 160;
 }
 
+// The border and the pixels its smoothing reaches on either side: the only
+// text-coloured pixels that are not text.
+bool OnBorder(int x, int y) {
+    bool acrossBox = x >= 9 && x <= 245 && y >= 169 && y <= 245;
+    return acrossBox && (x <= 11 || x >= 243 || y <= 171 || y >= 243);
+}
+
 struct TextExtent {
     int pixels = 0;
     int left = 256, right = -1;
     int bands = 0; // runs of rows holding text pixels
 };
 
-TextExtent TextIn(const Picture& picture) {
+// Text pixels inside the box, or (whole) anywhere but on the border.
+TextExtent TextIn(const Picture& picture, bool whole = false) {
     TextExtent extent;
     bool previousRow = false;
     for (int y = 0; y < picture.height; ++y) {
         bool row = false;
         for (int x = 0; x < picture.width; ++x) {
-            if (!InInterior(x, y) || !IsTextPixel(picture.At(x, y)))
+            bool counted = whole ? !OnBorder(x, y) : InInterior(x, y);
+            if (!counted || !IsTextPixel(picture.At(x, y)))
                 continue;
             row = true;
             ++extent.pixels;
@@ -183,15 +192,15 @@ TEST_F(LabelOverlay, LongNameWrapsInsideTheBox) {
     docklet->FontSize = 12;
     Picture picture = Draw();
     ASSERT_EQ(picture.width, 256);
-    TextExtent text = TextIn(picture);
-    EXPECT_GT(text.pixels, 100);
-    EXPECT_GE(text.left, 10);
-    EXPECT_LE(text.right, 244);
+    TextExtent text = TextIn(picture, true);
+    ASSERT_GT(text.pixels, 100);
+    EXPECT_GT(text.left, 11) << "no text left of the box's border";
+    EXPECT_LT(text.right, 243) << "no text right of the box's border";
     // Wine's GDI+ keeps only the first line of path text laid out in a
     // rectangle; Windows shows every line that was wrapped.
-    if (!RunsOnWine()) {
-        EXPECT_GE(text.bands, 2) << "one band of rows per line";
-    }
+    if (RunsOnWine())
+        GTEST_SKIP() << "the lines after the first: Wine's GDI+ drops them";
+    EXPECT_GE(text.bands, 2) << "one band of rows per line";
 }
 
 TEST_F(LabelOverlay, UnknownFontGivesTheBoxWithoutText) {
@@ -201,6 +210,7 @@ TEST_F(LabelOverlay, UnknownFontGivesTheBoxWithoutText) {
     ASSERT_EQ(picture.width, 256);
     EXPECT_TRUE(render::Near(picture.At(14, 207), kFillColor, 3));
     EXPECT_TRUE(render::Near(picture.At(10, 207), kTextColor, 40));
+    EXPECT_EQ(TextIn(picture, true).pixels, 0) << "no text, in the box or outside it";
 }
 
 TEST(RoundedRectangle, OutlineStaysOnTheRectanglesPixelsWithCutCorners) {

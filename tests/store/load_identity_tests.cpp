@@ -46,24 +46,39 @@ std::wstring ReadAlone(const std::wstring& file, const std::wstring& key) {
     return value.substr(0, text->second - 1);
 }
 
+// A starting file, and whether the one read of its section serves every key
+// (else the keys with quoted values, without a value, or with names that only
+// the profile functions match are read alone).
+struct LoadCase {
+    std::string text;
+    bool sectionAlone;
+};
+
 TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
-    const char* files[] = {
-        "[Dock]\r\nTitle=not ours\r\n[Docklet_1]\r\nHostKey=1\r\ntitle=lower case\r\nTitle=second\r\n"
-        "Accounts=2\r\nA0-ACCOUNTNAME=upper\r\nA1-Port=12\r\n",
-        "\r\n[Docklet_1]\r\n  Title =  spaced out  \r\n\r\nFontSize = 20 \r\nAccounts = 1\r\n  A0-User =  x "
-        "y  \r\n",
-        "[Docklet_1]\r\nAccounts=1\r\nTitle=\"quoted\"\r\nImagesFolder='single'\r\nIconMenu=\"unbalanced\r\n"
-        "FontName=\"\"\r\nBackgroundImage=\"a\"b\"\r\nA0-AccountName='x'\r\nA0-User=\"\r\nA0-ComputerName="
-        "\"\"\"\r\n",
-        "[Docklet_1]\r\nAccounts=1\r\nA0-AccountName\r\nTitle\r\n; "
-        "Title=comment\r\n=orphan\r\nFontSize=0x10\r\n",
-        "[Docklet_1]\r\nAccounts=1\r\nTitle=a\r\n[Dock]\r\nx=1\r\n[docklet_1]\r\nTitle=b\r\nFontSize=3\r\n",
-        "\xEF\xBB\xBF[Docklet_1]\r\nAccounts=1\r\nTitle=\xC3\xA9t\xC3\xA9 "
-        "\xE2\x82\xAC\r\nA0-Apply\xE2\x84\xAA"
-        "eys=7\r\nA0-User=\xF0\x9F\x98\x80\r\n",
-        "[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=1\r\nConnectOnSelect=0\r\nFontColor=-1\r\nFontAlpha=+"
-        "3\r\n"
-        "A1-Left=  -40\r\nA1-Top=99999999999\r\nA1-Width=1e3\r\nA1-SmartSizing=5\r\n",
+    std::vector<LoadCase> cases = {
+        {"[Dock]\r\nTitle=not ours\r\n[Docklet_1]\r\nHostKey=1\r\ntitle=lower case\r\nTitle=second\r\n"
+         "Accounts=2\r\nA0-ACCOUNTNAME=upper\r\nA1-Port=12\r\n",
+         true},
+        {"\r\n[Docklet_1]\r\n  Title =  spaced out  \r\n\r\nFontSize = 20 \r\nAccounts = 1\r\n  A0-User =  x "
+         "y  \r\n",
+         true},
+        {"[Docklet_1]\r\nAccounts=1\r\nTitle=\"quoted\"\r\nImagesFolder='single'\r\nIconMenu=\"unbalanced\r\n"
+         "FontName=\"\"\r\nBackgroundImage=\"a\"b\"\r\nA0-AccountName='x'\r\nA0-User=\"\r\nA0-ComputerName="
+         "\"\"\"\r\n",
+         false},
+        {"[Docklet_1]\r\nAccounts=1\r\nA0-AccountName\r\nTitle\r\n; "
+         "Title=comment\r\n=orphan\r\nFontSize=0x10\r\n",
+         false},
+        {"[Docklet_1]\r\nAccounts=1\r\nTitle=a\r\n[Dock]\r\nx=1\r\n[docklet_1]\r\nTitle=b\r\nFontSize=3\r\n",
+         true},
+        {"\xEF\xBB\xBF[Docklet_1]\r\nAccounts=1\r\nTitle=\xC3\xA9t\xC3\xA9 "
+         "\xE2\x82\xAC\r\nA0-Apply\xE2\x84\xAA"
+         "eys=7\r\nA0-User=\xF0\x9F\x98\x80\r\n",
+         false},
+        {"[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=1\r\nConnectOnSelect=0\r\nFontColor=-1\r\nFontAlpha=+"
+         "3\r\n"
+         "A1-Left=  -40\r\nA1-Top=99999999999\r\nA1-Width=1e3\r\nA1-SmartSizing=5\r\n",
+         true},
     };
     // Long values, quoted and not, at and around each field's size.
     std::string lengths = "[Docklet_1]\r\nAccounts=1\r\n";
@@ -74,16 +89,22 @@ TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
     lengths += "A0-BackgroundImage=" + std::string(300, 'b') + "\r\nA0-ProgramFolder=\"" +
                std::string(600, 'p') + "\"\r\n";
 
+    cases.push_back({lengths, false});
+
     test::TempFolder folder;
-    std::vector<std::string> all(std::begin(files), std::end(files));
-    all.push_back(lengths);
     int n = 0;
-    for (const std::string& text : all) {
-        SCOPED_TRACE(text.substr(0, 120));
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 120));
         std::wstring file = folder.File((L"load" + std::to_wstring(n++) + L".ini").c_str());
-        test::WriteBytes(file, text);
+        test::WriteBytes(file, c.text);
         Docklet d;
+        ProfileCallCounts before = ProfileCallsForTesting();
         LoadSettings(&d, test::Narrow(file).c_str(), "Docklet_1");
+        ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+        EXPECT_EQ(calls.sectionReads, 1u);
+        if (c.sectionAlone) {
+            EXPECT_EQ(calls.keyReads, 0u);
+        }
         int compared = 0;
         for (const auto& kv : store_test::ExpectedKeys(d)) {
             if (kv.first == L"Accounts" || kv.first == L"CurrentAccount" || kv.first == L"ConnectOnSelect")

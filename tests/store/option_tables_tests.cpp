@@ -9,11 +9,14 @@
 
 namespace {
 
+// Fixed at compile time, so checked by the build.
+static_assert(kFullScreenIndex == kResolutionCount - 1, "Full Screen is the last resolution");
+static_assert((RedirectPrinters | RedirectClipboard) == 9, "the stored bits of printers and clipboard");
+
 TEST(OptionTables, EntriesThatOtherPartsRelyOn) {
     EXPECT_STREQ(ResolutionLabels[kFullScreenIndex], L"Full Screen");
     EXPECT_EQ(ResolutionWidths[kFullScreenIndex], 0);
     EXPECT_EQ(ResolutionHeights[kFullScreenIndex], 0);
-    EXPECT_EQ(kFullScreenIndex, kResolutionCount - 1);
     EXPECT_STREQ(ResolutionLabels[2], L"1024 by 768 pixels");
     EXPECT_EQ(ColorDepthBits[0], 8);
     EXPECT_EQ(ColorDepthBits[4], 32);
@@ -26,7 +29,6 @@ TEST(OptionTables, EntriesThatOtherPartsRelyOn) {
     EXPECT_EQ(PerformancePresets[3], 255);
     EXPECT_EQ(PerformancePresets[4], 0);
     EXPECT_STREQ(PerformanceLabels[4], L"Custom");
-    EXPECT_EQ(RedirectPrinters | RedirectClipboard, 9);
 
     // A new account's values point into the tables as intended.
     _ACCOUNT_DATA* account = CreateAccount();

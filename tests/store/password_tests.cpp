@@ -79,6 +79,7 @@ TEST(Password, NullArgumentsChangeNothing) {
     EXPECT_STREQ(hash, L"keep");
     UnprotectPassword(hash, nullptr);
     EXPECT_STREQ(hash, L"keep");
+    // No output buffer: not writing through it is the point.
     ProtectPassword(L"x", nullptr);
     UnprotectPassword(nullptr, L"00");
 }

@@ -20,12 +20,17 @@ using store_test::Docklet;
 const char kSection[] = "Docklet_1";
 const wchar_t kSectionW[] = L"Docklet_1";
 
+// How OnSave reaches the file: one read and one write of the section, one
+// read and no write (the file already holds every value), or key by key.
+enum class Way { OneSectionWrite, NoWrite, KeyByKey };
+
 struct IdentityCase {
     const char* what;
     // Writes the starting file at the given path (or leaves it missing).
     std::function<void(const std::wstring&)> start;
     // The docklet as it is saved.
     std::function<void(Docklet&)> state;
+    Way way;
     const char* section = kSection;
 };
 
@@ -53,30 +58,30 @@ const char kShared[] = "[Dock]\r\nTheme=Glass\r\nSize=64\r\n"
 TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
     const IdentityCase cases[] = {
         // What the docklet meets.
-        {"new file", nullptr, [](Docklet& d) { Sample(d, 3); }},
+        {"new file", nullptr, [](Docklet& d) { Sample(d, 3); }, Way::OneSectionWrite},
         {"saved before with fewer accounts", [](const std::wstring& f) { Saved(f, 1); },
-         [](Docklet& d) { Sample(d, 4); }},
+         [](Docklet& d) { Sample(d, 4); }, Way::OneSectionWrite},
         {"saved before with more accounts", [](const std::wstring& f) { Saved(f, 5); },
-         [](Docklet& d) { Sample(d, 2); }},
+         [](Docklet& d) { Sample(d, 2); }, Way::OneSectionWrite},
         {"saved before, nothing changed",
          [](const std::wstring& f) {
              Docklet d;
              Sample(d, 3);
              store_test::WriteKeyByKey(store_test::ExpectedKeys(d), f, kSectionW);
          },
-         [](Docklet& d) { Sample(d, 3); }},
+         [](Docklet& d) { Sample(d, 3); }, Way::NoWrite},
         {"other sections, unknown keys, keys in another case", Bytes(kShared),
-         [](Docklet& d) { Sample(d, 2); }},
+         [](Docklet& d) { Sample(d, 2); }, Way::OneSectionWrite},
         {"the section under another case", Bytes("[DOCKLET_1]\r\nAccounts=9\r\n[x]\r\ny=1\r\n"),
-         [](Docklet& d) { Sample(d, 1); }},
+         [](Docklet& d) { Sample(d, 1); }, Way::OneSectionWrite},
         {"saved before, then other sections added",
          [](const std::wstring& f) {
              Saved(f, 2);
              WritePrivateProfileStringW(L"Dock", L"Theme", L"Glass", f.c_str());
              WritePrivateProfileStringW(kSectionW, L"HostKey", L"7", f.c_str());
          },
-         [](Docklet& d) { Sample(d, 3); }},
-        {"no accounts", Bytes(kShared), [](Docklet& d) { d.CurrentAccount = -1; }},
+         [](Docklet& d) { Sample(d, 3); }, Way::OneSectionWrite},
+        {"no accounts", Bytes(kShared), [](Docklet& d) { d.CurrentAccount = -1; }, Way::OneSectionWrite},
         {"hand-spaced lines, nothing changed",
          [](const std::wstring& f) {
              Docklet d;
@@ -86,45 +91,49 @@ TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
                  text += "  " + test::Narrow(kv.first) + " =  " + test::Narrow(kv.second) + "  \r\n\r\n";
              test::WriteBytes(f, text);
          },
-         [](Docklet& d) { Sample(d, 2); }},
+         [](Docklet& d) { Sample(d, 2); }, Way::NoWrite},
         {"hand-spaced lines, values changed", Bytes("\r\n[Docklet_1]\r\n  Title =  RDP  \r\n\r\nX = 1\r\n"),
-         [](Docklet& d) { Sample(d, 1); }},
+         [](Docklet& d) { Sample(d, 1); }, Way::OneSectionWrite},
         {"UTF-16 file", Bytes(std::string("\xFF\xFE[\0D\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0", 22)),
-         [](Docklet& d) { Sample(d, 2); }},
+         [](Docklet& d) { Sample(d, 2); }, Way::OneSectionWrite},
         {"a section name with brackets, signs and quotes", Bytes("[Dock]let=1;\"x\"]\r\nHostKey=1\r\n"),
-         [](Docklet& d) { Sample(d, 2); }, "Dock]let=1;\"x\""},
-        {"UTF-8 file", Bytes("\xEF\xBB\xBF[D]\r\nk=\xC3\xA9\r\n"), [](Docklet& d) { Sample(d, 2); }},
+         [](Docklet& d) { Sample(d, 2); }, Way::OneSectionWrite, "Dock]let=1;\"x\""},
+        {"UTF-8 file", Bytes("\xEF\xBB\xBF[D]\r\nk=\xC3\xA9\r\n"), [](Docklet& d) { Sample(d, 2); },
+         Way::OneSectionWrite},
 
         // What OnSave must leave to key-by-key writes.
         {"a comment in the section", Bytes("[Docklet_1]\r\n; keep me\r\nTitle=x\r\n"),
-         [](Docklet& d) { Sample(d, 1); }},
+         [](Docklet& d) { Sample(d, 1); }, Way::KeyByKey},
         {"a comment in another section", Bytes("[Docklet_1]\r\nTitle=x\r\n[Dock]\r\n;note\r\n"),
-         [](Docklet& d) { Sample(d, 1); }},
+         [](Docklet& d) { Sample(d, 1); }, Way::KeyByKey},
         {"a line without a name", Bytes("[Docklet_1]\r\n=orphan\r\nTitle=x\r\n"),
-         [](Docklet& d) { Sample(d, 1); }},
+         [](Docklet& d) { Sample(d, 1); }, Way::KeyByKey},
         {"a line without a value", Bytes("[Docklet_1]\r\nbare\r\nTitle=x\r\n"),
-         [](Docklet& d) { Sample(d, 1); }},
+         [](Docklet& d) { Sample(d, 1); }, Way::KeyByKey},
         {"the section twice",
          Bytes("[Docklet_1]\r\nTitle=a\r\n[Dock]\r\nx=1\r\n[docklet_1]\r\nHostKey=2\r\n"),
-         [](Docklet& d) { Sample(d, 2); }},
+         [](Docklet& d) { Sample(d, 2); }, Way::KeyByKey},
         {"a nameless section", Bytes("[Docklet_1]\r\nTitle=a\r\n[]\r\nx=1\r\n"),
-         [](Docklet& d) { Sample(d, 2); }},
+         [](Docklet& d) { Sample(d, 2); }, Way::KeyByKey},
         {"values with spaces at their ends", [](const std::wstring& f) { Saved(f, 2); },
          [](Docklet& d) {
              Sample(d, 2);
              wcscpy(d.Title, L"  leading");
              wcscpy(d.AccountList[1]->AccountName, L"trailing  ");
-         }},
+         },
+         Way::KeyByKey},
         {"a value with a line break", nullptr,
          [](Docklet& d) {
              Sample(d, 2);
              wcscpy(d.AccountList[0]->User, L"first\r\nA1-Port=1");
-         }},
-        {"a section name with spaces around it", nullptr, [](Docklet& d) { Sample(d, 1); }, "  Docklet_1 "},
+         },
+         Way::KeyByKey},
+        {"a section name with spaces around it", nullptr, [](Docklet& d) { Sample(d, 1); }, Way::KeyByKey,
+         "  Docklet_1 "},
         {"a key that folds to ours beyond ASCII",
          Bytes("\xEF\xBB\xBF[Docklet_1]\r\nA0-Apply\xE2\x84\xAA"
                "eys=5\r\n"),
-         [](Docklet& d) { Sample(d, 1); }},
+         [](Docklet& d) { Sample(d, 1); }, Way::KeyByKey},
     };
     test::TempFolder folder;
     int n = 0;
@@ -141,7 +150,17 @@ TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
         Docklet d;
         c.state(d);
         std::wstring section = test::Wide(c.section);
+        ProfileCallCounts before = ProfileCallsForTesting();
         OnSave(&d, const_cast<char*>(test::Narrow(merged).c_str()), const_cast<char*>(c.section), TRUE);
+        ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+        if (c.way == Way::KeyByKey) {
+            EXPECT_EQ(calls.sectionWrites, 0u);
+            EXPECT_EQ(calls.keyWrites, store_test::ExpectedKeys(d).size());
+        } else {
+            EXPECT_EQ(calls.sectionReads, c.start ? 1u : 0u) << "the starting file's section, once";
+            EXPECT_EQ(calls.sectionWrites, c.way == Way::OneSectionWrite ? 1u : 0u);
+            EXPECT_EQ(calls.keyWrites, 0u);
+        }
         store_test::WriteKeyByKey(store_test::ExpectedKeys(d), keyed, section.c_str());
         std::vector<unsigned char> a = test::ReadBytes(merged), b = test::ReadBytes(keyed);
         EXPECT_FALSE(a.empty());
@@ -163,7 +182,12 @@ TEST(SaveIdentity, LargeSavesWriteTheSectionOnceAndKeepEveryKey) {
     Docklet d;
     store_test::FillDistinct(d, 25);
     wcscpy(d.Title, L"  spaced  ");
+    ProfileCallCounts before = ProfileCallsForTesting();
     OnSave(&d, const_cast<char*>(test::Narrow(file).c_str()), const_cast<char*>(kSection), TRUE);
+    ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+    EXPECT_EQ(calls.sectionReads, 1u);
+    EXPECT_EQ(calls.sectionWrites, 1u);
+    EXPECT_EQ(calls.keyWrites, 0u);
 
     store_test::KeyValues expected = store_test::ExpectedKeys(d);
     expected[0].second = L"spaced";

@@ -1,10 +1,12 @@
 // Shared by the settings file tests: instances that free their records, the
 // keys a save must write (listed here on their own, not taken from the code
-// under test), a plain key-by-key writer, and field-by-field comparison.
+// under test), a plain key-by-key writer, the count of profile calls, and
+// field-by-field comparison.
 #pragma once
 #include "core/docklet.h"
 #include "core/text.h"
 #include "store/account.h"
+#include "store/settings_file.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -143,6 +145,13 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
 inline void WriteKeyByKey(const KeyValues& keys, const std::wstring& file, const wchar_t* section) {
     for (const auto& kv : keys)
         WritePrivateProfileStringW(section, kv.first.c_str(), kv.second.c_str(), file.c_str());
+}
+
+// The profile calls of loading and saving since before.
+inline ProfileCallCounts ProfileCallsSince(const ProfileCallCounts& before) {
+    ProfileCallCounts now = ProfileCallsForTesting();
+    return {now.sectionReads - before.sectionReads, now.sectionWrites - before.sectionWrites,
+            now.keyReads - before.keyReads, now.keyWrites - before.keyWrites};
 }
 
 // The section as the profile functions read it back.

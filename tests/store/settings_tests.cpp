@@ -116,8 +116,15 @@ TEST_F(Settings, FirstRunTakesItsOwnValuesAndTouchesNoFile) {
         devhost::ClearCalls();
         std::string path = folder.FileA(L"first.ini");
         LoadSettings(&d, which == 1 ? nullptr : path.c_str(), which == 2 ? nullptr : kSection);
-        if (which == 0)
-            continue; // a normal load, for contrast below
+        if (which == 0) {
+            // A normal load of a missing file, for contrast: the file's
+            // defaults, no first-run label.
+            EXPECT_EQ(d.FontSize, 16);
+            EXPECT_EQ(d.BackgroundAlpha, 140);
+            EXPECT_EQ(d.ConnectOnSelect, 0);
+            EXPECT_TRUE(devhost::CallsNamed("DockletSetLabel").empty());
+            continue;
+        }
         EXPECT_STREQ(d.Title, L"RDP");
         EXPECT_STREQ(d.FontName, L"Tahoma");
         EXPECT_EQ(d.FontSize, 12);
@@ -385,6 +392,8 @@ TEST_F(Settings, LoadingReleasesTheRecordsTheListHeld) {
 }
 
 TEST_F(Settings, NullArgumentsDoNothing) {
+    // No instance: not touching it is the point (a relative name would reach
+    // the Windows folder, which the test leaves alone).
     LoadSettings(nullptr, "x.ini", kSection);
     OnSave(nullptr, const_cast<char*>("x.ini"), const_cast<char*>(kSection), TRUE);
     Docklet d;

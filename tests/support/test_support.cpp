@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <gdiplus.h>
 #include <shellapi.h>
 
 namespace test {
@@ -90,6 +91,25 @@ HWND MakeDockletWindow() {
     (void)atom;
     return CreateWindowExW(0, L"PelorinTestDocklet", L"docklet", WS_OVERLAPPEDWINDOW, 100, 100, 128, 128,
                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+}
+
+namespace {
+ULONG_PTR g_programGdiplus = 0;
+} // namespace
+
+void StartProgramGdiplus() {
+    if (g_programGdiplus)
+        return;
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&g_programGdiplus, &input, nullptr) != Gdiplus::Ok)
+        g_programGdiplus = 0;
+}
+
+void StopProgramGdiplus() {
+    if (!g_programGdiplus)
+        return;
+    Gdiplus::GdiplusShutdown(g_programGdiplus);
+    g_programGdiplus = 0;
 }
 
 } // namespace test

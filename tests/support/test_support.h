@@ -37,6 +37,20 @@ template <typename Proc> Proc DllExport(const char* name) {
 // A plain top-level window that stands for the docklet's icon window.
 HWND MakeDockletWindow();
 
+// The test program's own share of GDI+, which main holds around the tests.
+void StartProgramGdiplus();
+void StopProgramGdiplus();
+
+// Lends the program's share back for its lifetime, so that GDI+ runs only
+// as long as the code under test keeps it running.
+class ProgramGdiplusPause {
+  public:
+    ProgramGdiplusPause() { StopProgramGdiplus(); }
+    ~ProgramGdiplusPause() { StartProgramGdiplus(); }
+    ProgramGdiplusPause(const ProgramGdiplusPause&) = delete;
+    ProgramGdiplusPause& operator=(const ProgramGdiplusPause&) = delete;
+};
+
 // Pumps messages for about ms milliseconds, returning early when done() holds.
 template <typename Done> bool PumpUntil(DWORD ms, Done done) {
     DWORD start = GetTickCount();
