@@ -60,6 +60,29 @@ HWND FileNameBox(HWND dialog) {
     return GetDlgItem(dialog, 0x480);
 }
 
+struct Search {
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK FindQuestion(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<Search*>(parameter);
+    if (window != search->except && IsWindowVisible(window) && ClassOf(window) == L"#32770" &&
+        GetDlgItem(window, IDYES)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A visible dialog with a Yes button on the thread of dialog, other than dialog.
+HWND QuestionBeside(HWND dialog) {
+    Search search{dialog, nullptr};
+    EnumThreadWindows(GetWindowThreadProcessId(dialog, nullptr), FindQuestion,
+                      reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 } // namespace
 
 HWND WaitForDialog(const wchar_t* title, DWORD ms) {
@@ -150,6 +173,7 @@ MessageBoxSeen AnswerMessageBox(const wchar_t* caption, int button, DWORD ms) {
     seen.window = WaitForDialog(caption, ms);
     if (!seen.window)
         return seen;
+    seen.owner = GetWindow(seen.window, GW_OWNER);
     EnumChildWindows(seen.window, CollectStatic, reinterpret_cast<LPARAM>(&seen.text));
     PostCommand(seen.window, button);
     WaitUntilGone(seen.window);
@@ -169,14 +193,31 @@ bool AnswerFileDialog(const wchar_t* title, const std::wstring& path, DWORD ms) 
     // A file that does not exist yet makes the dialog ask whether to create it.
     DWORD start = GetTickCount();
     while (IsWindow(dialog) && GetTickCount() - start < ms) {
-        HWND question = GetWindow(dialog, GW_ENABLEDPOPUP);
-        if (question && question != dialog && IsWindowVisible(question)) {
+        if (HWND question = QuestionBeside(dialog)) {
             PostCommand(question, IDYES);
             WaitUntilGone(question);
         }
         Sleep(20);
     }
-    return !IsWindow(dialog);
+    if (!IsWindow(dialog))
+        return true;
+    // Never leave the test's thread inside the dialog.
+    PostCommand(dialog, IDCANCEL);
+    WaitUntilGone(dialog);
+    return false;
+}
+
+BOOL CALLBACK CloseOther(HWND window, LPARAM except) {
+    if (window != reinterpret_cast<HWND>(except) && IsWindowVisible(window) && ClassOf(window) == L"#32770")
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+void CloseModals(HWND owner) {
+    // Innermost first: the newest windows come first in the thread's list.
+    for (int i = 0; i < 10; ++i)
+        EnumThreadWindows(GetWindowThreadProcessId(owner, nullptr), CloseOther,
+                          reinterpret_cast<LPARAM>(owner));
 }
 
 } // namespace test

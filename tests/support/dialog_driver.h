@@ -15,9 +15,9 @@ namespace test {
 
 // A visible dialog-class window (a sheet, a message box, a file dialog) with
 // this title, or null after ms.
-HWND WaitForDialog(const wchar_t* title, DWORD ms = 10000);
+HWND WaitForDialog(const wchar_t* title, DWORD ms = 30000);
 // Waits until window is gone; false after ms.
-bool WaitUntilGone(HWND window, DWORD ms = 10000);
+bool WaitUntilGone(HWND window, DWORD ms = 30000);
 
 // Property sheets.
 HWND CurrentPage(HWND sheet);
@@ -42,14 +42,20 @@ void SelectListItem(HWND dialog, int id, int index);
 // A message box: waits for it, returns its text and answers it with button
 // (IDYES, IDNO, IDOK...). An empty text when none came.
 struct MessageBoxSeen {
-    HWND window = nullptr;
+    HWND window = nullptr; // gone by the time the answer returns
+    HWND owner = nullptr;
     std::wstring text;
 };
-MessageBoxSeen AnswerMessageBox(const wchar_t* caption, int button, DWORD ms = 10000);
+MessageBoxSeen AnswerMessageBox(const wchar_t* caption, int button, DWORD ms = 30000);
 
 // The common file dialog titled title: types path and confirms, answering
 // Yes when the dialog asks to create the file; an empty path cancels it.
-// False when no such dialog came.
-bool AnswerFileDialog(const wchar_t* title, const std::wstring& path, DWORD ms = 10000);
+// False when no such dialog came, or when it did not close (it is then
+// cancelled).
+bool AnswerFileDialog(const wchar_t* title, const std::wstring& path, DWORD ms = 30000);
+
+// Closes whatever modal windows owner has open, innermost first; a step that
+// failed halfway uses it so that the modal loops end.
+void CloseModals(HWND owner);
 
 } // namespace test

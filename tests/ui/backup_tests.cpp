@@ -127,23 +127,27 @@ TEST_F(Backup, PathOutsideTheCodePageIsKeptExactly) {
 }
 
 TEST_F(Backup, FileThatCannotBeWrittenIsReported) {
-    std::wstring readOnly = folder.File(L"locked.ini");
-    test::WriteBytes(readOnly, "[Other]\r\nKeep=me\r\n");
-    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    // Held open by another program without sharing. (A read-only file gives
+    // the same failure on Windows; Wine running as root would write to it.)
+    std::wstring locked = folder.File(L"locked.ini");
+    test::WriteBytes(locked, "[Other]\r\nKeep=me\r\n");
+    HANDLE holder = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     WriteAccounts({"A"}, 0);
     Create();
     Configure([&](HWND sheet) {
         HWND page = test::CurrentPage(sheet);
         test::Click(page, IDC_BACKUP);
-        EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, readOnly));
+        EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, locked));
         test::MessageBoxSeen box = test::AnswerMessageBox(L"Back Up Accounts", IDOK);
         EXPECT_NE(box.text.find(L"locked.ini"), std::wstring::npos) << test::Narrow(box.text);
-        EXPECT_EQ(GetWindow(box.window, GW_OWNER), sheet) << "owned by the page's sheet";
+        EXPECT_EQ(box.owner, sheet) << "owned by the page's sheet";
         SendMessageW(page, WM_NULL, 0, 0);
         test::PressOk(sheet);
     });
-    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(FileKey(readOnly, L"Pelorin", L"Accounts"), L"<missing>");
+    CloseHandle(holder);
+    EXPECT_EQ(FileKey(locked, L"Other", L"Keep"), L"me");
+    EXPECT_EQ(FileKey(locked, L"Pelorin", L"Accounts"), L"<missing>");
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A"})) << "nothing else lost";
 }
 

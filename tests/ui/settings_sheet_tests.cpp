@@ -68,7 +68,7 @@ TEST_F(SettingsSheet, ListButtonsKeepCurrentAccountInStep) {
                 int answer = c.action == Action::Delete ? IDYES : IDNO;
                 test::MessageBoxSeen box = test::AnswerMessageBox(L"Delete Account", answer);
                 EXPECT_EQ(box.text, L"Do you really want to delete the account?");
-                EXPECT_EQ(GetWindow(box.window, GW_OWNER), window) << "owned by the docklet's window";
+                EXPECT_EQ(box.owner, window) << "owned by the docklet's window";
                 SendMessageW(page, WM_NULL, 0, 0);
                 break;
             }

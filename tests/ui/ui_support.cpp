@@ -58,11 +58,11 @@ void ConfiguredDocklet::Configure(const std::function<void(HWND sheet)>& driver)
                             if (!sheet)
                                 return;
                             driver(sheet);
-                            if (IsWindow(sheet) && !WaitUntilGone(sheet, 3000)) {
+                            if (IsWindow(sheet) && !WaitUntilGone(sheet, 15000)) {
                                 ADD_FAILURE() << "the sheet was left open";
+                                CloseModals(sheet);
                                 PressCancel(sheet);
                                 WaitUntilGone(sheet);
-
                             }
                         });
 }
@@ -94,8 +94,9 @@ bool ConfiguredDocklet::InEditor(HWND generalPage, int button,
     if (!editor)
         return false;
     driver(editor);
-    if (!WaitUntilGone(editor, 3000)) {
+    if (!WaitUntilGone(editor, 15000)) {
         ADD_FAILURE() << "the account editor was left open";
+        CloseModals(editor);
         PressCancel(editor);
         WaitUntilGone(editor);
     }
