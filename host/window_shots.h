@@ -30,8 +30,9 @@ bool CloseWindowAndWait(HWND window, UINT message, WPARAM wParam, DWORD ms);
 class ShotFolder {
   public:
     explicit ShotFolder(std::wstring folder);
-    // Brings window to the top, lets it paint, and writes what the screen shows
-    // of it, frame and caption included, to name (a file name in the folder).
+    // Activates window, brings it to the top, lets it paint, and writes what
+    // the screen shows of it, frame and caption included, to name (a file
+    // name in the folder).
     bool Capture(HWND window, const std::wstring& name);
     // Every page of a property sheet in turn: selects its tab, lets it paint
     // and captures the sheet as "<prefix>-<tab text>.png". Returns the number
