@@ -19,6 +19,7 @@
 #include <gdiplus.h>
 #include <prsht.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <memory>
@@ -63,7 +64,7 @@ const UINT kSaveCommand = 0x0100; // system menu entry: save the settings now
 // Remote Desktop client's window (a program of its own, started after the
 // docklet's launch delay), for a window to close, and for the whole run.
 const DWORD kWindowWaitMs = 5000;
-const DWORD kSessionWaitMs = 15000;
+const DWORD kSessionWaitMs = 60000;
 const DWORD kCloseWaitMs = 3000;
 const DWORD kSnapshotLimitMs = 120000;
 // The General page's button that opens the connection editor for a new account.
@@ -140,18 +141,6 @@ void Snapshot(HWND window, const std::wstring& folder) {
     Compose(window, 256)->Save((folder + L"\\icon.png").c_str(), &png, nullptr);
 }
 
-BOOL CALLBACK AddVisibleWindow(HWND window, LPARAM list) {
-    if (IsWindowVisible(window))
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> VisibleTopWindows() {
-    std::vector<HWND> windows;
-    EnumWindows(AddVisibleWindow, reinterpret_cast<LPARAM>(&windows));
-    return windows;
-}
-
 // Ends the process should the snapshot ever outlast its bound.
 DWORD WINAPI SnapshotWatchdog(LPVOID) {
     Sleep(kSnapshotLimitMs);
@@ -183,24 +172,55 @@ void ShootSettings(devhost::ShotFolder& shots, HANDLE returned) {
     devhost::CloseWindowAndWait(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
 }
 
-// The Remote Desktop client's window after a left click on the icon: the new
-// captioned window of another process.
+// The programs this process has started that still run.
+std::vector<DWORD> ChildProcesses() {
+    std::vector<DWORD> children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return children;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == GetCurrentProcessId())
+            children.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return children;
+}
+
+// The Remote Desktop client's window after a left click on the icon: a
+// top-level window of the program the click started. The program is ended
+// should it outlive the snapshot, so that no client is left behind.
 void ShootSession(devhost::ShotFolder& shots, Icon* icon) {
-    std::vector<HWND> before = VisibleTopWindows();
+    std::vector<DWORD> before = ChildProcesses();
     SendMessageW(icon->window, WM_LBUTTONUP, 0, MAKELPARAM(kIconSize / 2, kIconSize / 2));
-    DWORD self = GetCurrentProcessId();
+    DWORD start = GetTickCount(), client = 0;
+    while (!client && GetTickCount() - start < kSessionWaitMs) {
+        for (DWORD child : ChildProcesses())
+            if (std::find(before.begin(), before.end(), child) == before.end())
+                client = child;
+        if (!client)
+            devhost::Pause(100);
+    }
+    if (!client)
+        return;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, client);
+    DWORD elapsed = GetTickCount() - start;
     HWND session = devhost::WaitForWindow(
         [&](HWND window) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(window, &process);
-            return process != self && !devhost::CaptionOf(window).empty() &&
-                   std::find(before.begin(), before.end(), window) == before.end();
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            return owner == client && !devhost::CaptionOf(window).empty();
         },
-        kSessionWaitMs);
-    if (!session)
-        return;
-    shots.Capture(session, L"session.png");
-    devhost::CloseWindowAndWait(session, WM_CLOSE, 0, kCloseWaitMs);
+        elapsed < kSessionWaitMs ? kSessionWaitMs - elapsed : 0);
+    if (session) {
+        shots.Capture(session, L"session.png");
+        devhost::CloseWindowAndWait(session, WM_CLOSE, 0, kCloseWaitMs);
+    }
+    if (process) {
+        if (WaitForSingleObject(process, kCloseWaitMs) == WAIT_TIMEOUT)
+            TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
 }
 
 // Screenshots of every window the docklet opens, each opened the way the dock
@@ -214,7 +234,8 @@ void SnapshotWindows(Icon* icon, const std::wstring& folder) {
     if (g_docklet.configure)
         devhost::WhileModal([&] { g_docklet.configure(icon->instance); },
                             [&](HANDLE returned) { ShootSettings(shots, returned); });
-    ShootSession(shots, icon);
+    if (g_docklet.left)
+        ShootSession(shots, icon);
 }
 
 void DestroyInstance(Icon* icon) {

@@ -38,27 +38,6 @@ struct ScreenDcReleaser {
 };
 using ScreenDc = std::unique_ptr<std::remove_pointer<HDC>::type, ScreenDcReleaser>;
 
-// Waits ms while handling this thread's messages, so that its own windows
-// keep painting. A quit request is put back for the caller's loop.
-void Pause(DWORD ms) {
-    DWORD start = GetTickCount();
-    for (;;) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                PostQuitMessage(static_cast<int>(message.wParam));
-                return;
-            }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        DWORD elapsed = GetTickCount() - start;
-        if (elapsed >= ms)
-            return;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
-    }
-}
-
 LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
     if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendMs, &result))
@@ -151,6 +130,27 @@ DWORD WINAPI DriveModal(LPVOID parameter) {
 }
 
 } // namespace
+
+// Keeps this thread's own windows painting; a quit request is put back for
+// the caller's loop.
+void Pause(DWORD ms) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return;
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= ms)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, ms - elapsed, QS_ALLINPUT);
+    }
+}
 
 bool EncoderFor(const wchar_t* mime, CLSID* clsid) {
     UINT count = 0, bytes = 0;

@@ -13,6 +13,9 @@ namespace devhost {
 // GDI+'s encoder for a MIME type ("image/png"); false when it has none.
 bool EncoderFor(const wchar_t* mime, CLSID* clsid);
 
+// Waits ms while handling this thread's messages.
+void Pause(DWORD ms);
+
 // Waits up to ms for a visible top-level window that match accepts, handling
 // this thread's messages meanwhile. Gives up early, returning null, once the
 // event stop (when given) is set.
