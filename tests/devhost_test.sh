@@ -15,6 +15,9 @@ printf '[Docklet1]\r\nAccounts=2\r\nCurrentAccount=1\r\nA0-AccountName=First\r\n
 fail() { echo "FAIL: $*"; exit 1; }
 
 export PELORIN_XVFB=1
+# A prefix of its own, and so a Wine desktop and virtual display of its own:
+# the windows the snapshot opens and captures meet no other test's windows.
+export PELORIN_WINEPREFIX="$build/wineprefix-devhost"
 "$build/wine-run" "$root/devhost.exe" --ini "$(win "$root/devhost.ini")" --snapshot "$(win "$root/snap")" \
     --record "$(win "$root/record.txt")"
 for f in label.txt image.txt overlay.png icon.png; do
