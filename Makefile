@@ -3,7 +3,7 @@
 BUILD := build
 CMAKE_CONFIGURED := $(BUILD)/CMakeCache.txt
 
-.PHONY: all setup build test run dist bench clean format
+.PHONY: all setup build test run dist bench clean format screenshots
 
 all: build
 
@@ -28,6 +28,15 @@ dist: build
 
 run: dist
 	@bash cmake/run-demo.sh $(BUILD)
+
+# The demo's snapshot without a display, and the screenshots README shows
+# copied into docs/screenshots.
+SCREENSHOTS := about.png
+screenshots: dist
+	@env -u DISPLAY bash cmake/run-demo.sh $(BUILD)
+	mkdir -p docs/screenshots
+	cd $(BUILD)/demo/snapshot && cp $(SCREENSHOTS) $(CURDIR)/docs/screenshots/
+	@echo "docs/screenshots: $(SCREENSHOTS)"
 
 bench: build
 	$(BUILD)/wine-run $(BUILD)/bin/pelorin_bench.exe

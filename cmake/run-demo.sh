@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a demo root folder (the development dock host with Pelorin
 # installed and two example accounts) and starts it. With no display it runs
-# under a virtual one, writes a snapshot of the icon and exits.
+# under a virtual one, writes a snapshot of the icon and screenshots of every
+# window the docklet opens, and exits.
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 root="$build/demo"
@@ -28,8 +29,12 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$build/wine-run" "$root/devhost.exe" --ini "Z:${root//\//\\}\\devhost.ini"
 fi
 snap="$root/snapshot"
-echo "No display: running under a virtual one and writing a snapshot of the icon"
+echo "No display: running under a virtual one and writing a snapshot of the icon and its windows"
 "$build/wine-run" "$root/devhost.exe" --ini "Z:${root//\//\\}\\devhost.ini" --snapshot "Z:${snap//\//\\}"
-echo "Snapshot of the Pelorin icon written to $snap:"
+echo "Snapshot of the Pelorin icon and its windows written to $snap:"
 ls -1 "$snap"
 echo "label: $(cat "$snap/label.txt")"
+if [ -s "$snap/windows.txt" ]; then
+    echo "windows (file|width|height|caption):"
+    cat "$snap/windows.txt"
+fi

@@ -6,15 +6,22 @@
 //
 // Without --ini the settings live in devhost.ini beside the program; without
 // --section one instance uses the section "Docklet1". --snapshot writes what
-// the first icon shows (label.txt, image.txt, overlay.png, icon.png) and exits.
+// the first icon shows (label.txt, image.txt, overlay.png, icon.png), then
+// opens each window of the docklet as the dock would, writes a screenshot of
+// it (about.png, settings-<page>.png, editor-<page>.png, session.png, listed
+// in windows.txt), closes it, and exits.
 // The settings are saved when the host exits and on request ("Save settings
 // now" in an icon window's system menu).
 #include "host_services.h"
+#include "window_shots.h"
 
 #include <windows.h>
 #include <gdiplus.h>
+#include <prsht.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +33,7 @@ typedef void(__stdcall* OnSaveProc)(void*, char*, char*, BOOL);
 typedef void(__stdcall* OnDestroyProc)(void*, HWND);
 typedef BOOL(__stdcall* ClickProc)(void*, POINT*, SIZE*);
 typedef void(__stdcall* OnGetInformationProc)(char*, char*, int*, char*);
+typedef INT_PTR(__stdcall* WindowProc)(void*);
 
 struct Docklet {
     HMODULE module = nullptr;
@@ -34,6 +42,7 @@ struct Docklet {
     OnDestroyProc destroy = nullptr;
     ClickProc left = nullptr, right = nullptr, doubleClick = nullptr, held = nullptr;
     OnGetInformationProc info = nullptr;
+    WindowProc about = nullptr, configure = nullptr;
 };
 
 struct Icon {
@@ -50,6 +59,16 @@ const int kIconSize = 128;
 const int kWindowWidth = 180, kWindowHeight = 200;
 const UINT_PTR kHoldTimer = 1, kBounceTimer = 2;
 const UINT kSaveCommand = 0x0100; // system menu entry: save the settings now
+
+// The snapshot's bounds: the wait for each window of the docklet, for the
+// Remote Desktop client's window (a program of its own, started after the
+// docklet's launch delay), for a window to close, and for the whole run.
+const DWORD kWindowWaitMs = 5000;
+const DWORD kSessionWaitMs = 60000;
+const DWORD kCloseWaitMs = 3000;
+const DWORD kSnapshotLimitMs = 120000;
+// The General page's button that opens the connection editor for a new account.
+const int kAddAccountButton = 1008;
 
 Docklet g_docklet;
 std::vector<std::unique_ptr<Icon>> g_icons;
@@ -99,22 +118,6 @@ std::unique_ptr<Gdiplus::Bitmap> Compose(HWND window, int size) {
     return canvas;
 }
 
-bool EncoderFor(const wchar_t* mime, CLSID* clsid) {
-    UINT count = 0, bytes = 0;
-    Gdiplus::GetImageEncodersSize(&count, &bytes);
-    if (!bytes)
-        return false;
-    std::vector<BYTE> buffer(bytes);
-    auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-    Gdiplus::GetImageEncoders(count, bytes, codecs);
-    for (UINT i = 0; i < count; ++i)
-        if (wcscmp(codecs[i].MimeType, mime) == 0) {
-            *clsid = codecs[i].Clsid;
-            return true;
-        }
-    return false;
-}
-
 void WriteText(const std::wstring& path, const std::string& text) {
     HANDLE file =
         CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -131,11 +134,108 @@ void Snapshot(HWND window, const std::wstring& folder) {
     WriteText(folder + L"\\label.txt", state.label);
     WriteText(folder + L"\\image.txt", state.image);
     CLSID png;
-    if (!EncoderFor(L"image/png", &png))
+    if (!devhost::EncoderFor(L"image/png", &png))
         return;
     if (state.overlay)
         state.overlay->Save((folder + L"\\overlay.png").c_str(), &png, nullptr);
     Compose(window, 256)->Save((folder + L"\\icon.png").c_str(), &png, nullptr);
+}
+
+// Ends the process should the snapshot ever outlast its bound.
+DWORD WINAPI SnapshotWatchdog(LPVOID) {
+    Sleep(kSnapshotLimitMs);
+    ExitProcess(3);
+    return 3;
+}
+
+// The About dialog, while the docklet's OnAbout runs.
+void ShootAbout(devhost::ShotFolder& shots, HANDLE returned) {
+    HWND about = devhost::WaitForCaption(L"About " + Wide(g_name), kWindowWaitMs, returned);
+    if (!about)
+        return;
+    shots.Capture(about, L"about.png");
+    devhost::CloseWindowAndWait(about, WM_COMMAND, IDOK, kCloseWaitMs);
+}
+
+// Every page of the settings sheet, while the docklet's OnConfigure runs, and
+// every page of the connection editor that the sheet's Add button opens.
+void ShootSettings(devhost::ShotFolder& shots, HANDLE returned) {
+    HWND sheet = devhost::WaitForCaption(L"Configure " + Wide(g_name), kWindowWaitMs, returned);
+    if (!sheet)
+        return;
+    shots.CaptureSheetPages(sheet, L"settings");
+    if (devhost::ClickSheetControl(sheet, kAddAccountButton))
+        if (HWND editor = devhost::WaitForCaption(L"Connection Settings", kWindowWaitMs, returned)) {
+            shots.CaptureSheetPages(editor, L"editor");
+            devhost::CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
+        }
+    devhost::CloseWindowAndWait(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
+}
+
+// The programs this process has started that still run.
+std::vector<DWORD> ChildProcesses() {
+    std::vector<DWORD> children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return children;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == GetCurrentProcessId())
+            children.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return children;
+}
+
+// The Remote Desktop client's window after a left click on the icon: a
+// top-level window of the program the click started. The program is ended
+// should it outlive the snapshot, so that no client is left behind.
+void ShootSession(devhost::ShotFolder& shots, Icon* icon) {
+    std::vector<DWORD> before = ChildProcesses();
+    SendMessageW(icon->window, WM_LBUTTONUP, 0, MAKELPARAM(kIconSize / 2, kIconSize / 2));
+    DWORD start = GetTickCount(), client = 0;
+    while (!client && GetTickCount() - start < kSessionWaitMs) {
+        for (DWORD child : ChildProcesses())
+            if (std::find(before.begin(), before.end(), child) == before.end())
+                client = child;
+        if (!client)
+            devhost::Pause(100);
+    }
+    if (!client)
+        return;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, client);
+    DWORD elapsed = GetTickCount() - start;
+    HWND session = devhost::WaitForWindow(
+        [&](HWND window) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            return owner == client && !devhost::CaptionOf(window).empty();
+        },
+        elapsed < kSessionWaitMs ? kSessionWaitMs - elapsed : 0);
+    if (session) {
+        shots.Capture(session, L"session.png");
+        devhost::CloseWindowAndWait(session, WM_CLOSE, 0, kCloseWaitMs);
+    }
+    if (process) {
+        if (WaitForSingleObject(process, kCloseWaitMs) == WAIT_TIMEOUT)
+            TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+}
+
+// Screenshots of every window the docklet opens, each opened the way the dock
+// does and closed again; a window that does not come within its wait is left
+// out. A modal one is driven from a second thread while the docklet's call runs.
+void SnapshotWindows(Icon* icon, const std::wstring& folder) {
+    devhost::ShotFolder shots(folder);
+    if (g_docklet.about)
+        devhost::WhileModal([&] { g_docklet.about(icon->instance); },
+                            [&](HANDLE returned) { ShootAbout(shots, returned); });
+    if (g_docklet.configure)
+        devhost::WhileModal([&] { g_docklet.configure(icon->instance); },
+                            [&](HANDLE returned) { ShootSettings(shots, returned); });
+    if (g_docklet.left)
+        ShootSession(shots, icon);
 }
 
 void DestroyInstance(Icon* icon) {
@@ -317,6 +417,8 @@ bool LoadDocklet(const std::wstring& path) {
     g_docklet.doubleClick = reinterpret_cast<ClickProc>(find("OnDoubleClick"));
     g_docklet.held = reinterpret_cast<ClickProc>(find("OnLeftButtonHeld"));
     g_docklet.info = reinterpret_cast<OnGetInformationProc>(find("OnGetInformation"));
+    g_docklet.about = reinterpret_cast<WindowProc>(find("OnAbout"));
+    g_docklet.configure = reinterpret_cast<WindowProc>(find("OnConfigure"));
     return g_docklet.create != nullptr;
 }
 
@@ -369,7 +471,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     }
 
     if (!options.snapshot.empty()) {
+        CloseHandle(CreateThread(nullptr, 0, SnapshotWatchdog, nullptr, 0, nullptr));
         Snapshot(g_icons.front()->window, options.snapshot);
+        SnapshotWindows(g_icons.front().get(), options.snapshot);
         for (auto& icon : g_icons)
             DestroyInstance(icon.get());
         Gdiplus::GdiplusShutdown(token);
