@@ -1,5 +1,6 @@
 // Screenshots of the windows a docklet opens; see window_shots.h.
 #include "window_shots.h"
+#include "core/handles.h"
 
 #include <commctrl.h>
 #include <gdiplus.h>
@@ -7,7 +8,6 @@
 
 #include <cwctype>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 namespace devhost {
@@ -17,26 +17,6 @@ namespace {
 // to another page, and how long one message to it may take.
 const DWORD kSettleMs = 500;
 const DWORD kSendMs = 3000;
-
-struct HandleCloser {
-    void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using UniqueHandle = std::unique_ptr<std::remove_pointer<HANDLE>::type, HandleCloser>;
-
-struct ObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-using UniqueBitmap = std::unique_ptr<std::remove_pointer<HBITMAP>::type, ObjectDeleter>;
-
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using UniqueDc = std::unique_ptr<std::remove_pointer<HDC>::type, DcDeleter>;
-
-struct ScreenDcReleaser {
-    void operator()(HDC dc) const { ReleaseDC(nullptr, dc); }
-};
-using ScreenDc = std::unique_ptr<std::remove_pointer<HDC>::type, ScreenDcReleaser>;
 
 LRESULT SendBounded(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
@@ -75,19 +55,21 @@ std::wstring FileNamePart(const wchar_t* text) {
 // the window draws of itself.
 UniqueBitmap CopyFromScreen(HWND window, const RECT& rect) {
     int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    ScreenDc screen(GetDC(nullptr));
+    WindowDC screen(nullptr);
     if (!screen)
-        return nullptr;
-    UniqueDc memory(CreateCompatibleDC(screen.get()));
+        return UniqueBitmap();
+    UniqueMemoryDC memory(CreateCompatibleDC(screen.get()));
     UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
     if (!memory || !bitmap)
-        return nullptr;
-    HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
-    bool copied =
-        BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top, SRCCOPY | CAPTUREBLT) ||
-        PrintWindow(window, memory.get(), 0);
-    SelectObject(memory.get(), old);
-    return copied ? std::move(bitmap) : nullptr;
+        return UniqueBitmap();
+    bool copied;
+    {
+        SelectedObject selected(memory.get(), bitmap.get());
+        copied = BitBlt(memory.get(), 0, 0, width, height, screen.get(), rect.left, rect.top,
+                        SRCCOPY | CAPTUREBLT) ||
+                 PrintWindow(window, memory.get(), 0);
+    }
+    return copied ? std::move(bitmap) : UniqueBitmap();
 }
 
 struct WindowSearch {
@@ -209,8 +191,12 @@ ShotFolder::ShotFolder(std::wstring folder) : folder_(std::move(folder)) {
 }
 
 bool ShotFolder::Capture(HWND window, const std::wstring& name) {
-    // Active, as a window is that has just been opened.
-    SetForegroundWindow(window);
+    // Active, as a window is that has just been opened. Activation is taken
+    // in turn by the window's own thread, so it is awaited.
+    for (DWORD start = GetTickCount(); GetForegroundWindow() != window && GetTickCount() - start < 3000;) {
+        SetForegroundWindow(window);
+        Pause(100);
+    }
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     Pause(kSettleMs);
@@ -225,6 +211,8 @@ bool ShotFolder::Capture(HWND window, const std::wstring& name) {
     if (picture.Save((folder_ + L"\\" + name).c_str(), &png, nullptr) != Gdiplus::Ok)
         return false;
 
+    if (!listed_.insert(name).second)
+        return true; // taken again: the index already names it
     HANDLE index = CreateFileW((folder_ + L"\\windows.txt").c_str(), FILE_APPEND_DATA, 0, nullptr,
                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (index != INVALID_HANDLE_VALUE) {
@@ -241,7 +229,11 @@ int ShotFolder::CaptureSheetPages(HWND sheet, const std::wstring& prefix) {
     HWND tabs = reinterpret_cast<HWND>(SendBounded(sheet, PSM_GETTABCONTROL, 0, 0));
     int count = tabs ? static_cast<int>(SendBounded(tabs, TCM_GETITEMCOUNT, 0, 0)) : 0;
     int written = 0;
-    for (int page = 0; page < count && IsWindow(sheet); ++page) {
+    // A sheet that has only just opened may not have drawn all its tabs by
+    // its first picture (under Wine): the pages are taken twice, and the
+    // second pictures are kept.
+    for (int visit = 0; visit < 2 * count && IsWindow(sheet); ++visit) {
+        int page = visit % count;
         SendBounded(sheet, PSM_SETCURSEL, page, 0);
         wchar_t text[128] = L"";
         TCITEMW item{};
@@ -252,7 +244,7 @@ int ShotFolder::CaptureSheetPages(HWND sheet, const std::wstring& prefix) {
         std::wstring part = FileNamePart(text);
         if (part.empty())
             part = L"page" + std::to_wstring(page + 1);
-        if (Capture(sheet, prefix + L"-" + part + L".png"))
+        if (Capture(sheet, prefix + L"-" + part + L".png") && visit >= count)
             ++written;
     }
     return written;

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace devhost {
@@ -44,6 +45,7 @@ class ShotFolder {
 
   private:
     std::wstring folder_;
+    std::set<std::wstring> listed_; // names already in windows.txt
 };
 
 // Shows the page of sheet that holds the control id and clicks the control

@@ -98,6 +98,24 @@ using UniqueActCtx = UniqueOwner<handle_traits::ActivationContext>;
 // through their virtual destructors.
 template <typename T> using GdiplusOwner = std::unique_ptr<T>;
 
+// A window's (or, for null, the screen's) device context from GetDC.
+class WindowDC {
+  public:
+    explicit WindowDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDC() {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return dc_; }
+    explicit operator bool() const { return dc_ != nullptr; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+};
+
 // A selection into a device context, undone when the owner goes.
 class SelectedObject {
   public:
