@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <gdiplus.h>
+#include <wincrypt.h>
 
 #include <memory>
 
@@ -97,6 +98,34 @@ using UniqueActCtx = UniqueOwner<handle_traits::ActivationContext>;
 // GDI+ objects come from GDI+'s own allocator (GdiplusBase) and go back to it
 // through their virtual destructors.
 template <typename T> using GdiplusOwner = std::unique_ptr<T>;
+
+// Memory that the data protection API handed out (LocalFree); wiped first
+// when it may hold a plain password.
+class LocalMemory {
+  public:
+    explicit LocalMemory(bool wipe) : wipe_(wipe) {}
+    ~LocalMemory() {
+        if (!data_)
+            return;
+        if (wipe_)
+            SecureZeroMemory(data_, size_);
+        LocalFree(data_);
+    }
+    LocalMemory(const LocalMemory&) = delete;
+    LocalMemory& operator=(const LocalMemory&) = delete;
+
+    // Takes over what a DATA_BLOB received.
+    void Take(const DATA_BLOB& blob) {
+        data_ = blob.pbData;
+        size_ = blob.cbData;
+    }
+    void Take(void* data) { data_ = data; }
+
+  private:
+    bool wipe_;
+    void* data_ = nullptr;
+    DWORD size_ = 0;
+};
 
 // A window's (or, for null, the screen's) device context from GetDC.
 class WindowDC {

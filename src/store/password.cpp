@@ -1,4 +1,5 @@
 #include "store/password.h"
+#include "core/handles.h"
 #include "core/text.h"
 
 #include <wincrypt.h>
@@ -6,33 +7,6 @@
 #include <cwchar>
 
 namespace {
-// Owns memory that the data protection API handed out; wipes it first when
-// it may hold a plain password.
-class LocalMemory {
-  public:
-    explicit LocalMemory(bool wipe) : wipe_(wipe) {}
-    ~LocalMemory() {
-        if (!data_)
-            return;
-        if (wipe_)
-            SecureZeroMemory(data_, size_);
-        LocalFree(data_);
-    }
-    LocalMemory(const LocalMemory&) = delete;
-    LocalMemory& operator=(const LocalMemory&) = delete;
-
-    // Takes over what a DATA_BLOB received.
-    void Take(const DATA_BLOB& blob) {
-        data_ = blob.pbData;
-        size_ = blob.cbData;
-    }
-    void Take(void* data) { data_ = data; }
-
-  private:
-    bool wipe_;
-    void* data_ = nullptr;
-    DWORD size_ = 0;
-};
 
 int DigitValue(wchar_t c) {
     if (c >= L'0' && c <= L'9')
