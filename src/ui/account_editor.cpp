@@ -1,5 +1,4 @@
 #include "ui/account_editor.h"
-#include "core/center_window.h"
 #include "res/resource.h"
 #include "ui/property_sheet.h"
 
@@ -14,9 +13,5 @@ void RunAccountEditor(HINSTANCE module, HWND parent, _ACCOUNT_EDIT_DATA* editDat
 }
 
 int CALLBACK AccountEditorCallback(HWND window, UINT message, LPARAM parameter) {
-    if (message == PSCB_PRECREATE)
-        RemoveContextHelp(parameter);
-    else if (message == PSCB_INITIALIZED)
-        CenterWindow(window, 0);
-    return 0;
+    return AnswerSheetCallback(window, message, parameter, 0);
 }

@@ -27,6 +27,21 @@ struct WorkingCopyDeleter {
 };
 using WorkingCopy = std::unique_ptr<_DOCKLET_DATA, WorkingCopyDeleter>;
 
+// The settings the sheet edits and gives back on OK.
+void CopyEditedSettings(_DOCKLET_DATA* to, const _DOCKLET_DATA* from) {
+    CopyText(to->Title, from->Title);
+    to->CurrentAccount = from->CurrentAccount;
+    to->ConnectOnSelect = from->ConnectOnSelect;
+    CopyText(to->BackgroundImage, from->BackgroundImage);
+    CopyText(to->IconMenu, from->IconMenu);
+    CopyText(to->FontName, from->FontName);
+    to->FontSize = from->FontSize;
+    to->FontColor = from->FontColor;
+    to->FontAlpha = from->FontAlpha;
+    to->BackgroundColor = from->BackgroundColor;
+    to->BackgroundAlpha = from->BackgroundAlpha;
+}
+
 // Null when memory is short.
 WorkingCopy MakeWorkingCopy(const _DOCKLET_DATA* live) {
     WorkingCopy copy(new (std::nothrow) _DOCKLET_DATA());
@@ -34,22 +49,12 @@ WorkingCopy MakeWorkingCopy(const _DOCKLET_DATA* live) {
         return nullptr;
     copy->hwndDocklet = live->hwndDocklet;
     copy->hInstance = live->hInstance;
-    CopyText(copy->Title, live->Title);
+    CopyText(copy->ImagesFolder, live->ImagesFolder);
+    CopyEditedSettings(copy.get(), live);
     copy->AccountList = live->AccountList; // may throw; the copy then holds no record
     for (unsigned i = 0; i < copy->AccountList.GetCount(); ++i)
         AccountAddRef(copy->AccountList[i]);
     copy->AccountCount = live->AccountCount;
-    copy->CurrentAccount = live->CurrentAccount;
-    copy->ConnectOnSelect = live->ConnectOnSelect;
-    CopyText(copy->ImagesFolder, live->ImagesFolder);
-    CopyText(copy->BackgroundImage, live->BackgroundImage);
-    CopyText(copy->IconMenu, live->IconMenu);
-    CopyText(copy->FontName, live->FontName);
-    copy->FontSize = live->FontSize;
-    copy->FontColor = live->FontColor;
-    copy->FontAlpha = live->FontAlpha;
-    copy->BackgroundColor = live->BackgroundColor;
-    copy->BackgroundAlpha = live->BackgroundAlpha;
     return copy;
 }
 
@@ -68,17 +73,7 @@ void Commit(_DOCKLET_DATA* live, _DOCKLET_DATA* copy) {
 
     unsigned count = live->AccountList.GetCount();
     live->AccountCount = accepted < count ? accepted : count;
-    CopyText(live->Title, copy->Title);
-    live->CurrentAccount = copy->CurrentAccount;
-    live->ConnectOnSelect = copy->ConnectOnSelect;
-    CopyText(live->BackgroundImage, copy->BackgroundImage);
-    CopyText(live->IconMenu, copy->IconMenu);
-    CopyText(live->FontName, copy->FontName);
-    live->FontSize = copy->FontSize;
-    live->FontColor = copy->FontColor;
-    live->FontAlpha = copy->FontAlpha;
-    live->BackgroundColor = copy->BackgroundColor;
-    live->BackgroundAlpha = copy->BackgroundAlpha;
+    CopyEditedSettings(live, copy);
 }
 
 void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {

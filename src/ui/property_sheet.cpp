@@ -1,4 +1,5 @@
 #include "ui/property_sheet.h"
+#include "core/center_window.h"
 
 #include <cstring>
 #include <vector>
@@ -29,6 +30,8 @@ void RunPropertySheet(HINSTANCE module, HWND parent, const wchar_t* caption, con
     PropertySheetW(&header);
 }
 
+namespace {
+
 void RemoveContextHelp(LPARAM dialogTemplate) {
     if (!dialogTemplate)
         return;
@@ -41,4 +44,14 @@ void RemoveContextHelp(LPARAM dialogTemplate) {
     memcpy(&value, style, sizeof value);
     value &= ~static_cast<DWORD>(DS_CONTEXTHELP);
     memcpy(style, &value, sizeof value);
+}
+
+} // namespace
+
+int AnswerSheetCallback(HWND sheet, UINT message, LPARAM parameter, int onScreen) {
+    if (message == PSCB_PRECREATE)
+        RemoveContextHelp(parameter);
+    else if (message == PSCB_INITIALIZED)
+        CenterWindow(sheet, onScreen);
+    return 0;
 }

@@ -18,6 +18,7 @@ struct SheetPage {
 void RunPropertySheet(HINSTANCE module, HWND parent, const wchar_t* caption, const SheetPage* pages,
                       size_t count, LPARAM context, PFNPROPSHEETCALLBACK callback);
 
-// For the callbacks' PSCB_PRECREATE: clears DS_CONTEXTHELP in the sheet's
-// dialog template (classic or extended form), so the caption has no help button.
-void RemoveContextHelp(LPARAM dialogTemplate);
+// What both sheets' callbacks do: before creation, clear DS_CONTEXTHELP in the
+// sheet's dialog template (classic or extended form), so the caption has no
+// help button; once initialised, CenterWindow(sheet, onScreen).
+int AnswerSheetCallback(HWND sheet, UINT message, LPARAM parameter, int onScreen);

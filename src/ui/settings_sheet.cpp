@@ -1,5 +1,4 @@
 #include "ui/settings_sheet.h"
-#include "core/center_window.h"
 #include "res/resource.h"
 #include "ui/property_sheet.h"
 
@@ -16,9 +15,5 @@ void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* conte
 }
 
 int CALLBACK SettingsSheetCallback(HWND window, UINT message, LPARAM parameter) {
-    if (message == PSCB_PRECREATE)
-        RemoveContextHelp(parameter);
-    else if (message == PSCB_INITIALIZED)
-        CenterWindow(window, 1);
-    return 0;
+    return AnswerSheetCallback(window, message, parameter, 1);
 }

@@ -109,6 +109,31 @@ TEST_F(Backup, RestoredCurrentAccountNamingNoAccountBecomesTheFirst) {
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"One", L"Two"}));
 }
 
+TEST_F(Backup, RestoreAnsweredNoOrCancelledInTheFileDialog) {
+    WriteAccounts({"A", "B"}, 1);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::Click(page, IDC_RESTORE);
+        test::AnswerMessageBox(L"Restore Accounts", IDNO);
+        SendMessageW(page, WM_NULL, 0, 0);
+        EXPECT_EQ(test::WaitForDialog(kDialogTitle, 500), nullptr) << "No asks for no file";
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1);
+    // Yes, then no file chosen: the list stays, and the first account is made current.
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::Click(page, IDC_RESTORE);
+        test::AnswerMessageBox(L"Restore Accounts", IDYES);
+        EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, L""));
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
+}
+
 TEST_F(Backup, PathOutsideTheCodePageIsKeptExactly) {
     // U+0416 and U+4E2D have no form in the ANSI code page of the test prefix.
     std::wstring file = folder.File(L"\x0416\x4E2D-backup.ini");

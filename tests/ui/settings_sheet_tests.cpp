@@ -199,6 +199,11 @@ TEST_F(SettingsSheet, ShowsThreePagesWithCommonControls6) {
     Configure([&](HWND sheet) {
         EXPECT_EQ(test::TabTitles(sheet), (std::vector<std::wstring>{L"General", L"Icons", L"Font"}));
         EXPECT_EQ(GetWindowLongW(sheet, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0) << "no help button";
+        RECT rect{};
+        GetWindowRect(sheet, &rect);
+        EXPECT_NEAR((rect.left + rect.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1)
+            << "centred on the screen";
+        EXPECT_NEAR((rect.top + rect.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
         EXPECT_EQ(GetDlgItem(sheet, 0x3021 /* Apply */) && IsWindowVisible(GetDlgItem(sheet, 0x3021)), false);
         // Only buttons of common controls 6 answer BCM_GETIDEALSIZE; this
         // program's own manifest asks for none.
