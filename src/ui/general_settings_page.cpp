@@ -172,6 +172,9 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         SetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title);
         Refill(page, docklet, -1);
         CheckDlgButton(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect ? BST_CHECKED : BST_UNCHECKED);
+        // .rdp files dropped on the list (or anywhere on the page) are imported. Set
+        // here rather than in the template, where the sheet would lose its first tab.
+        DragAcceptFiles(page, TRUE);
     }
 
     void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {
