@@ -30,6 +30,10 @@ std::wstring FileNameOf(const std::wstring& path) {
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
+std::wstring Counted(size_t count, const wchar_t* one, const wchar_t* many) {
+    return std::to_wstring(count) + L" " + (count == 1 ? one : many);
+}
+
 // One file's part of the summary; empty when nothing was left out.
 std::wstring Summary(const std::wstring& path, const RdpImportNotes& notes) {
     std::wstring name = FileNameOf(path);
@@ -41,12 +45,16 @@ std::wstring Summary(const std::wstring& path, const RdpImportNotes& notes) {
     for (size_t i = 0; i < notes.fields.size() && i < kNotesPerFile; ++i)
         text += L"    " + notes.fields[i] + L"\r\n";
     if (notes.fields.size() > kNotesPerFile)
-        text += L"    and " + std::to_wstring(notes.fields.size() - kNotesPerFile) + L" more settings\r\n";
+        text += L"    and " +
+                Counted(notes.fields.size() - kNotesPerFile, L"more setting", L"more settings") + L"\r\n";
     if (notes.otherSettings)
-        text +=
-            L"    " + std::to_wstring(notes.otherSettings) + L" other settings that accounts do not keep\r\n";
+        text += L"    " +
+                Counted(notes.otherSettings, L"other setting that accounts do not keep",
+                        L"other settings that accounts do not keep") +
+                L"\r\n";
     if (notes.badLines)
-        text += L"    " + std::to_wstring(notes.badLines) + L" lines that are no settings\r\n";
+        text += L"    " + Counted(notes.badLines, L"line that is no setting", L"lines that are no settings") +
+                L"\r\n";
     return text;
 }
 

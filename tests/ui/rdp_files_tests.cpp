@@ -111,7 +111,7 @@ TEST_F(RdpFiles, SummaryNamesWhatWasLeftOutAndFilesWithoutAccount) {
         << test::Narrow(summary.text);
     EXPECT_NE(summary.text.find(L"binary.rdp: no account, it is no text"), std::wstring::npos);
     EXPECT_NE(summary.text.find(L"session bpp: \"12\" taken as High Color (15 bit)"), std::wstring::npos);
-    EXPECT_NE(summary.text.find(L"1 other settings that accounts do not keep"), std::wstring::npos);
+    EXPECT_NE(summary.text.find(L"1 other setting that accounts do not keep"), std::wstring::npos);
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"saved"}));
 }
 
