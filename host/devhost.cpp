@@ -2,14 +2,16 @@
 // instance as an icon window, passes clicks on, and records every host call.
 //
 //   devhost [--ini FILE] [--section NAME]... [--docklet DLL] [--record FILE]
-//           [--snapshot DIR] [--left-click] [--exit-after MS]
+//           [--snapshot DIR] [--drop FILE]... [--left-click] [--exit-after MS]
 //
 // Without --ini the settings live in devhost.ini beside the program; without
 // --section one instance uses the section "Docklet1". --snapshot writes what
 // the first icon shows (label.txt, image.txt, overlay.png, icon.png), then
 // opens each window of the docklet as the dock would, writes a screenshot of
 // it (about.png, settings-<page>.png, editor-<page>.png, session.png, listed
-// in windows.txt), closes it, and exits.
+// in windows.txt), closes it, and exits. With --drop it also drops the files
+// on the settings sheet's first page and writes the message that follows
+// (import-summary.png) and the page after the drop (settings-imported.png).
 // The settings are saved when the host exits and on request ("Save settings
 // now" in an icon window's system menu).
 #include "host_services.h"
@@ -19,6 +21,7 @@
 #include <gdiplus.h>
 #include <prsht.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -74,6 +77,7 @@ Docklet g_docklet;
 std::vector<std::unique_ptr<Icon>> g_icons;
 std::string g_ini;
 char g_name[256] = "";
+std::vector<std::wstring> g_drops; // --drop
 
 Icon* IconOf(HWND window) {
     for (auto& icon : g_icons)
@@ -157,6 +161,45 @@ void ShootAbout(devhost::ShotFolder& shots, HANDLE returned) {
     devhost::CloseWindowAndWait(about, WM_COMMAND, IDOK, kCloseWaitMs);
 }
 
+// Drop data as the shell hands it to a window: DROPFILES, then the wide paths.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const std::wstring& path : paths)
+        list += path + L'\0';
+    list += L'\0';
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    if (auto* header = drop ? static_cast<DROPFILES*>(GlobalLock(drop)) : nullptr) {
+        header->pFiles = sizeof(DROPFILES);
+        header->fWide = TRUE;
+        memcpy(header + 1, list.data(), list.size() * sizeof(wchar_t));
+        GlobalUnlock(drop);
+    }
+    return drop;
+}
+
+// The --drop files dropped on the sheet's first page; the message the docklet
+// then shows, if any, and the page afterwards. The receiver frees the drop.
+void ShootDrop(devhost::ShotFolder& shots, HWND sheet, HANDLE returned) {
+    DWORD_PTR page = 0;
+    SendMessageTimeoutW(sheet, PSM_SETCURSEL, 0, 0, SMTO_NORMAL, kCloseWaitMs, nullptr);
+    SendMessageTimeoutW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_NORMAL, kCloseWaitMs, &page);
+    HGLOBAL drop = page ? MakeDrop(g_drops) : nullptr;
+    if (!drop ||
+        !PostMessageW(reinterpret_cast<HWND>(page), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
+        if (drop)
+            GlobalFree(drop);
+        return;
+    }
+    HWND message = devhost::WaitForWindow(
+        [&](HWND window) { return window != sheet && GetWindow(window, GW_OWNER) == sheet; }, kWindowWaitMs,
+        returned);
+    if (message) {
+        shots.Capture(message, L"import-summary.png");
+        devhost::CloseWindowAndWait(message, WM_COMMAND, IDOK, kCloseWaitMs);
+    }
+    shots.Capture(sheet, L"settings-imported.png");
+}
+
 // Every page of the settings sheet, while the docklet's OnConfigure runs, and
 // every page of the connection editor that the sheet's Add button opens.
 void ShootSettings(devhost::ShotFolder& shots, HANDLE returned) {
@@ -169,6 +212,8 @@ void ShootSettings(devhost::ShotFolder& shots, HANDLE returned) {
             shots.CaptureSheetPages(editor, L"editor");
             devhost::CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
         }
+    if (!g_drops.empty())
+        ShootDrop(shots, sheet, returned);
     devhost::CloseWindowAndWait(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
 }
 
@@ -387,6 +432,8 @@ Options ParseOptions() {
             options.record = next();
         else if (arg == L"--snapshot")
             options.snapshot = next();
+        else if (arg == L"--drop")
+            g_drops.push_back(next());
         else if (arg == L"--left-click")
             options.leftClick = true;
         else if (arg == L"--exit-after")

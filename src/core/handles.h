@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <gdiplus.h>
+#include <shellapi.h>
 #include <wincrypt.h>
 
 #include <memory>
@@ -77,6 +78,15 @@ struct MemoryDC {
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return DeleteDC(handle); }
 };
+// Files dropped on a window (WM_DROPFILES): the system's drop data.
+struct Drop {
+    using Handle = HDROP;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) {
+        DragFinish(handle);
+        return TRUE;
+    }
+};
 struct ActivationContext {
     using Handle = HANDLE;
     static Handle Empty() { return INVALID_HANDLE_VALUE; }
@@ -94,6 +104,7 @@ using UniqueBitmap = UniqueOwner<handle_traits::GdiObject<HBITMAP>>;
 using UniqueFont = UniqueOwner<handle_traits::GdiObject<HFONT>>;
 using UniqueMemoryDC = UniqueOwner<handle_traits::MemoryDC>;
 using UniqueActCtx = UniqueOwner<handle_traits::ActivationContext>;
+using UniqueDrop = UniqueOwner<handle_traits::Drop>;
 
 // GDI+ objects come from GDI+'s own allocator (GdiplusBase) and go back to it
 // through their virtual destructors.

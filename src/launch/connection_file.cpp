@@ -206,11 +206,26 @@ bool IsPlainFileName(const wchar_t* name) {
     return !IsDeviceName(name);
 }
 
-void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path) {
-    path.reset();
+bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path) {
     int sizeIndex = OptionIndex(account.DesktopSize, kResolutionCount);
     int bppIndex = OptionIndex(account.DesktopBpp, kColorDepthCount);
-    if (sizeIndex < 0 || bppIndex < 0 || !IsPlainFileName(account.AccountName))
+    if (!path || !path[0] || sizeIndex < 0 || bppIndex < 0)
+        return false;
+    UniqueFile file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    LineWriter out(file.get());
+    WriteLines(out, account, sizeIndex, bppIndex);
+    if (!out.Ok())
+        return false;
+    return file.Close() != FALSE;
+}
+
+void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path) {
+    path.reset();
+    if (OptionIndex(account.DesktopSize, kResolutionCount) < 0 ||
+        OptionIndex(account.DesktopBpp, kColorDepthCount) < 0 || !IsPlainFileName(account.AccountName))
         return;
 
     wchar_t localData[MAX_PATH] = L"";
@@ -225,16 +240,7 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
     wchar_t full[kConnectionPathChars];
     if (!JoinPath(full, folder, L"\\", account.AccountName, L".rdp"))
         return;
-
-    UniqueFile file(CreateFileW(full, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return;
-    LineWriter out(file.get());
-    WriteLines(out, account, sizeIndex, bppIndex);
-    if (!out.Ok())
-        return;
-    if (!file.Close())
+    if (!WriteConnectionFileTo(account, full))
         return;
 
     std::unique_ptr<wchar_t[]> result(new (std::nothrow) wchar_t[kConnectionPathChars]);

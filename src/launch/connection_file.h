@@ -23,6 +23,12 @@ constexpr size_t kConnectionPathChars = 261; // at most 260 characters and the t
 // what had been written.
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path);
 
+// The same lines into the file at path, which is replaced when it exists, and
+// the file closed: what the launch writes, for a file the user named. false
+// when DesktopSize or DesktopBpp is outside its table, or when the file cannot
+// be created, written or closed (a file already created stays, as above).
+bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path);
+
 // The writer's three writes. Each writes synchronously and returns what
 // WriteFile returned, or FALSE without writing when the file or the text is
 // missing.

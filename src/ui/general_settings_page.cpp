@@ -1,5 +1,6 @@
 // The General page of the settings sheet: the label, the account list with
-// its buttons, backup and restore, and "Connect on select".
+// its buttons, backup and restore, import and export of .rdp files (also
+// dropped on the page), and "Connect on select".
 //
 // The page edits the working copy's list. That list holds a reference to each
 // of its records: an entry that is removed, or replaced by a restore, drops
@@ -11,6 +12,7 @@
 #include "store/account.h"
 #include "store/backup.h"
 #include "ui/account_editor.h"
+#include "ui/connection_files.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"
 
@@ -144,6 +146,24 @@ void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
     Refill(page, docklet, docklet.CurrentAccount);
 }
 
+// Like Add, into the working list: Cancel of the sheet leaves them out again.
+void ImportAccounts(HWND page, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths) {
+    if (paths.empty())
+        return;
+    unsigned added = ImportConnectionFiles(page, docklet, paths);
+    if (added == 0)
+        return;
+    if (docklet.CurrentAccount == -1)
+        docklet.CurrentAccount = 0;
+    Refill(page, docklet, static_cast<int>(docklet.AccountCount) - 1);
+}
+
+void ExportAccount(HWND page, const _DOCKLET_DATA& docklet) {
+    int index = SelectedAccount(page, docklet);
+    if (index >= 0)
+        ExportConnectionFile(page, *docklet.AccountList[static_cast<unsigned>(index)]);
+}
+
 class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
   public:
     void Load(HWND page, _SETTINGS_EDIT_DATA& context) override {
@@ -152,6 +172,9 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         SetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title);
         Refill(page, docklet, -1);
         CheckDlgButton(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect ? BST_CHECKED : BST_UNCHECKED);
+        // .rdp files dropped on the list (or anywhere on the page) are imported. Set
+        // here rather than in the template, where the sheet would lose its first tab.
+        DragAcceptFiles(page, TRUE);
     }
 
     void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {
@@ -184,9 +207,24 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         case IDC_RESTORE:
             RestoreFromBackup(page, docklet);
             return true;
+        case IDC_IMPORT_ACCOUNTS:
+            ImportAccounts(page, docklet, ChooseConnectionFiles(page));
+            return true;
+        case IDC_EXPORT_ACCOUNT:
+            ExportAccount(page, docklet);
+            return true;
         default:
             return false;
         }
+    }
+
+    bool Message(HWND page, _SETTINGS_EDIT_DATA& context, UINT message, WPARAM wParam, LPARAM,
+                 INT_PTR& result) override {
+        if (message != WM_DROPFILES)
+            return false;
+        ImportAccounts(page, *context.Docklet, DroppedFiles(reinterpret_cast<HDROP>(wParam)));
+        result = 0;
+        return true;
     }
 };
 

@@ -207,6 +207,28 @@ bool AnswerFileDialog(const wchar_t* title, const std::wstring& path, DWORD ms) 
     return false;
 }
 
+bool AnswerFileDialog(const wchar_t* title, const std::wstring& folder,
+                      const std::vector<std::wstring>& names, DWORD ms) {
+    HWND dialog = WaitForDialog(title, ms);
+    if (!dialog)
+        return false;
+    HWND box = FileNameBox(dialog);
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(folder.c_str()));
+    PostCommand(dialog, IDOK);
+    // Opening the folder empties the box.
+    Poll(ms, [&] { return WindowText(box) != folder; });
+    std::wstring chosen;
+    for (const std::wstring& name : names)
+        chosen += (chosen.empty() ? L"\"" : L" \"") + name + L"\"";
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(chosen.c_str()));
+    PostCommand(dialog, IDOK);
+    if (WaitUntilGone(dialog, ms))
+        return true;
+    PostCommand(dialog, IDCANCEL);
+    WaitUntilGone(dialog);
+    return false;
+}
+
 BOOL CALLBACK CloseOther(HWND window, LPARAM except) {
     if (window != reinterpret_cast<HWND>(except) && IsWindowVisible(window) && ClassOf(window) == L"#32770")
         PostMessageW(window, WM_CLOSE, 0, 0);

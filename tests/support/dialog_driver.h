@@ -53,6 +53,10 @@ MessageBoxSeen AnswerMessageBox(const wchar_t* caption, int button, DWORD ms = 3
 // False when no such dialog came, or when it did not close (it is then
 // cancelled).
 bool AnswerFileDialog(const wchar_t* title, const std::wstring& path, DWORD ms = 30000);
+// The same for a dialog with multiple selection: opens folder, then chooses
+// names in it together.
+bool AnswerFileDialog(const wchar_t* title, const std::wstring& folder,
+                      const std::vector<std::wstring>& names, DWORD ms = 30000);
 
 // Closes whatever modal windows owner has open, innermost first; a step that
 // failed halfway uses it so that the modal loops end.

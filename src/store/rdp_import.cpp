@@ -1,0 +1,726 @@
+#include "store/rdp_import.h"
+#include "core/handles.h"
+#include "core/text.h"
+#include "store/account.h"
+#include "store/option_tables.h"
+#include "store/password.h"
+
+#include <climits>
+#include <cstdlib>
+#include <iterator>
+
+namespace {
+
+constexpr size_t kMaxKeyChars = 64;
+constexpr size_t kShownValueChars = 40; // of a value quoted in a note
+constexpr int kDefaultRdpPort = 3389;
+
+// The keys read, with their type: 0 takes i or s (the launch writes the drive
+// list with i, the system client with s).
+enum Key {
+    FullAddress,
+    ServerPort,
+    UserName,
+    Domain,
+    ScreenModeId,
+    DesktopWidth,
+    DesktopHeight,
+    SessionBpp,
+    WinPosStr,
+    SmartSizing,
+    DisplayConnectionBar,
+    AudioMode,
+    KeyboardHook,
+    RedirectPrintersKey,
+    RedirectComPorts,
+    RedirectSmartCardsKey,
+    RedirectClipboardKey,
+    RedirectDrivesKey,
+    DrivesToRedirect,
+    DevicesToRedirect,
+    AlternateShell,
+    ShellWorkingDirectory,
+    DisableWallpaper,
+    AllowFontSmoothingKey,
+    AllowDesktopCompositionKey,
+    DisableFullWindowDrag,
+    DisableMenuAnims,
+    DisableThemes,
+    BitmapCachePersistEnable,
+    DisableCursorSetting,
+    AutoReconnectionEnabled,
+    AuthenticationLevel,
+    Password51,
+    // Written by the launch with fixed values; noted only when another value
+    // asks for something an account cannot hold.
+    Compression,
+    RedirectPosDevices,
+    RemoteApplicationMode,
+    GatewayProfileUsageMethod,
+    GatewayUsageMethod,
+    GatewayCredentialsSource,
+    GatewayHostName,
+    KeyCount
+};
+
+struct KeySpec {
+    const wchar_t* name;
+    wchar_t type;
+};
+
+const KeySpec kKeys[KeyCount] = {
+    {L"full address", L's'},
+    {L"server port", L'i'},
+    {L"username", L's'},
+    {L"domain", L's'},
+    {L"screen mode id", L'i'},
+    {L"desktopwidth", L'i'},
+    {L"desktopheight", L'i'},
+    {L"session bpp", L'i'},
+    {L"winposstr", L's'},
+    {L"smart sizing", L'i'},
+    {L"displayconnectionbar", L'i'},
+    {L"audiomode", L'i'},
+    {L"keyboardhook", L'i'},
+    {L"redirectprinters", L'i'},
+    {L"redirectcomports", L'i'},
+    {L"redirectsmartcards", L'i'},
+    {L"redirectclipboard", L'i'},
+    {L"redirectdrives", L'i'},
+    {L"drivestoredirect", 0},
+    {L"devicestoredirect", 0},
+    {L"alternate shell", L's'},
+    {L"shell working directory", L's'},
+    {L"disable wallpaper", L'i'},
+    {L"allow font smoothing", L'i'},
+    {L"allow desktop composition", L'i'},
+    {L"disable full window drag", L'i'},
+    {L"disable menu anims", L'i'},
+    {L"disable themes", L'i'},
+    {L"bitmapcachepersistenable", L'i'},
+    {L"disable cursor setting", L'i'},
+    {L"autoreconnection enabled", L'i'},
+    {L"authentication level", L'i'},
+    {L"password 51", L'b'},
+    {L"compression", L'i'},
+    {L"redirectposdevices", L'i'},
+    {L"remoteapplicationmode", L'i'},
+    {L"gatewayprofileusagemethod", L'i'},
+    {L"gatewayusagemethod", L'i'},
+    {L"gatewaycredentialssource", L'i'},
+    {L"gatewayhostname", L's'},
+};
+
+// The last value given for each key.
+struct Values {
+    bool present[KeyCount] = {};
+    std::wstring text[KeyCount];
+
+    bool Has(Key key) const { return present[key]; }
+    const std::wstring& operator[](Key key) const { return text[key]; }
+};
+
+wchar_t AsciiLower(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+bool IsAsciiAlnum(wchar_t c) {
+    return IsDigit(c) || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
+
+bool IsHexDigit(wchar_t c) {
+    return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+}
+
+// A decimal integer that fits 32 bits, with an optional minus sign and
+// nothing else around it.
+bool ParseInteger(const std::wstring& text, int& value) {
+    size_t at = 0;
+    bool negative = false;
+    if (at < text.size() && text[at] == L'-') {
+        negative = true;
+        ++at;
+    }
+    if (at == text.size())
+        return false;
+    long long number = 0;
+    for (; at < text.size(); ++at) {
+        if (!IsDigit(text[at]))
+            return false;
+        number = number * 10 + (text[at] - L'0');
+        if (number > 2147483648LL)
+            return false;
+    }
+    if (negative)
+        number = -number;
+    if (number < INT_MIN || number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
+    return true;
+}
+
+// A value as a note quotes it: cut, and marked when it was.
+std::wstring Quoted(const std::wstring& value) {
+    if (value.size() <= kShownValueChars)
+        return L"\"" + value + L"\"";
+    return L"\"" + value.substr(0, kShownValueChars) + L"...\"";
+}
+
+class Reader {
+  public:
+    Reader(const Values& values, _ACCOUNT_DATA& account, RdpImportNotes& notes)
+        : values_(values), account_(account), notes_(notes) {}
+
+    bool Read() {
+        if (!ReadAddress())
+            return false;
+        ReadUser();
+        ReadScreen();
+        ReadPlacement();
+        ReadOptions();
+        ReadDevices();
+        ReadProgram();
+        ReadExperience();
+        ReadPassword();
+        ReadFixedLines();
+        return true;
+    }
+
+  private:
+    void Note(Key key, const std::wstring& what) {
+        notes_.fields.push_back(std::wstring(kKeys[key].name) + L": " + what);
+    }
+    void NotCarried(Key key) { Note(key, Quoted(values_[key]) + L" left out"); }
+
+    // The key's number, when it is present and one; a present value that is
+    // no number is noted.
+    bool Number(Key key, int& value) {
+        if (!values_.Has(key))
+            return false;
+        if (ParseInteger(values_[key], value))
+            return true;
+        Note(key, Quoted(values_[key]) + L" is no number, left out");
+        return false;
+    }
+
+    // A 0-or-1 line; any other value is left out and the field keeps its value.
+    bool Flag(Key key, bool& on) {
+        int value = 0;
+        if (!Number(key, value))
+            return false;
+        if (value != 0 && value != 1) {
+            NotCarried(key);
+            return false;
+        }
+        on = value == 1;
+        return true;
+    }
+
+    void FlagInto(Key key, INT& field) {
+        bool on = false;
+        if (Flag(key, on))
+            field = on ? 1 : 0;
+    }
+
+    void BitInto(Key key, INT& bits, int mask, bool inverse) {
+        bool on = false;
+        if (!Flag(key, on))
+            return;
+        if (on != inverse)
+            bits |= mask;
+        else
+            bits &= ~mask;
+    }
+
+    // A text field, cut where it ends.
+    template <size_t N> void TextInto(Key key, WCHAR (&field)[N], const std::wstring& value) {
+        CopyText(field, value.c_str());
+        if (value.size() >= N)
+            Note(key, L"cut to " + std::to_wstring(N - 1) + L" characters");
+    }
+
+    // The address alone: a host name or IPv4 address, an IPv6 address in
+    // brackets (or bare, without a port), with an optional ":port".
+    static bool SplitAddress(const std::wstring& address, std::wstring& host, int& port, bool& bracketed) {
+        port = 0;
+        bracketed = false;
+        std::wstring portText;
+        if (!address.empty() && address[0] == L'[') {
+            size_t close = address.find(L']');
+            if (close == std::wstring::npos)
+                return false;
+            host = address.substr(1, close - 1);
+            std::wstring rest = address.substr(close + 1);
+            if (!rest.empty()) {
+                if (rest[0] != L':')
+                    return false;
+                portText = rest.substr(1);
+            }
+            bracketed = true;
+            if (host.find(L':') == std::wstring::npos)
+                return false;
+        } else {
+            size_t colon = address.find(L':');
+            if (colon != std::wstring::npos && address.find(L':', colon + 1) == std::wstring::npos) {
+                host = address.substr(0, colon);
+                portText = address.substr(colon + 1);
+                if (portText.empty())
+                    return false;
+            } else {
+                host = address; // no colon, or a bare IPv6 address
+            }
+        }
+        if (host.empty())
+            return false;
+        bool ipv6 = host.find(L':') != std::wstring::npos;
+        for (wchar_t c : host) {
+            bool fits = ipv6 ? (IsHexDigit(c) || c == L':' || c == L'.' || c == L'%' || IsAsciiAlnum(c))
+                             : (IsAsciiAlnum(c) || c == L'-' || c == L'.' || c == L'_');
+            if (!fits)
+                return false;
+        }
+        if (!portText.empty()) {
+            if (portText.size() > 5 || !ParseInteger(portText, port) || port < 1 || port > 65535)
+                return false;
+        }
+        return true;
+    }
+
+    bool ReadAddress() {
+        const std::wstring& address = values_[FullAddress];
+        if (address.empty()) {
+            notes_.refused = L"it names no computer (no \"full address\")";
+            return false;
+        }
+        std::wstring host;
+        int port = 0;
+        bool bracketed = false;
+        if (!SplitAddress(address, host, port, bracketed)) {
+            notes_.refused = L"the address " + Quoted(address) + L" is no computer name";
+            return false;
+        }
+        std::wstring computer = address;
+        int serverPort = 0;
+        if (Number(ServerPort, serverPort)) {
+            if (serverPort < 1 || serverPort > 65535)
+                NotCarried(ServerPort);
+            else if (port == 0) {
+                port = serverPort;
+                // The launch connects to the address alone, so the port goes with it.
+                if (serverPort != kDefaultRdpPort)
+                    computer =
+                        (host.find(L':') != std::wstring::npos && !bracketed ? L"[" + host + L"]" : address) +
+                        L":" + std::to_wstring(serverPort);
+            } else if (serverPort != port)
+                Note(ServerPort, Quoted(values_[ServerPort]) + L" left out: the address names port " +
+                                     std::to_wstring(port));
+        }
+        if (computer.size() >= std::size(account_.ComputerName)) {
+            notes_.refused = L"the address is longer than " +
+                             std::to_wstring(std::size(account_.ComputerName) - 1) + L" characters";
+            return false;
+        }
+        CopyText(account_.ComputerName, computer.c_str());
+        if (port != 0)
+            account_.Port = port;
+        return true;
+    }
+
+    void ReadUser() {
+        std::wstring user = values_[UserName];
+        const std::wstring& domain = values_[Domain];
+        if (!domain.empty()) {
+            if (user.empty())
+                NotCarried(Domain);
+            else if (user.find(L'\\') == std::wstring::npos && user.find(L'@') == std::wstring::npos)
+                user = domain + L"\\" + user;
+        }
+        if (values_.Has(UserName) || !user.empty())
+            TextInto(UserName, account_.User, user);
+    }
+
+    // The table entry of a windowed desktop: the size itself, or else the
+    // largest that fits inside it (the smallest for a desktop below all).
+    void ReadDesktopSize() {
+        int width = 0;
+        int height = 0;
+        bool hasWidth = Number(DesktopWidth, width);
+        bool hasHeight = Number(DesktopHeight, height);
+        if (!hasWidth || !hasHeight)
+            return;
+        if (width <= 0 || height <= 0) {
+            Note(DesktopWidth, std::to_wstring(width) + L" x " + std::to_wstring(height) + L" left out");
+            return;
+        }
+        int chosen = 0;
+        for (int i = 0; i < kResolutionCount; ++i)
+            if (i != kFullScreenIndex && ResolutionWidths[i] <= width && ResolutionHeights[i] <= height)
+                chosen = i;
+        account_.DesktopSize = chosen;
+        if (ResolutionWidths[chosen] != width || ResolutionHeights[chosen] != height)
+            Note(DesktopWidth, std::to_wstring(width) + L" x " + std::to_wstring(height) + L" taken as " +
+                                   ResolutionLabels[chosen]);
+    }
+
+    void ReadScreen() {
+        int mode = 0;
+        bool hasMode = Number(ScreenModeId, mode);
+        if (hasMode && mode == 2) {
+            account_.DesktopSize = kFullScreenIndex;
+        } else {
+            if (hasMode && mode != 1)
+                Note(ScreenModeId, Quoted(values_[ScreenModeId]) + L" taken as windowed");
+            ReadDesktopSize();
+        }
+        int bits = 0;
+        if (Number(SessionBpp, bits)) {
+            int chosen = 0;
+            for (int i = 1; i < kColorDepthCount; ++i)
+                if (std::abs(static_cast<long long>(ColorDepthBits[i]) - bits) <
+                    std::abs(static_cast<long long>(ColorDepthBits[chosen]) - bits))
+                    chosen = i;
+            account_.DesktopBpp = chosen;
+            if (ColorDepthBits[chosen] != bits)
+                Note(SessionBpp, Quoted(values_[SessionBpp]) + L" taken as " + ColorDepthLabels[chosen]);
+        }
+    }
+
+    // "0,state,left,top,right,bottom": the window's state and its rectangle.
+    void ReadPlacement() {
+        if (!values_.Has(WinPosStr))
+            return;
+        const std::wstring& text = values_[WinPosStr];
+        int numbers[6] = {};
+        int count = 0;
+        bool ok = true;
+        size_t start = 0;
+        for (;;) {
+            size_t comma = text.find(L',', start);
+            std::wstring part =
+                text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+            ok = ok && count < 6 && ParseInteger(part, numbers[count]);
+            ++count;
+            if (!ok || comma == std::wstring::npos)
+                break;
+            start = comma + 1;
+        }
+        long long width = static_cast<long long>(numbers[4]) - numbers[2];
+        long long height = static_cast<long long>(numbers[5]) - numbers[3];
+        if (!ok || count != 6 || width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX) {
+            NotCarried(WinPosStr);
+            return;
+        }
+        int state = numbers[1];
+        if (state == kWindowStateWindowed || state == kWindowStateMaximized) {
+            account_.WindowState = state;
+        } else {
+            account_.WindowState = kWindowStateWindowed;
+            Note(WinPosStr, L"window state " + std::to_wstring(state) + L" taken as windowed");
+        }
+        account_.Left = numbers[2];
+        account_.Top = numbers[3];
+        account_.Width = static_cast<int>(width);
+        account_.Height = static_cast<int>(height);
+        account_.WindowPosition = kWindowPositionAbsolute;
+    }
+
+    // An index line: a position in a table of count entries.
+    void IndexInto(Key key, INT& field, int count) {
+        int value = 0;
+        if (!Number(key, value))
+            return;
+        if (OptionIndex(value, count) < 0) {
+            NotCarried(key);
+            return;
+        }
+        field = value;
+    }
+
+    void ReadOptions() {
+        FlagInto(SmartSizing, account_.SmartSizing);
+        FlagInto(DisplayConnectionBar, account_.DisplayBar);
+        FlagInto(AutoReconnectionEnabled, account_.Reconnect);
+        IndexInto(AudioMode, account_.RemoteSound, kRemoteSoundCount);
+        IndexInto(KeyboardHook, account_.ApplyKeys, kKeyboardCount);
+        int level = 0;
+        if (values_.Has(AuthenticationLevel) && ParseInteger(values_[AuthenticationLevel], level) &&
+            level == 3) {
+            // "No requirement" has no entry; warning is the nearest that still checks.
+            account_.ServerAuthentication = 2;
+            Note(AuthenticationLevel, L"3 taken as " + std::wstring(ServerAuthenticationLabels[2]));
+        } else {
+            IndexInto(AuthenticationLevel, account_.ServerAuthentication, kServerAuthenticationCount);
+        }
+    }
+
+    // A list of drives or devices: only all ("*") or none can be kept. A list
+    // of some is left out and nothing is redirected, rather than all.
+    void ListInto(Key key, INT& bits, int mask) {
+        if (!values_.Has(key))
+            return;
+        const std::wstring& list = values_[key];
+        bool all = false;
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t end = list.find(L';', start);
+            if (list.compare(start, end == std::wstring::npos ? std::wstring::npos : end - start, L"*") == 0)
+                all = true;
+            if (end == std::wstring::npos)
+                break;
+            start = end + 1;
+        }
+        if (all) {
+            bits |= mask;
+            return;
+        }
+        bits &= ~mask;
+        if (!list.empty())
+            Note(key, Quoted(list) + L" left out: only all or none can be redirected");
+    }
+
+    void ReadDevices() {
+        INT& devices = account_.RedirectDevices;
+        BitInto(RedirectPrintersKey, devices, RedirectPrinters, false);
+        BitInto(RedirectComPorts, devices, RedirectSerialPorts, false);
+        BitInto(RedirectSmartCardsKey, devices, RedirectSmartCards, false);
+        BitInto(RedirectClipboardKey, devices, RedirectClipboard, false);
+        BitInto(RedirectDrivesKey, devices, RedirectDrives, false);
+        ListInto(DrivesToRedirect, devices, RedirectDrives); // the list says more than the switch
+        ListInto(DevicesToRedirect, devices, RedirectPnpDevices);
+    }
+
+    void ReadProgram() {
+        const std::wstring& program = values_[AlternateShell];
+        const std::wstring& folder = values_[ShellWorkingDirectory];
+        if (program.empty() && folder.empty())
+            return;
+        account_.RunProgram = 1;
+        TextInto(AlternateShell, account_.ProgramToRun, program);
+        TextInto(ShellWorkingDirectory, account_.ProgramFolder, folder);
+    }
+
+    void ReadExperience() {
+        INT& allow = account_.AllowOptions;
+        BitInto(DisableWallpaper, allow, AllowDesktopBackground, true);
+        BitInto(AllowFontSmoothingKey, allow, AllowFontSmoothing, false);
+        BitInto(AllowDesktopCompositionKey, allow, AllowDesktopComposition, false);
+        BitInto(DisableFullWindowDrag, allow, AllowFullWindowDrag, true);
+        BitInto(DisableMenuAnims, allow, AllowMenuAnimation, true);
+        BitInto(DisableThemes, allow, AllowThemes, true);
+        BitInto(BitmapCachePersistEnable, allow, AllowBitmapCaching, false);
+        BitInto(DisableCursorSetting, allow, AllowCursorBlinking, true);
+    }
+
+    // Kept as the protected text it is, and only when it unprotects here: a
+    // text for another user or computer would never work.
+    void ReadPassword() {
+        const std::wstring& text = values_[Password51];
+        if (text.empty())
+            return;
+        bool hex = text.size() < kPasswordHashChars;
+        for (wchar_t c : text)
+            hex = hex && IsHexDigit(c);
+        WipedBuffer<wchar_t, kPasswordChars> plain;
+        if (hex)
+            UnprotectPassword(plain.data, text.c_str());
+        if (!plain.data[0]) {
+            Note(Password51, L"left out: it is not saved for this Windows user");
+            return;
+        }
+        CopyText(account_.PasswordHash, text.c_str());
+    }
+
+    void ExpectNumber(Key key, int expected) {
+        int value = 0;
+        if (Number(key, value) && value != expected)
+            NotCarried(key);
+    }
+
+    void ReadFixedLines() {
+        ExpectNumber(RedirectPosDevices, 0);
+        ExpectNumber(RemoteApplicationMode, 0);
+        if (!values_[GatewayHostName].empty())
+            NotCarried(GatewayHostName);
+    }
+
+    const Values& values_;
+    _ACCOUNT_DATA& account_;
+    RdpImportNotes& notes_;
+};
+
+// Splits one line into its key, type and value; false for a line of another form.
+bool SplitLine(const std::wstring& line, std::wstring& key, wchar_t& type, std::wstring& value) {
+    size_t colon = line.find(L':');
+    if (colon == std::wstring::npos || colon == 0 || colon > kMaxKeyChars || line.size() < colon + 3 ||
+        line[colon + 2] != L':')
+        return false;
+    type = AsciiLower(line[colon + 1]);
+    if (type != L'i' && type != L's' && type != L'b')
+        return false;
+    key.clear();
+    for (size_t i = 0; i < colon; ++i)
+        key += AsciiLower(line[i]);
+    value = line.substr(colon + 3);
+    return true;
+}
+
+bool IsBlank(const std::wstring& line) {
+    return line.find_first_not_of(L" \t") == std::wstring::npos;
+}
+
+bool Utf8ToWide(const char* bytes, int count, std::wstring& text) {
+    if (count == 0) {
+        text.clear();
+        return true;
+    }
+    int chars = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, count, nullptr, 0);
+    if (chars <= 0)
+        return false;
+    text.assign(static_cast<size_t>(chars), L'\0');
+    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes, count, &text[0], chars) == chars;
+}
+
+bool AnsiBytesToWide(const char* bytes, int count, std::wstring& text) {
+    int chars = MultiByteToWideChar(CP_ACP, 0, bytes, count, nullptr, 0);
+    if (chars <= 0)
+        return false;
+    text.assign(static_cast<size_t>(chars), L'\0');
+    return MultiByteToWideChar(CP_ACP, 0, bytes, count, &text[0], chars) == chars;
+}
+
+// The file name without its folder and extension.
+std::wstring BaseName(const wchar_t* path) {
+    std::wstring name = path;
+    size_t slash = name.find_last_of(L"\\/");
+    if (slash != std::wstring::npos)
+        name.erase(0, slash + 1);
+    size_t dot = name.rfind(L'.');
+    if (dot != std::wstring::npos)
+        name.erase(dot);
+    return name;
+}
+
+} // namespace
+
+bool DecodeConnectionBytes(const std::vector<char>& bytes, std::wstring& text, std::wstring& refused) {
+    text.clear();
+    size_t size = bytes.size();
+    if (size > kMaxImportBytes) {
+        refused = L"it is larger than 1 MiB";
+        return false;
+    }
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
+        if (size % 2 != 0) {
+            refused = L"it is no text: an odd number of bytes after a UTF-16 mark";
+            return false;
+        }
+        text.reserve((size - 2) / 2);
+        for (size_t i = 2; i < size; i += 2)
+            text += static_cast<wchar_t>(data[i] | (data[i + 1] << 8));
+    } else {
+        size_t skip = (size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF) ? 3 : 0;
+        const char* start = bytes.data() + skip;
+        int count = static_cast<int>(size - skip);
+        for (int i = 0; i < count; ++i)
+            if (start[i] == 0) {
+                refused = L"it is no text (it holds NUL bytes)";
+                return false;
+            }
+        // Text that is valid UTF-8 is read as such, any other in the ANSI code page.
+        bool read = Utf8ToWide(start, count, text) || (skip == 0 && AnsiBytesToWide(start, count, text));
+        if (!read) {
+            refused = L"it is no valid UTF-8 text";
+            return false;
+        }
+    }
+    for (wchar_t c : text)
+        if ((c < 0x20 && c != L'\t' && c != L'\r' && c != L'\n') || c == 0x7F) {
+            refused = L"it is no text (it holds control characters)";
+            return false;
+        }
+    return true;
+}
+
+bool ReadConnectionText(const std::wstring& text, _ACCOUNT_DATA& account, RdpImportNotes& notes) {
+    Values values;
+    bool anyLine = false;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        std::wstring line = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        start = end == std::wstring::npos ? text.size() : end + 1;
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        if (IsBlank(line))
+            continue;
+        anyLine = true;
+        std::wstring key;
+        std::wstring value;
+        wchar_t type = 0;
+        // A CR inside a line would end it early for the client, so the line is refused.
+        if (line.find(L'\r') != std::wstring::npos || !SplitLine(line, key, type, value)) {
+            ++notes.badLines;
+            continue;
+        }
+        int found = -1;
+        for (int k = 0; k < KeyCount && found < 0; ++k)
+            if (key == kKeys[k].name)
+                found = k;
+        if (found < 0) {
+            ++notes.otherSettings;
+            continue;
+        }
+        wchar_t expected = kKeys[found].type;
+        if (expected ? type != expected : (type != L'i' && type != L's')) {
+            notes.fields.push_back(key + L": type " + type + L" left out");
+            continue;
+        }
+        values.present[found] = true;
+        values.text[found] = value;
+    }
+    if (!anyLine) {
+        notes.refused = L"it is empty";
+        return false;
+    }
+    return Reader(values, account, notes).Read();
+}
+
+bool ReadConnectionFile(const wchar_t* path, _ACCOUNT_DATA& account, RdpImportNotes& notes) {
+    if (!path || !path[0]) {
+        notes.refused = L"it has no name";
+        return false;
+    }
+    UniqueFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size)) {
+        notes.refused = L"it cannot be read";
+        return false;
+    }
+    if (size.QuadPart > kMaxImportBytes) {
+        notes.refused = L"it is larger than 1 MiB";
+        return false;
+    }
+    std::vector<char> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD read = 0;
+    if (!bytes.empty() &&
+        (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+         read != bytes.size())) {
+        notes.refused = L"it cannot be read";
+        return false;
+    }
+    std::wstring text;
+    if (!DecodeConnectionBytes(bytes, text, notes.refused))
+        return false;
+    if (!ReadConnectionText(text, account, notes))
+        return false;
+    std::wstring name = BaseName(path);
+    if (!name.empty())
+        CopyText(account.AccountName, name.c_str());
+    return true;
+}

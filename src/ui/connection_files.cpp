@@ -1,0 +1,176 @@
+#include "ui/connection_files.h"
+#include "core/docklet.h"
+#include "core/handles.h"
+#include "core/text.h"
+#include "launch/connection_file.h"
+#include "store/account.h"
+#include "store/rdp_import.h"
+
+#include <commdlg.h>
+
+#include <iterator>
+#include <memory>
+
+namespace {
+
+const wchar_t kFilter[] = L"Remote Desktop files (*.rdp)\0*.rdp\0All files (*.*)\0*.*\0";
+const wchar_t kImportCaption[] = L"Import Remote Desktop Files";
+constexpr size_t kSelectionChars = 32768; // the folder and every chosen name
+constexpr size_t kExportPathChars = 261;
+constexpr size_t kSummaryChars = 4000; // a message box longer than this helps nobody
+constexpr size_t kNotesPerFile = 8;
+
+struct AccountDeleter {
+    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
+};
+using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
+
+std::wstring FileNameOf(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring Counted(size_t count, const wchar_t* one, const wchar_t* many) {
+    return std::to_wstring(count) + L" " + (count == 1 ? one : many);
+}
+
+// One file's part of the summary; empty when nothing was left out.
+std::wstring Summary(const std::wstring& path, const RdpImportNotes& notes) {
+    std::wstring name = FileNameOf(path);
+    if (!notes.refused.empty())
+        return name + L": no account, " + notes.refused + L".\r\n";
+    if (notes.Empty())
+        return L"";
+    std::wstring text = name + L":\r\n";
+    for (size_t i = 0; i < notes.fields.size() && i < kNotesPerFile; ++i)
+        text += L"    " + notes.fields[i] + L"\r\n";
+    if (notes.fields.size() > kNotesPerFile)
+        text += L"    and " +
+                Counted(notes.fields.size() - kNotesPerFile, L"more setting", L"more settings") + L"\r\n";
+    if (notes.otherSettings)
+        text += L"    " +
+                Counted(notes.otherSettings, L"other setting that accounts do not keep",
+                        L"other settings that accounts do not keep") +
+                L"\r\n";
+    if (notes.badLines)
+        text += L"    " + Counted(notes.badLines, L"line that is no setting", L"lines that are no settings") +
+                L"\r\n";
+    return text;
+}
+
+// A new account read from path into the working list; false when the file
+// gave none.
+bool ImportOne(_DOCKLET_DATA& docklet, const std::wstring& path, RdpImportNotes& notes) {
+    AccountReference account(CreateAccount());
+    if (!account) {
+        notes.refused = L"there is not enough memory";
+        return false;
+    }
+    SetNewAccountDefaults(account.get());
+    CopyText(account->BackgroundImage, docklet.BackgroundImage);
+    account->hInstance = docklet.hInstance;
+    if (!ReadConnectionFile(path.c_str(), *account, notes))
+        return false;
+    docklet.AccountList.Add(account.get()); // may throw: the account is then dropped
+    account.release();                      // the list's reference now
+    docklet.AccountCount = docklet.AccountList.GetCount();
+    return true;
+}
+
+} // namespace
+
+std::vector<std::wstring> ChooseConnectionFiles(HWND owner) {
+    std::vector<std::wstring> paths;
+    std::vector<wchar_t> selection(kSelectionChars);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = kFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = selection.data();
+    dialog.nMaxFile = kSelectionChars;
+    dialog.lpstrTitle = kImportCaption;
+    dialog.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                   OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameW(&dialog))
+        return paths;
+    selection[kSelectionChars - 1] = 0;
+    selection[kSelectionChars - 2] = 0;
+    // One file: its full path. Several: the folder, then each name, then an empty text.
+    const wchar_t* folder = selection.data();
+    const wchar_t* name = folder + wcslen(folder) + 1;
+    if (!*name) {
+        if (*folder)
+            paths.emplace_back(folder);
+        return paths;
+    }
+    std::wstring prefix = folder;
+    if (!prefix.empty() && prefix.back() != L'\\')
+        prefix += L'\\';
+    for (; *name; name += wcslen(name) + 1)
+        paths.push_back(prefix + name);
+    return paths;
+}
+
+std::vector<std::wstring> DroppedFiles(HDROP drop) {
+    UniqueDrop owner(drop);
+    std::vector<std::wstring> paths;
+    UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        if (length == 0 || length >= kSelectionChars)
+            continue;
+        std::wstring path(length + 1, L'\0');
+        if (DragQueryFileW(drop, i, &path[0], length + 1) != length)
+            continue;
+        path.resize(length);
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths) {
+    unsigned added = 0;
+    bool failed = false;
+    std::wstring details;
+    for (const std::wstring& path : paths) {
+        RdpImportNotes notes;
+        if (ImportOne(docklet, path, notes))
+            ++added;
+        else
+            failed = true;
+        details += Summary(path, notes);
+    }
+    if (details.empty())
+        return added;
+    std::wstring text = L"Imported " + std::to_wstring(added) + L" of " + std::to_wstring(paths.size()) +
+                        (paths.size() == 1 ? L" file." : L" files.") + L" Left out:\r\n\r\n" + details;
+    if (text.size() > kSummaryChars)
+        text = text.substr(0, kSummaryChars) + L"...";
+    MessageBoxW(owner, text.c_str(), kImportCaption, MB_OK | (failed ? MB_ICONWARNING : MB_ICONINFORMATION));
+    return added;
+}
+
+void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account) {
+    wchar_t path[kExportPathChars] = L"";
+    if (IsPlainFileName(account.AccountName) && wcslen(account.AccountName) + 4 < kExportPathChars)
+        FormatText(path, kExportPathChars, L"%s.rdp", account.AccountName);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = kFilter;
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = kExportPathChars;
+    dialog.lpstrDefExt = L"rdp";
+    dialog.lpstrTitle = L"Export Remote Desktop File";
+    dialog.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&dialog))
+        return;
+    path[kExportPathChars - 1] = 0;
+    if (WriteConnectionFileTo(account, path))
+        return;
+    wchar_t message[kExportPathChars + 100];
+    FormatText(message, std::size(message), L"The account could not be exported to\r\n%s", path);
+    MessageBoxW(owner, message, L"Export Account", MB_OK | MB_ICONERROR);
+}

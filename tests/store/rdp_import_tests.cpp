@@ -1,0 +1,603 @@
+// Reading .rdp files into accounts: one table of small fixture files, written
+// into a temporary folder in their encodings and read back as the import
+// reads them.
+#include "test_support.h"
+
+#include "core/text.h"
+#include "launch/connection_file.h"
+#include "store/account.h"
+#include "store/password.h"
+#include "store/rdp_import.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+enum class Encoding { Utf16, Utf8Mark, Utf8, Ansi, Bytes };
+
+using Fields = std::map<std::string, std::wstring>;
+
+struct Fixture {
+    const wchar_t* file;
+    Encoding encoding;
+    std::wstring text; // lines joined with "\n"; "\r\n" where a case says so
+    bool imported;
+    Fields fields;                   // fields that differ from a new account's
+    std::vector<std::wstring> notes; // the noted fields, by their key, in order
+    unsigned otherSettings = 0;
+    unsigned badLines = 0;
+    std::wstring refused = L""; // part of the reason, for a file that gave no account
+};
+
+struct AccountDeleter {
+    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
+};
+using Account = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
+
+Account NewAccount() {
+    Account account(CreateAccount());
+    SetNewAccountDefaults(account.get());
+    return account;
+}
+
+// Every setting a file can reach, as text.
+Fields Describe(const _ACCOUNT_DATA& a) {
+    auto n = [](int value) { return std::to_wstring(value); };
+    return {{"AccountName", a.AccountName},
+            {"ComputerName", a.ComputerName},
+            {"Port", n(a.Port)},
+            {"User", a.User},
+            {"PasswordHash", a.PasswordHash},
+            {"DesktopSize", n(a.DesktopSize)},
+            {"WindowState", n(a.WindowState)},
+            {"WindowPosition", n(a.WindowPosition)},
+            {"Left", n(a.Left)},
+            {"Top", n(a.Top)},
+            {"Width", n(a.Width)},
+            {"Height", n(a.Height)},
+            {"DesktopBpp", n(a.DesktopBpp)},
+            {"SmartSizing", n(a.SmartSizing)},
+            {"DisplayBar", n(a.DisplayBar)},
+            {"RemoteSound", n(a.RemoteSound)},
+            {"ApplyKeys", n(a.ApplyKeys)},
+            {"RedirectDevices", n(a.RedirectDevices)},
+            {"RunProgram", n(a.RunProgram)},
+            {"ProgramToRun", a.ProgramToRun},
+            {"ProgramFolder", a.ProgramFolder},
+            {"AllowOptions", n(a.AllowOptions)},
+            {"Reconnect", n(a.Reconnect)},
+            {"ServerAuthentication", n(a.ServerAuthentication)}};
+}
+
+std::string Encode(const std::wstring& text, Encoding encoding) {
+    auto bytesIn = [&](UINT page) {
+        int size = WideCharToMultiByte(page, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                       nullptr, nullptr);
+        std::string bytes(static_cast<size_t>(size), '\0');
+        WideCharToMultiByte(page, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, nullptr,
+                            nullptr);
+        return bytes;
+    };
+    switch (encoding) {
+    case Encoding::Utf16: {
+        std::string bytes = "\xFF\xFE";
+        for (wchar_t c : text) {
+            bytes += static_cast<char>(c & 0xFF);
+            bytes += static_cast<char>(c >> 8);
+        }
+        return bytes;
+    }
+    case Encoding::Utf8Mark:
+        return "\xEF\xBB\xBF" + bytesIn(CP_UTF8);
+    case Encoding::Utf8:
+        return bytesIn(CP_UTF8);
+    case Encoding::Ansi:
+        return bytesIn(CP_ACP);
+    case Encoding::Bytes:
+    default: {
+        std::string bytes;
+        for (wchar_t c : text)
+            bytes += static_cast<char>(c);
+        return bytes;
+    }
+    }
+}
+
+std::wstring ProtectedText(const wchar_t* password) {
+    wchar_t hash[kPasswordHashChars] = L"";
+    ProtectPassword(password, hash);
+    return hash;
+}
+
+const std::wstring kLongName(300, L'n');
+
+std::vector<Fixture> Fixtures() {
+    std::wstring password = ProtectedText(L"s3cret");
+    std::wstring bigFile = L"full address:s:big\n" + std::wstring(kMaxImportBytes, L'x');
+    return {
+        // Encodings and line ends.
+        {L"utf16.rdp",
+         Encoding::Utf16,
+         L"full address:s:host16\r\nusername:s:J\u00FCrgen\r\n",
+         true,
+         {{"ComputerName", L"host16"}, {"User", L"J\u00FCrgen"}},
+         {}},
+        {L"utf8 mark.rdp",
+         Encoding::Utf8Mark,
+         L"full address:s:host8\nusername:s:\u0416enya\n",
+         true,
+         {{"ComputerName", L"host8"}, {"User", L"\u0416enya"}},
+         {}},
+        {L"utf8.rdp",
+         Encoding::Utf8,
+         L"full address:s:plain8\r\nusername:s:\u00E9mile",
+         true,
+         {{"ComputerName", L"plain8"}, {"User", L"\u00E9mile"}},
+         {}},
+        {L"ansi.rdp",
+         Encoding::Ansi,
+         L"full address:s:ansi\nusername:s:J\u00FCrgen\n",
+         true,
+         {{"ComputerName", L"ansi"}, {"User", L"J\u00FCrgen"}},
+         {}},
+        // Addresses and ports.
+        {L"port.rdp",
+         Encoding::Utf16,
+         L"full address:s:host.example:3390",
+         true,
+         {{"ComputerName", L"host.example:3390"}, {"Port", L"3390"}},
+         {}},
+        {L"server port.rdp",
+         Encoding::Utf16,
+         L"full address:s:host\nserver port:i:3391",
+         true,
+         {{"ComputerName", L"host:3391"}, {"Port", L"3391"}},
+         {}},
+        {L"default port.rdp",
+         Encoding::Utf16,
+         L"full address:s:host\nserver port:i:3389",
+         true,
+         {{"ComputerName", L"host"}, {"Port", L"3389"}},
+         {}},
+        {L"v6 port.rdp",
+         Encoding::Utf16,
+         L"full address:s:[fe80::1%4]:3392",
+         true,
+         {{"ComputerName", L"[fe80::1%4]:3392"}, {"Port", L"3392"}},
+         {}},
+        {L"v6 bare.rdp",
+         Encoding::Utf16,
+         L"full address:s:2001:db8::7\nserver port:i:4000",
+         true,
+         {{"ComputerName", L"[2001:db8::7]:4000"}, {"Port", L"4000"}},
+         {}},
+        {L"two ports.rdp",
+         Encoding::Utf16,
+         L"full address:s:h:3390\nserver port:i:4000",
+         true,
+         {{"ComputerName", L"h:3390"}, {"Port", L"3390"}},
+         {L"server port"}},
+        // User and domain.
+        {L"domain.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nusername:s:bob\ndomain:s:CORP",
+         true,
+         {{"ComputerName", L"h"}, {"User", L"CORP\\bob"}},
+         {}},
+        {L"domain given.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nusername:s:bob@corp.example\ndomain:s:CORP",
+         true,
+         {{"ComputerName", L"h"}, {"User", L"bob@corp.example"}},
+         {}},
+        // Screen.
+        {L"full screen.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nscreen mode id:i:2\ndesktopwidth:i:1920\ndesktopheight:i:1080\nsession bpp:i:32",
+         true,
+         {{"ComputerName", L"h"}, {"DesktopSize", L"6"}, {"DesktopBpp", L"4"}},
+         {}},
+        {L"table size.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nscreen mode id:i:1\ndesktopwidth:i:1680\ndesktopheight:i:1050\nsession bpp:i:16",
+         true,
+         {{"ComputerName", L"h"}, {"DesktopSize", L"5"}, {"DesktopBpp", L"2"}},
+         {}},
+        {L"nearest size.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nscreen mode id:i:1\ndesktopwidth:i:1366\ndesktopheight:i:768\nsession bpp:i:12",
+         true,
+         {{"ComputerName", L"h"}, {"DesktopSize", L"2"}, {"DesktopBpp", L"1"}},
+         {L"desktopwidth", L"session bpp"}},
+        {L"tiny size.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\ndesktopwidth:i:320\ndesktopheight:i:200",
+         true,
+         {{"ComputerName", L"h"}, {"DesktopSize", L"0"}},
+         {L"desktopwidth"}},
+        // Window placement.
+        {L"placement.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nwinposstr:s:0,3,10,20,810,620\nsmart sizing:i:1\ndisplayconnectionbar:i:1",
+         true,
+         {{"ComputerName", L"h"},
+          {"WindowState", L"3"},
+          {"Left", L"10"},
+          {"Top", L"20"},
+          {"Width", L"800"},
+          {"Height", L"600"},
+          {"SmartSizing", L"1"},
+          {"DisplayBar", L"1"}},
+         {}},
+        {L"minimized.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nwinposstr:s:0,2,-5,0,95,50",
+         true,
+         {{"ComputerName", L"h"}, {"Left", L"-5"}, {"Width", L"100"}, {"Height", L"50"}},
+         {L"winposstr"}},
+        {L"bad placement.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nwinposstr:s:0,1,10,20,5\nsmart sizing:i:2\nwinposstr:s:0,1,10,20,5,30,7",
+         true,
+         {{"ComputerName", L"h"}},
+         {L"winposstr", L"smart sizing"}},
+        // Sound, keyboard, reconnection and server authentication.
+        {L"options.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\naudiomode:i:2\nkeyboardhook:i:0\nautoreconnection enabled:i:1\n"
+         L"authentication level:i:0",
+         true,
+         {{"ComputerName", L"h"},
+          {"RemoteSound", L"2"},
+          {"ApplyKeys", L"0"},
+          {"Reconnect", L"1"},
+          {"ServerAuthentication", L"0"}},
+         {}},
+        {L"options outside.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\naudiomode:i:7\nkeyboardhook:i:-1\nauthentication level:i:3",
+         true,
+         {{"ComputerName", L"h"}},
+         {L"audiomode", L"keyboardhook", L"authentication level"}},
+        // Device redirection.
+        {L"devices.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nredirectprinters:i:0\nredirectcomports:i:1\nredirectsmartcards:i:1\n"
+         L"redirectclipboard:i:0\ndrivestoredirect:s:*\ndevicestoredirect:s:*",
+         true,
+         {{"ComputerName", L"h"}, {"RedirectDevices", L"54"}},
+         {}},
+        {L"some drives.rdp",
+         Encoding::Utf16,
+         L"full "
+         L"address:s:h\nredirectdrives:i:1\ndrivestoredirect:s:C:\\;D:\\;\ndevicestoredirect:s:"
+         L"DynamicDevices",
+         true,
+         {{"ComputerName", L"h"}},
+         {L"drivestoredirect", L"devicestoredirect"}},
+        {L"drives switch.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nredirectdrives:i:1",
+         true,
+         {{"ComputerName", L"h"}, {"RedirectDevices", L"25"}},
+         {}},
+        // The start program.
+        {L"program.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nalternate shell:s:C:\\Tools\\app.exe /x\nshell working directory:s:C:\\Tools",
+         true,
+         {{"ComputerName", L"h"},
+          {"RunProgram", L"1"},
+          {"ProgramToRun", L"C:\\Tools\\app.exe /x"},
+          {"ProgramFolder", L"C:\\Tools"}},
+         {}},
+        {L"no program.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nalternate shell:s:\nshell working directory:s:",
+         true,
+         {{"ComputerName", L"h"}},
+         {}},
+        // The experience flags: every one the other way round from a new account.
+        {L"experience.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\ndisable wallpaper:i:0\nallow font smoothing:i:1\nallow desktop composition:i:0\n"
+         L"disable full window drag:i:1\ndisable menu anims:i:1\ndisable themes:i:1\n"
+         L"bitmapcachepersistenable:i:0\ndisable cursor setting:i:1",
+         true,
+         {{"ComputerName", L"h"}, {"AllowOptions", L"3"}},
+         {}},
+        // Saved passwords.
+        {L"password.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\npassword 51:b:" + password,
+         true,
+         {{"ComputerName", L"h"}, {"PasswordHash", password}},
+         {}},
+        {L"foreign password.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\npassword 51:b:01000000D08C9DDF0115D1118C7A",
+         true,
+         {{"ComputerName", L"h"}},
+         {L"password 51"}},
+        {L"no hex password.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\npassword 51:b:" + password + L"zz",
+         true,
+         {{"ComputerName", L"h"}},
+         {L"password 51"}},
+        // Lines the launch writes with fixed values, and what they cannot carry.
+        {L"fixed.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\ncompression:i:0\nremoteapplicationmode:i:1\ngatewayhostname:s:gw.example\n"
+         L"gatewayusagemethod:i:1\nredirectposdevices:i:0",
+         true,
+         {{"ComputerName", L"h"}},
+         {L"remoteapplicationmode", L"gatewayhostname"}},
+        // Bad lines and values, in a file that still gives an account.
+        {L"bad lines.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nno type here\nusername:bob\nkey:x:1\n:s:nameless\nuse multimon:i:1\n"
+         L"prompt for credentials:i:0\nusername:i:5\ndesktopwidth:i:99999999999\ndesktopheight:i:768\n"
+         L"session bpp:i:+24\n   \n",
+         true,
+         {{"ComputerName", L"h"}},
+         {L"username", L"desktopwidth", L"session bpp"},
+         2,
+         4},
+        {L"long texts.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nusername:s:" + std::wstring(500, L'u') + L"\nalternate shell:s:" +
+             std::wstring(400, L'p'),
+         true,
+         {{"ComputerName", L"h"},
+          {"User", std::wstring(384, L'u')},
+          {"RunProgram", L"1"},
+          {"ProgramToRun", std::wstring(269, L'p')}},
+         {L"username", L"alternate shell"}},
+        {L"inner cr.rdp", Encoding::Utf16, L"full address:s:h\r\nusername:s:a\rfull address:s:evil\r\n", true,
+         {{"ComputerName", L"h"}}, {}, 0, 1},
+        {L"last wins.rdp",
+         Encoding::Utf16,
+         L"full address:s:first\nfull address:s:second",
+         true,
+         {{"ComputerName", L"second"}},
+         {}},
+        // Files that give no account.
+        {L"empty.rdp", Encoding::Bytes, L"", false, {}, {}, 0, 0, L"empty"},
+        {L"mark only.rdp", Encoding::Utf16, L"\r\n\r\n", false, {}, {}, 0, 0, L"empty"},
+        {L"too big.rdp", Encoding::Utf8, bigFile, false, {}, {}, 0, 0, L"larger than 1 MiB"},
+        {L"binary.rdp",
+         Encoding::Bytes,
+         std::wstring(L"full address:s:h\n\x01\x02\0\x7F", 21),
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"no text"},
+        {L"control.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nusername:s:a\x1B[2Jb",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"control characters"},
+        {L"odd utf16.rdp",
+         Encoding::Bytes,
+         L"\xFF\xFE"
+         L"a\0b",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"odd number"},
+        {L"no address.rdp",
+         Encoding::Utf16,
+         L"username:s:bob\nfull address:s:",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"names no computer"},
+        {L"only junk.rdp",
+         Encoding::Utf16,
+         L"hello world\nthis is not a connection",
+         false,
+         {},
+         {},
+         0,
+         2,
+         L"names no computer"},
+        {L"address command.rdp",
+         Encoding::Utf16,
+         L"full address:s:host & calc.exe",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"is no computer name"},
+        {L"address path.rdp",
+         Encoding::Utf16,
+         L"full address:s:..\\..\\evil",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"is no computer name"},
+        {L"address quote.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\" /v:x",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"is no computer name"},
+        {L"address port.rdp",
+         Encoding::Utf16,
+         L"full address:s:host:99999",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"is no computer name"},
+        {L"address long.rdp",
+         Encoding::Utf16,
+         L"full address:s:" + kLongName,
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"longer than 253"},
+    };
+}
+
+TEST(RdpImport, FixtureTable) {
+    test::TempFolder folder;
+    for (const Fixture& fixture : Fixtures()) {
+        SCOPED_TRACE(test::Narrow(fixture.file));
+        std::wstring path = folder.File(fixture.file);
+        test::WriteBytes(path, Encode(fixture.text, fixture.encoding));
+        Account account = NewAccount();
+        RdpImportNotes notes;
+        bool imported = ReadConnectionFile(path.c_str(), *account, notes);
+        ASSERT_EQ(imported, fixture.imported) << test::Narrow(notes.refused);
+        if (!imported) {
+            EXPECT_NE(notes.refused.find(fixture.refused), std::wstring::npos) << test::Narrow(notes.refused);
+            continue;
+        }
+        EXPECT_TRUE(notes.refused.empty());
+        Fields expected = Describe(*NewAccount());
+        std::wstring name = fixture.file;
+        expected["AccountName"] = name.substr(0, name.size() - 4);
+        for (const auto& field : fixture.fields)
+            expected[field.first] = field.second;
+        Fields actual = Describe(*account);
+        for (const auto& field : expected)
+            EXPECT_EQ(actual[field.first], field.second) << field.first;
+        std::vector<std::wstring> noted;
+        for (const std::wstring& note : notes.fields)
+            noted.push_back(note.substr(0, note.find(L':')));
+        EXPECT_EQ(noted, fixture.notes);
+        EXPECT_EQ(notes.otherSettings, fixture.otherSettings);
+        EXPECT_EQ(notes.badLines, fixture.badLines);
+    }
+}
+
+TEST(RdpImport, AccountIsNamedAfterTheFileWithoutItsExtension) {
+    test::TempFolder folder;
+    const std::pair<const wchar_t*, const wchar_t*> names[] = {
+        {L"office.v2.rdp", L"office.v2"}, {L"no extension", L"no extension"}, {L".rdp", L"New Account"}};
+    for (const auto& name : names) {
+        std::wstring path = folder.File(name.first);
+        test::WriteBytes(path, "full address:s:h\r\n");
+        Account account = NewAccount();
+        RdpImportNotes notes;
+        ASSERT_TRUE(ReadConnectionFile(path.c_str(), *account, notes));
+        EXPECT_EQ(std::wstring(account->AccountName), name.second);
+        EXPECT_TRUE(notes.Empty());
+    }
+}
+
+TEST(RdpImport, FoldersAndMissingFilesGiveNoAccount) {
+    test::TempFolder folder;
+    for (const std::wstring& path : {folder.Path(), folder.File(L"missing.rdp"), std::wstring()}) {
+        Account account = NewAccount();
+        RdpImportNotes notes;
+        EXPECT_FALSE(ReadConnectionFile(path.c_str(), *account, notes));
+        EXPECT_FALSE(notes.refused.empty());
+    }
+}
+
+// An account exported with the launch's writer and imported again: the same
+// in every field the file carries, and nothing noted.
+TEST(RdpImport, ExportedAccountsComeBackTheSame) {
+    std::wstring password = ProtectedText(L"round trip");
+    auto text = [](WCHAR* field, size_t chars, const std::wstring& value) {
+        wcsncpy(field, value.c_str(), chars);
+    };
+    const std::function<void(_ACCOUNT_DATA&)> accounts[] = {
+        [&](_ACCOUNT_DATA& a) { text(a.ComputerName, 254, L"plain.example.test"); },
+        [&](_ACCOUNT_DATA& a) {
+            text(a.ComputerName, 254, L"[fe80::2]:3390");
+            a.Port = 3390;
+            text(a.User, 385, L"CORP\\alice");
+            a.DesktopSize = 6;
+            a.DesktopBpp = 0;
+            a.WindowState = 3;
+            a.Left = -100;
+            a.Top = 50;
+            a.Width = 1280;
+            a.Height = 1024;
+            a.SmartSizing = 1;
+            a.DisplayBar = 1;
+            a.RemoteSound = 2;
+            a.ApplyKeys = 0;
+            a.RedirectDevices = 0;
+            a.AllowOptions = 0;
+            a.Reconnect = 1;
+            a.ServerAuthentication = 0;
+        },
+        [&](_ACCOUNT_DATA& a) {
+            text(a.ComputerName, 254, L"srv.example.test:4489");
+            a.Port = 4489;
+            text(a.User, 385, L"bob@example.test");
+            text(a.PasswordHash, kPasswordHashChars, password);
+            a.DesktopSize = 5;
+            a.DesktopBpp = 4;
+            a.RedirectDevices = 63;
+            a.AllowOptions = 255;
+            a.RunProgram = 1;
+            text(a.ProgramToRun, 270, L"C:\\Program Files\\Tool\\tool.exe --flag \"quoted: yes\"");
+            text(a.ProgramFolder, 260, L"C:\\Program Files\\Tool");
+        },
+        [&](_ACCOUNT_DATA& a) {
+            text(a.ComputerName, 254, L"10.0.0.7");
+            a.DesktopSize = 0;
+            a.DesktopBpp = 1;
+            a.Left = 2147483000;
+            a.Width = 640;
+            a.Height = 480;
+            a.RedirectDevices = 48;
+            a.AllowOptions = 192;
+            a.RemoteSound = 1;
+            a.ApplyKeys = 1;
+            a.ServerAuthentication = 1;
+            a.RunProgram = 1;
+            text(a.ProgramToRun, 270, L"notepad.exe");
+        },
+    };
+    test::TempFolder folder;
+    int number = 0;
+    for (const auto& fill : accounts) {
+        Account account = NewAccount();
+        FormatText(account->AccountName, 256, L"Round trip %d", ++number);
+        fill(*account);
+        SCOPED_TRACE(test::Narrow(account->AccountName));
+        std::wstring path = folder.File((std::wstring(account->AccountName) + L".rdp").c_str());
+        ASSERT_TRUE(WriteConnectionFileTo(*account, path.c_str()));
+        Account back = NewAccount();
+        RdpImportNotes notes;
+        ASSERT_TRUE(ReadConnectionFile(path.c_str(), *back, notes)) << test::Narrow(notes.refused);
+        EXPECT_TRUE(notes.Empty()) << notes.fields.size() << " notes, " << notes.otherSettings << " other, "
+                                   << notes.badLines << " bad";
+        Fields expected = Describe(*account);
+        Fields actual = Describe(*back);
+        for (const auto& field : expected)
+            EXPECT_EQ(actual[field.first], field.second) << field.first;
+    }
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// Import... and Export... on the settings sheet's General page, and .rdp
+// files dropped on it: through the real file dialogs, the working copy and
+// what OnSave writes afterwards.
+#include "res/resource.h"
+#include "ui_support.h"
+
+#include "launch/connection_file.h"
+#include "store/account.h"
+#include "store/password.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+
+namespace {
+
+using test::ConfiguredDocklet;
+
+const wchar_t kImportTitle[] = L"Import Remote Desktop Files";
+const wchar_t kExportTitle[] = L"Export Remote Desktop File";
+
+class RdpFiles : public ConfiguredDocklet {
+  protected:
+    std::wstring Fixture(const wchar_t* name, const std::string& text) {
+        std::wstring path = folder.File(name);
+        test::WriteBytes(path, text);
+        return path;
+    }
+    // The entries the list shows after count, sorted: a file dialog may hand
+    // its names over in any order.
+    static std::vector<std::wstring> AddedAfter(HWND page, size_t count) {
+        std::vector<std::wstring> items = test::ListItems(page, IDC_ACCOUNT_LIST);
+        std::vector<std::wstring> added(items.begin() + static_cast<long>(std::min(count, items.size())),
+                                        items.end());
+        std::sort(added.begin(), added.end());
+        return added;
+    }
+    // Import... with names chosen together in this test's folder.
+    void ImportThroughDialog(HWND page, const std::vector<std::wstring>& names) {
+        test::Click(page, IDC_IMPORT_ACCOUNTS);
+        EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, folder.Path(), names));
+    }
+};
+
+TEST_F(RdpFiles, ImportThenCancelLeavesTheListAsItWas) {
+    Fixture(L"office.rdp", "full address:s:office.example.test\r\nusername:s:ann\r\n");
+    Fixture(L"lab.rdp", "full address:s:lab.example.test:3390\n");
+    WriteAccounts({"A", "B"}, 1);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        ImportThroughDialog(page, {L"office.rdp", L"lab.rdp"});
+        SendMessageW(page, WM_NULL, 0, 0);
+        EXPECT_EQ(AddedAfter(page, 2), (std::vector<std::wstring>{L"lab", L"office"}));
+        test::PressCancel(sheet);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1);
+}
+
+TEST_F(RdpFiles, DropOfTwoFilesAddsTwoAccounts) {
+    std::wstring first = Fixture(L"first.rdp", "\xEF\xBB\xBF"
+                                               "full address:s:one.example.test\r\nsession bpp:i:16\r\n");
+    std::wstring second = Fixture(L"second.rdp", "full address:s:[fe80::9]:3391\nscreen mode id:i:2\n");
+    WriteAccounts({}, -1);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        EXPECT_TRUE(GetWindowLongPtrW(page, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)
+            << "the page takes dropped files";
+        // The drop data as the shell hands it over: DROPFILES and the wide paths.
+        std::wstring paths = first + L'\0' + second + L'\0' + L'\0';
+        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
+        ASSERT_NE(drop, nullptr);
+        auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+        header->pFiles = sizeof(DROPFILES);
+        header->fWide = TRUE;
+        memcpy(header + 1, paths.data(), paths.size() * sizeof(wchar_t));
+        GlobalUnlock(drop);
+        PostMessageW(page, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        DWORD start = GetTickCount();
+        while (test::ListItems(page, IDC_ACCOUNT_LIST).size() < 2 && GetTickCount() - start < 30000)
+            Sleep(20);
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST), (std::vector<std::wstring>{L"first", L"second"}));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"first", L"second"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0) << "the first account of an empty list becomes current";
+    EXPECT_EQ(SavedKey(L"A0-ComputerName"), L"one.example.test");
+    EXPECT_EQ(SavedNumber(L"A0-DesktopBpp"), 2);
+    EXPECT_EQ(SavedKey(L"A1-ComputerName"), L"[fe80::9]:3391");
+    EXPECT_EQ(SavedNumber(L"A1-Port"), 3391);
+    EXPECT_EQ(SavedNumber(L"A1-DesktopSize"), 6);
+}
+
+TEST_F(RdpFiles, SummaryNamesWhatWasLeftOutAndFilesWithoutAccount) {
+    Fixture(L"binary.rdp", std::string("full address:s:h\n\0\x01\x02", 20));
+    Fixture(L"saved.rdp", "full address:s:saved.example.test\r\nuse multimon:i:1\r\nsession bpp:i:12\r\n");
+    WriteAccounts({"A"}, 0);
+    Create();
+    test::MessageBoxSeen summary;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        ImportThroughDialog(page, {L"binary.rdp", L"saved.rdp"});
+        summary = test::AnswerMessageBox(kImportTitle, IDOK);
+        SendMessageW(page, WM_NULL, 0, 0);
+        EXPECT_EQ(AddedAfter(page, 1), (std::vector<std::wstring>{L"saved"}));
+        test::PressOk(sheet);
+    });
+    EXPECT_NE(summary.text.find(L"Imported 1 of 2 files. Left out:"), std::wstring::npos)
+        << test::Narrow(summary.text);
+    EXPECT_NE(summary.text.find(L"binary.rdp: no account, it is no text"), std::wstring::npos);
+    EXPECT_NE(summary.text.find(L"session bpp: \"12\" taken as High Color (15 bit)"), std::wstring::npos);
+    EXPECT_NE(summary.text.find(L"1 other setting that accounts do not keep"), std::wstring::npos);
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"saved"}));
+}
+
+TEST_F(RdpFiles, ExportedPasswordComesBackThroughImport) {
+    wchar_t hash[kPasswordHashChars] = L"";
+    ProtectPassword(L"pa55word", hash);
+    ASSERT_NE(hash[0], 0);
+    WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=Vault",
+                   "A0-ComputerName=vault.example.test", "A0-PasswordHash=" + test::Narrow(hash)});
+    Create();
+    std::wstring exported = folder.File(L"Vault export.rdp");
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+        test::Click(page, IDC_EXPORT_ACCOUNT);
+        EXPECT_TRUE(test::AnswerFileDialog(kExportTitle, exported));
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::Click(page, IDC_IMPORT_ACCOUNTS);
+        EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, exported));
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"Vault", L"Vault export"}));
+    // Longer than SavedKey reads.
+    wchar_t saved[kPasswordHashChars] = L"";
+    GetPrivateProfileStringW(L"Docklet1", L"A1-PasswordHash", L"", saved, kPasswordHashChars, ini.c_str());
+    EXPECT_STREQ(saved, hash);
+    WipedBuffer<wchar_t, kPasswordChars> password;
+    UnprotectPassword(password.data, saved);
+    EXPECT_STREQ(password.data, L"pa55word");
+
+    // Exactly what the launch writes for the same account.
+    struct Release {
+        void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
+    };
+    std::unique_ptr<_ACCOUNT_DATA, Release> account(CreateAccount());
+    SetNewAccountDefaults(account.get());
+    wcscpy(account->AccountName, L"Vault");
+    wcscpy(account->ComputerName, L"vault.example.test");
+    wcscpy(account->PasswordHash, hash);
+    std::wstring written = folder.File(L"launch.rdp");
+    ASSERT_TRUE(WriteConnectionFileTo(*account, written.c_str()));
+    EXPECT_EQ(test::ReadBytes(exported), test::ReadBytes(written));
+}
+
+} // namespace
