@@ -1,7 +1,8 @@
 // The account editor "Connection Settings" through OnConfigure of the real
 // DLL: each page's load and store rules, the Advanced Display Settings dialog,
-// the password's limits and buffers, and one account added from the dock's
-// menu up to the connection file a left click hands to the client.
+// the password's limit, and one account added from the dock's menu up to the
+// connection file a left click hands to the client. The General page's
+// password buffers are searched for with the page run on the test's thread.
 #include "res/resource.h"
 #include "store/account.h"
 #include "store/password.h"
@@ -11,7 +12,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
-#include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
