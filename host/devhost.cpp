@@ -72,6 +72,7 @@ const DWORD kCloseWaitMs = 3000;
 const DWORD kSnapshotLimitMs = 120000;
 // The General page's button that opens the connection editor for a new account.
 const int kAddAccountButton = 1008;
+const int kAdvancedDisplayButton = 1066; // "Advanced options..." on the editor's Display page
 
 Docklet g_docklet;
 std::vector<std::unique_ptr<Icon>> g_icons;
@@ -200,6 +201,16 @@ void ShootDrop(devhost::ShotFolder& shots, HWND sheet, HANDLE returned) {
     shots.Capture(sheet, L"settings-imported.png");
 }
 
+// The Advanced Display Settings dialog that the editor's Display page opens.
+void ShootAdvancedDisplay(devhost::ShotFolder& shots, HWND editor, HANDLE returned) {
+    if (!devhost::ClickSheetControl(editor, kAdvancedDisplayButton))
+        return;
+    if (HWND dialog = devhost::WaitForCaption(L"Advanced Display Settings", kWindowWaitMs, returned)) {
+        shots.Capture(dialog, L"advanced-display.png");
+        devhost::CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
+    }
+}
+
 // Every page of the settings sheet, while the docklet's OnConfigure runs, and
 // every page of the connection editor that the sheet's Add button opens.
 void ShootSettings(devhost::ShotFolder& shots, HANDLE returned) {
@@ -210,6 +221,7 @@ void ShootSettings(devhost::ShotFolder& shots, HANDLE returned) {
     if (devhost::ClickSheetControl(sheet, kAddAccountButton))
         if (HWND editor = devhost::WaitForCaption(L"Connection Settings", kWindowWaitMs, returned)) {
             shots.CaptureSheetPages(editor, L"editor");
+            ShootAdvancedDisplay(shots, editor, returned);
             devhost::CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
         }
     if (!g_drops.empty())

@@ -1,0 +1,167 @@
+// The Display page of the account editor: the remote desktop size on a
+// slider, the colour depth with its strip, the connection bar, and the
+// Advanced Display Settings dialog.
+//
+// The window's outer size and position (Left, Top, Width, Height) are working
+// values of the page: the slider and the dialog change them, and they reach
+// the working copy when the page is left.
+#include "core/module_resources.h"
+#include "res/resource.h"
+#include "store/account.h"
+#include "store/option_tables.h"
+#include "ui/account_editor.h"
+#include "ui/advanced_display_dialog.h"
+#include "ui/option_list.h"
+#include "ui/property_page.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+bool IsColorStrip(HBITMAP bitmap) {
+    return std::find(std::begin(ColorDepthBitmaps), std::end(ColorDepthBitmaps), bitmap) !=
+           std::end(ColorDepthBitmaps);
+}
+
+// Puts bitmap into the picture control. What the control hands back is the
+// module's strip, or a copy the control made of it, which is released here.
+void SetColorStrip(HWND page, HBITMAP bitmap) {
+    auto previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(
+        page, IDC_DISPLAY_COLOR_STRIP, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    if (previous && !IsColorStrip(previous))
+        DeleteObject(previous);
+}
+
+void ShowColorStrip(HWND page, int colorIndex) {
+    int index = OptionIndex(colorIndex, kColorDepthCount);
+    SetColorStrip(page, index < 0 ? nullptr : ColorDepthBitmaps[index]);
+}
+
+void ShowResolutionLabel(HWND page, int resolution) {
+    int index = OptionIndex(resolution, kResolutionCount);
+    SetDlgItemTextW(page, IDC_DISPLAY_SIZE_TEXT, index < 0 ? L"" : ResolutionLabels[index]);
+}
+
+class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
+  public:
+    void Load(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
+        const _ACCOUNT_DATA& account = *edit.Account;
+        resolution_ = account.DesktopSize;
+        sizeMoved_ = false;
+        HWND slider = GetDlgItem(page, IDC_DISPLAY_SIZE);
+        SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(0, kResolutionCount - 1));
+        // A size outside the table shows position 0 and no label.
+        SendMessageW(slider, TBM_SETPOS, TRUE, std::max(0, OptionIndex(resolution_, kResolutionCount)));
+        SendMessageW(slider, TBM_SETPAGESIZE, 0, 1);
+        SendMessageW(slider, TBM_SETTICFREQ, 1, 0);
+        ShowResolutionLabel(page, resolution_);
+        colorIndex_ = account.DesktopBpp;
+        FillOptionList(GetDlgItem(page, IDC_DISPLAY_COLORS), ColorDepthLabels, kColorDepthCount,
+                       account.DesktopBpp);
+        ShowColorStrip(page, colorIndex_);
+        CheckDlgButton(page, IDC_DISPLAY_BAR, account.DisplayBar ? BST_CHECKED : BST_UNCHECKED);
+        left_ = account.Left;
+        top_ = account.Top;
+        width_ = account.Width;
+        height_ = account.Height;
+    }
+
+    void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
+        _ACCOUNT_DATA& account = *edit.Account;
+        // A stored size outside the table stays until the slider is moved.
+        if (sizeMoved_ || OptionIndex(account.DesktopSize, kResolutionCount) >= 0)
+            account.DesktopSize =
+                static_cast<INT>(SendDlgItemMessageW(page, IDC_DISPLAY_SIZE, TBM_GETPOS, 0, 0));
+        account.DesktopBpp = SelectedOption(page, IDC_DISPLAY_COLORS, account.DesktopBpp);
+        account.DisplayBar = IsDlgButtonChecked(page, IDC_DISPLAY_BAR) == BST_CHECKED ? 1 : 0;
+        account.Left = left_;
+        account.Top = top_;
+        account.Width = width_;
+        account.Height = height_;
+    }
+
+    bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD code) override {
+        if (id == IDC_DISPLAY_COLORS && code == CBN_SELCHANGE) {
+            colorIndex_ = static_cast<int>(SendDlgItemMessageW(page, IDC_DISPLAY_COLORS, CB_GETCURSEL, 0, 0));
+            ShowColorStrip(page, colorIndex_);
+            return true;
+        }
+        if (id == IDC_DISPLAY_ADVANCED && code == BN_CLICKED) {
+            RunAdvancedOptions(page, *edit.Account);
+            return true;
+        }
+        return false;
+    }
+
+    bool Message(HWND page, _ACCOUNT_EDIT_DATA& edit, UINT message, WPARAM wParam, LPARAM lParam,
+                 INT_PTR& result) override {
+        if (message != WM_HSCROLL || reinterpret_cast<HWND>(lParam) != GetDlgItem(page, IDC_DISPLAY_SIZE))
+            return false;
+        int code = LOWORD(wParam);
+        if (code == SB_THUMBTRACK || code == SB_ENDSCROLL)
+            SizeMoved(page, *edit.Account);
+        result = 0;
+        return true;
+    }
+
+    void Closing(HWND page) override { SetColorStrip(page, nullptr); }
+
+  private:
+    void SizeMoved(HWND page, const _ACCOUNT_DATA& account) {
+        sizeMoved_ = true;
+        resolution_ = static_cast<int>(SendDlgItemMessageW(page, IDC_DISPLAY_SIZE, TBM_GETPOS, 0, 0));
+        ShowResolutionLabel(page, resolution_);
+        WindowSizeFor(resolution_, &width_, &height_);
+        if (account.WindowPosition == kWindowPositionCenter) {
+            left_ = CenteredOnScreen(SM_CXSCREEN, width_);
+            top_ = CenteredOnScreen(SM_CYSCREEN, height_);
+        } else {
+            // The position of the last activation, not one the dialog set since.
+            left_ = account.Left;
+            top_ = account.Top;
+        }
+    }
+
+    void RunAdvancedOptions(HWND page, _ACCOUNT_DATA& account) {
+        _DISPLAY_SETTINGS settings{};
+        settings.DesktopSize = resolution_;
+        settings.WindowState = account.WindowState;
+        settings.WindowPosition = account.WindowPosition;
+        settings.Left = left_;
+        settings.Top = top_;
+        settings.Width = width_;
+        settings.Height = height_;
+        settings.DesktopBpp = account.DesktopBpp;
+        settings.SmartSizing = account.SmartSizing;
+        settings.DisplayBar = account.DisplayBar;
+        _ADVANCED_DISPLAY_ACTION action{1, &settings};
+        DialogBoxParamW(account.hInstance, MAKEINTRESOURCEW(IDD_ADVANCED_DISPLAY), page,
+                        AdvancedDisplayDialogProc, reinterpret_cast<LPARAM>(&action));
+        if (action.Result != 4)
+            return;
+        account.SmartSizing = settings.SmartSizing;
+        account.DesktopBpp = settings.DesktopBpp;
+        account.WindowState = settings.WindowState;
+        account.WindowPosition = settings.WindowPosition;
+        resolution_ = settings.DesktopSize;
+        left_ = settings.Left;
+        top_ = settings.Top;
+        width_ = settings.Width;
+        height_ = settings.Height;
+    }
+
+    int resolution_ = 0;
+    bool sizeMoved_ = false;
+    int colorIndex_ = 0;
+    int left_ = 0;
+    int top_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+} // namespace
+
+INT_PTR CALLBACK DisplayPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PageProcedure<DisplayPage>(window, message, wParam, lParam);
+}

@@ -1,0 +1,47 @@
+// The Programs page of the account editor: the program the remote computer
+// starts on connection and its working folder. The two boxes keep their texts
+// while disabled, and the page stores them either way.
+#include "res/resource.h"
+#include "store/account.h"
+#include "ui/account_editor.h"
+#include "ui/property_page.h"
+
+#include <iterator>
+
+namespace {
+
+void EnableProgramBoxes(HWND page, bool enabled) {
+    EnableWindow(GetDlgItem(page, IDC_PROGRAMS_PATH), enabled);
+    EnableWindow(GetDlgItem(page, IDC_PROGRAMS_FOLDER), enabled);
+}
+
+class ProgramsPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
+  public:
+    void Load(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
+        const _ACCOUNT_DATA& account = *edit.Account;
+        SetDlgItemTextW(page, IDC_PROGRAMS_PATH, account.ProgramToRun);
+        SetDlgItemTextW(page, IDC_PROGRAMS_FOLDER, account.ProgramFolder);
+        CheckDlgButton(page, IDC_PROGRAMS_RUN, account.RunProgram ? BST_CHECKED : BST_UNCHECKED);
+        EnableProgramBoxes(page, account.RunProgram != 0);
+    }
+
+    void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
+        _ACCOUNT_DATA& account = *edit.Account;
+        account.RunProgram = IsDlgButtonChecked(page, IDC_PROGRAMS_RUN) == BST_CHECKED ? 1 : 0;
+        GetDlgItemTextW(page, IDC_PROGRAMS_PATH, account.ProgramToRun, std::size(account.ProgramToRun));
+        GetDlgItemTextW(page, IDC_PROGRAMS_FOLDER, account.ProgramFolder, std::size(account.ProgramFolder));
+    }
+
+    bool Command(HWND page, _ACCOUNT_EDIT_DATA&, WORD id, WORD code) override {
+        if (id != IDC_PROGRAMS_RUN || code != BN_CLICKED)
+            return false;
+        EnableProgramBoxes(page, IsDlgButtonChecked(page, IDC_PROGRAMS_RUN) == BST_CHECKED);
+        return true;
+    }
+};
+
+} // namespace
+
+INT_PTR CALLBACK ProgramsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PageProcedure<ProgramsPage>(window, message, wParam, lParam);
+}

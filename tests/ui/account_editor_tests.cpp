@@ -1,0 +1,826 @@
+// The account editor "Connection Settings" through OnConfigure of the real
+// DLL: each page's load and store rules, the Advanced Display Settings dialog,
+// the password's limit, and one account added from the dock's menu up to the
+// connection file a left click hands to the client. The General page's
+// password buffers are searched for with the page run on the test's thread.
+#include "res/resource.h"
+#include "store/account.h"
+#include "store/password.h"
+#include "ui/account_editor.h"
+#include "ui_support.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test::ConfiguredDocklet;
+
+enum EditorPage { kGeneral, kDisplay, kLocal, kPrograms, kExperience, kAdvanced };
+
+// The user's gestures on a page, sent from the driver's thread.
+void Tick(HWND page, int id) {
+    SendDlgItemMessageW(page, id, BM_CLICK, 0, 0);
+}
+
+bool Checked(HWND page, int id) {
+    return SendDlgItemMessageW(page, id, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Choose(HWND page, int id, int entry) {
+    HWND list = GetDlgItem(page, id);
+    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+int Selected(HWND page, int id) {
+    return static_cast<int>(SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0));
+}
+
+std::wstring SelectedText(HWND page, int id) {
+    int selected = Selected(page, id);
+    if (selected < 0)
+        return L"<none>";
+    wchar_t text[256] = L"";
+    SendDlgItemMessageW(page, id, CB_GETLBTEXT, static_cast<WPARAM>(selected),
+                        reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// The slider dragged to position and let go, as the trackbar reports it.
+void MoveSlider(HWND page, int position) {
+    HWND slider = GetDlgItem(page, IDC_DISPLAY_SIZE);
+    SendMessageW(slider, TBM_SETPOS, TRUE, position);
+    SendMessageW(page, WM_HSCROLL, MAKEWPARAM(TB_ENDTRACK, 0), reinterpret_cast<LPARAM>(slider));
+}
+
+// Keystrokes, one character at a time, as typing delivers them.
+void Type(HWND page, int id, const std::wstring& text) {
+    HWND edit = GetDlgItem(page, id);
+    for (wchar_t c : text)
+        SendMessageW(edit, WM_CHAR, c, 1);
+}
+
+int Centered(int screenMetric, int extent) {
+    int screen = GetSystemMetrics(screenMetric);
+    return screen >= extent ? (screen - extent) / 2 : 0;
+}
+
+class AccountEditor : public ConfiguredDocklet {
+  protected:
+    // One account per entry, named "A<i>", with these further keys (without
+    // the "A<i>-" prefix); each is opened with Edit in turn, handed to its
+    // driver (which closes the editor), and the settings sheet is accepted.
+    void EditEach(const std::vector<std::vector<std::string>>& keys,
+                  const std::function<void(size_t index, HWND editor)>& driver) {
+        std::vector<std::string> lines{"Accounts=" + std::to_string(keys.size()), "CurrentAccount=0"};
+        for (size_t i = 0; i < keys.size(); ++i) {
+            std::string group = "A" + std::to_string(i) + "-";
+            lines.push_back(group + "AccountName=A" + std::to_string(i));
+            lines.push_back(group + "ComputerName=a" + std::to_string(i) + ".example.test");
+            for (const std::string& key : keys[i])
+                lines.push_back(group + key);
+        }
+        WriteSettings(lines);
+        Create();
+        Configure([&](HWND sheet) {
+            HWND general = test::CurrentPage(sheet);
+            for (size_t i = 0; i < keys.size(); ++i) {
+                SCOPED_TRACE(i);
+                test::SelectListItem(general, IDC_ACCOUNT_LIST, static_cast<int>(i));
+                EXPECT_TRUE(InEditor(general, IDC_EDIT_ACCOUNT, [&](HWND editor) { driver(i, editor); }));
+            }
+            test::PressOk(sheet);
+        });
+    }
+
+    int Saved(size_t index, const wchar_t* field) {
+        return SavedNumber(L"A" + std::to_wstring(index) + L"-" + field);
+    }
+
+    // The saved PasswordHash of account index, longer than SavedKey reads.
+    std::wstring SavedHash(size_t index) {
+        std::wstring key = L"A" + std::to_wstring(index) + L"-PasswordHash";
+        SavedKey(key);
+        std::wstring value(kPasswordHashChars, L'\0');
+        DWORD length = GetPrivateProfileStringW(L"Docklet1", key.c_str(), L"", &value[0],
+                                                static_cast<DWORD>(value.size()), ini.c_str());
+        value.resize(length);
+        return value;
+    }
+
+    // The page at index, shown.
+    static HWND Show(HWND editor, int index) {
+        test::SelectPage(editor, index);
+        return test::CurrentPage(editor);
+    }
+
+    // The Advanced Display Settings dialog opened from the Display page; driver
+    // gets it and closes it.
+    static void InAdvancedDisplay(HWND display, const std::function<void(HWND dialog)>& driver) {
+        test::Click(display, IDC_DISPLAY_ADVANCED);
+        HWND dialog = test::WaitForDialog(L"Advanced Display Settings");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), GetAncestor(display, GA_ROOT)) << "owned by the editor";
+        driver(dialog);
+        if (!test::WaitUntilGone(dialog, 15000)) {
+            ADD_FAILURE() << "the dialog was left open";
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            test::WaitUntilGone(dialog);
+        }
+        SendMessageW(display, WM_NULL, 0, 0);
+    }
+};
+
+TEST_F(AccountEditor, ShowsSixPagesInOrder) {
+    EditEach({{}}, [&](size_t, HWND editor) {
+        EXPECT_EQ(test::TabTitles(editor),
+                  (std::vector<std::wstring>{L"General", L"Display", L"Local Resources", L"Programs",
+                                             L"Experience", L"Advanced"}));
+        EXPECT_EQ(GetWindowLongW(editor, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0) << "no help button";
+        test::PressCancel(editor);
+    });
+}
+
+TEST_F(AccountEditor, PortTextBecomesANumberOr33389) {
+    struct Case {
+        const wchar_t* typed;
+        int stored;
+    };
+    const Case cases[] = {{L"3389", 3389}, {L"0", 0},         {L"", 33389},    {L"abc", 33389},
+                          {L"-1", 33389},  {L"70000", 70000}, {L" 443 ", 443}, {L"12ab", 33389}};
+    std::vector<std::vector<std::string>> keys(std::size(cases), {"Port=1234"});
+    EditEach(keys, [&](size_t i, HWND editor) {
+        test::SetText(test::CurrentPage(editor), IDC_ACCOUNT_PORT, cases[i].typed);
+        test::PressOk(editor);
+    });
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(Saved(i, L"Port"), cases[i].stored) << "typed \"" << test::Narrow(cases[i].typed) << "\"";
+}
+
+TEST_F(AccountEditor, CancelAfterLeavingAPageKeepsTheAccountAsItWas) {
+    // Leaving General sets the outcome to accepted; Cancel must turn it back.
+    EditEach({{"Port=3390"}}, [&](size_t, HWND editor) {
+        HWND general = test::CurrentPage(editor);
+        test::SetText(general, IDC_ACCOUNT_NAME, L"Renamed");
+        test::SetText(general, IDC_ACCOUNT_PORT, L"4000");
+        Show(editor, kDisplay);
+        Show(editor, kExperience);
+        test::PressCancel(editor);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A0"}));
+    EXPECT_EQ(Saved(0, L"Port"), 3390);
+}
+
+TEST_F(AccountEditor, AddCancelledAfterLeavingAPageAddsNothing) {
+    WriteAccounts({"A"}, 0);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND general = test::CurrentPage(sheet);
+        EXPECT_TRUE(InEditor(general, IDC_ADD_ACCOUNT, [&](HWND editor) {
+            test::SetText(test::CurrentPage(editor), IDC_ACCOUNT_NAME, L"Not added");
+            Show(editor, kPrograms);
+            test::PressCancel(editor);
+        }));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A"}));
+}
+
+// The password a stored text stands for.
+std::wstring StoredPassword(const std::wstring& hash) {
+    WipedBuffer<wchar_t, kPasswordChars> plain;
+    UnprotectPassword(plain.data, hash.c_str());
+    return plain.data;
+}
+
+TEST_F(AccountEditor, PasswordKeeps64Characters) {
+    std::wstring typed;
+    for (int i = 0; i < 70; ++i)
+        typed += static_cast<wchar_t>(L"Qz7#kP"[i % 6] + (i / 6) % 3);
+    const std::wstring kept = typed.substr(0, 64);
+    enum How { Typed, Pasted, Cleared, Untouched };
+    const How hows[] = {Typed, Pasted, Cleared, Untouched};
+    std::vector<std::vector<std::string>> keys(std::size(hows));
+    bool limited = false;
+    EditEach(keys, [&](size_t i, HWND editor) {
+        HWND general = test::CurrentPage(editor);
+        switch (hows[i]) {
+        case Typed:
+            limited = SendDlgItemMessageW(general, IDC_ACCOUNT_PASSWORD, EM_GETLIMITTEXT, 0, 0) == 64;
+            Type(general, IDC_ACCOUNT_PASSWORD, typed);
+            break;
+        case Pasted: // text set at once is not held to the box's limit
+            test::SetText(general, IDC_ACCOUNT_PASSWORD, typed);
+            break;
+        case Cleared:
+            test::SetText(general, IDC_ACCOUNT_PASSWORD, L"");
+            break;
+        case Untouched:
+            break;
+        }
+        // Every page left protects the password anew.
+        Show(editor, kDisplay);
+        Show(editor, kGeneral);
+        test::PressOk(editor);
+    });
+    EXPECT_TRUE(limited) << "the password box takes at most 64 characters";
+    EXPECT_EQ(StoredPassword(SavedHash(0)), kept);
+    EXPECT_EQ(StoredPassword(SavedHash(1)), kept);
+    EXPECT_EQ(SavedHash(2), L"");
+    EXPECT_EQ(SavedHash(3), L"");
+}
+
+TEST_F(AccountEditor, StoredPasswordIsShownAndProtectedAnewOnLeaving) {
+    wchar_t hash[kPasswordHashChars] = L"";
+    ProtectPassword(L"s3cret", hash);
+    ASSERT_NE(hash[0], 0);
+    std::wstring shown;
+    EditEach({{"PasswordHash=" + test::Narrow(hash)}}, [&](size_t, HWND editor) {
+        HWND general = test::CurrentPage(editor);
+        shown = test::Text(general, IDC_ACCOUNT_PASSWORD);
+        test::PressOk(editor);
+    });
+    EXPECT_EQ(shown, L"s3cret");
+    std::wstring saved = SavedHash(0);
+    EXPECT_NE(saved, hash) << "protected anew, with a fresh salt";
+    EXPECT_EQ(StoredPassword(saved), L"s3cret");
+}
+
+// The slider's outer window size (+16, +46) and the centring on this screen.
+TEST_F(AccountEditor, SliderSetsWindowSizeAndCentresOnTheScreen) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::vector<int> moves; // slider positions, in turn
+        const wchar_t* label;
+        int left, top, width, height;
+    };
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    const std::vector<std::string> absolute{"DesktopSize=2", "WindowPosition=2", "Left=0",
+                                            "Top=0",         "Width=1024",       "Height=768"};
+    const std::vector<std::string> centred{"DesktopSize=2", "WindowPosition=1", "Left=7",
+                                           "Top=9",         "Width=1024",       "Height=768"};
+    const Case cases[] = {
+        {"shown and left", absolute, {}, L"1024 by 768 pixels", 0, 0, 1024, 768},
+        {"away and back", absolute, {1, 2}, L"1024 by 768 pixels", 0, 0, 1040, 814},
+        {"full screen, centred", centred, {6}, L"Full Screen", (cx - 16) / 2, (cy - 46) / 2, 16, 46},
+        {"1024 by 768, centred",
+         centred,
+         {3, 2},
+         L"1024 by 768 pixels",
+         Centered(SM_CXSCREEN, 1040),
+         Centered(SM_CYSCREEN, 814),
+         1040,
+         814},
+        {"larger than most screens, centred",
+         centred,
+         {5},
+         L"1680 by 1050 pixels",
+         Centered(SM_CXSCREEN, 1696),
+         Centered(SM_CYSCREEN, 1096),
+         1696,
+         1096},
+    };
+    std::vector<std::vector<std::string>> keys;
+    for (const Case& c : cases)
+        keys.push_back(c.keys);
+    std::vector<std::wstring> labels(std::size(cases));
+    EditEach(keys, [&](size_t i, HWND editor) {
+        HWND display = Show(editor, kDisplay);
+        for (int position : cases[i].moves)
+            MoveSlider(display, position);
+        labels[i] = test::Text(display, IDC_DISPLAY_SIZE_TEXT);
+        test::PressOk(editor);
+    });
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(labels[i], cases[i].label);
+        EXPECT_EQ(Saved(i, L"Left"), cases[i].left);
+        EXPECT_EQ(Saved(i, L"Top"), cases[i].top);
+        EXPECT_EQ(Saved(i, L"Width"), cases[i].width);
+        EXPECT_EQ(Saved(i, L"Height"), cases[i].height);
+        EXPECT_EQ(Saved(i, L"DesktopSize"), cases[i].moves.empty() ? 2 : cases[i].moves.back());
+    }
+}
+
+struct DialogView {
+    std::wstring left, top, right, bottom;
+    bool edgesEnabled = false;
+    bool windowed = false, maximized = false, center = false, absolute = false;
+};
+
+DialogView Look(HWND dialog) {
+    DialogView view;
+    view.left = test::Text(dialog, IDC_WINDOW_LEFT);
+    view.top = test::Text(dialog, IDC_WINDOW_TOP);
+    view.right = test::Text(dialog, IDC_WINDOW_RIGHT);
+    view.bottom = test::Text(dialog, IDC_WINDOW_BOTTOM);
+    bool all = true, none = true;
+    for (int id : {IDC_WINDOW_LEFT, IDC_WINDOW_LEFT_SPIN, IDC_WINDOW_TOP, IDC_WINDOW_TOP_SPIN,
+                   IDC_WINDOW_RIGHT, IDC_WINDOW_BOTTOM}) {
+        bool enabled = IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+        all = all && enabled;
+        none = none && !enabled;
+    }
+    EXPECT_TRUE(all || none) << "the six position controls go together";
+    view.edgesEnabled = all;
+    view.windowed = Checked(dialog, IDC_WINDOWED);
+    view.maximized = Checked(dialog, IDC_MAXIMIZED);
+    view.center = Checked(dialog, IDC_POSITION_CENTER);
+    view.absolute = Checked(dialog, IDC_POSITION_ABSOLUTE);
+    return view;
+}
+
+std::wstring Number(int value) {
+    return std::to_wstring(value);
+}
+
+TEST_F(AccountEditor, AdvancedDisplayCenterThenAbsoluteRestoresTheOpeningPosition) {
+    const int cx = Centered(SM_CXSCREEN, 1040), cy = Centered(SM_CYSCREEN, 814);
+    DialogView opened, centred, back, cleared;
+    bool rightReadOnly = false;
+    EditEach({{"DesktopSize=2", "WindowState=1", "WindowPosition=2", "Left=100", "Top=50", "Width=1",
+               "Height=2", "SmartSizing=0"}},
+             [&](size_t, HWND editor) {
+                 HWND display = Show(editor, kDisplay);
+                 InAdvancedDisplay(display, [&](HWND dialog) {
+                     opened = Look(dialog);
+                     rightReadOnly =
+                         (GetWindowLongW(GetDlgItem(dialog, IDC_WINDOW_RIGHT), GWL_STYLE) & ES_READONLY) != 0;
+                     test::SetText(dialog, IDC_WINDOW_LEFT, L"300"); // typed, then given up by Center
+                     Tick(dialog, IDC_POSITION_CENTER);
+                     centred = Look(dialog);
+                     Tick(dialog, IDC_POSITION_ABSOLUTE);
+                     back = Look(dialog);
+                     test::SetText(dialog, IDC_WINDOW_LEFT, L"");
+                     cleared = Look(dialog);
+                     test::SetText(dialog, IDC_WINDOW_LEFT, L"120");
+                     Tick(dialog, IDC_MAXIMIZED);
+                     Tick(dialog, IDC_SMART_SIZING);
+                     Tick(dialog, IDOK);
+                 });
+                 test::PressOk(editor);
+             });
+    EXPECT_TRUE(rightReadOnly);
+    // The dialog works from the table's size, not the stored Width and Height.
+    EXPECT_EQ(opened.left, L"100");
+    EXPECT_EQ(opened.top, L"50");
+    EXPECT_EQ(opened.right, L"1140");
+    EXPECT_EQ(opened.bottom, L"864");
+    EXPECT_TRUE(opened.windowed && !opened.maximized && !opened.center && opened.absolute);
+    EXPECT_TRUE(opened.edgesEnabled);
+    EXPECT_EQ(centred.left, Number(cx));
+    EXPECT_EQ(centred.top, Number(cy));
+    EXPECT_EQ(centred.right, Number(cx + 1040));
+    EXPECT_EQ(centred.bottom, Number(cy + 814));
+    EXPECT_FALSE(centred.edgesEnabled);
+    EXPECT_EQ(back.left, L"100") << "the opening value, not the one typed before Center";
+    EXPECT_EQ(back.top, L"50");
+    EXPECT_TRUE(back.edgesEnabled);
+    EXPECT_EQ(cleared.right, L"1040") << "an empty Left counts as 0";
+    EXPECT_EQ(Saved(0, L"Left"), 120);
+    EXPECT_EQ(Saved(0, L"Top"), 50);
+    EXPECT_EQ(Saved(0, L"Width"), 1040);
+    EXPECT_EQ(Saved(0, L"Height"), 814);
+    EXPECT_EQ(Saved(0, L"WindowState"), 3);
+    EXPECT_EQ(Saved(0, L"WindowPosition"), 2);
+    EXPECT_EQ(Saved(0, L"SmartSizing"), 1);
+    EXPECT_EQ(Saved(0, L"DesktopSize"), 2);
+}
+
+TEST_F(AccountEditor, AdvancedDisplayCancelUnknownStateAndLaterSlider) {
+    DialogView centredOpen, oddState;
+    EditEach(
+        {
+            // 0: centred on opening, then cancelled: nothing changes.
+            {"DesktopSize=2", "WindowState=1", "WindowPosition=1", "Left=5", "Top=6", "Width=1024",
+             "Height=768"},
+            // 1: a window state other than 1 or 3 checks neither; OK stores 3.
+            {"DesktopSize=0", "WindowState=7", "WindowPosition=2", "Left=10", "Top=20", "Width=656",
+             "Height=526"},
+            // 2: Left from the dialog, then the slider: back to the activation's Left.
+            {"DesktopSize=2", "WindowState=1", "WindowPosition=2", "Left=30", "Top=40", "Width=1024",
+             "Height=768"},
+        },
+        [&](size_t i, HWND editor) {
+            HWND display = Show(editor, kDisplay);
+            InAdvancedDisplay(display, [&](HWND dialog) {
+                if (i == 0) {
+                    centredOpen = Look(dialog);
+                    Tick(dialog, IDC_POSITION_ABSOLUTE);
+                    Tick(dialog, IDC_SMART_SIZING);
+                    Tick(dialog, IDCANCEL);
+                } else if (i == 1) {
+                    oddState = Look(dialog);
+                    Tick(dialog, IDOK);
+                } else {
+                    test::SetText(dialog, IDC_WINDOW_LEFT, L"100");
+                    Tick(dialog, IDOK);
+                }
+            });
+            if (i == 2)
+                MoveSlider(display, 1);
+            test::PressOk(editor);
+        });
+    EXPECT_EQ(centredOpen.left, Number(Centered(SM_CXSCREEN, 1040)));
+    EXPECT_FALSE(centredOpen.edgesEnabled);
+    EXPECT_EQ(Saved(0, L"WindowPosition"), 1);
+    EXPECT_EQ(Saved(0, L"SmartSizing"), 0);
+    EXPECT_EQ(Saved(0, L"Left"), 5);
+    EXPECT_EQ(Saved(0, L"Width"), 1024);
+
+    EXPECT_FALSE(oddState.windowed || oddState.maximized);
+    EXPECT_EQ(Saved(1, L"WindowState"), 3);
+    EXPECT_EQ(Saved(1, L"Left"), 10);
+    EXPECT_EQ(Saved(1, L"Width"), 656);
+
+    EXPECT_EQ(Saved(2, L"Left"), 30);
+    EXPECT_EQ(Saved(2, L"Top"), 40);
+    EXPECT_EQ(Saved(2, L"Width"), 816);
+    EXPECT_EQ(Saved(2, L"Height"), 646);
+}
+
+// Values outside their tables: the lists show no selection and the page
+// stores what it loaded; the size label is empty and the slider shows 0
+// without changing DesktopSize until it is moved.
+TEST_F(AccountEditor, ValuesOutsideTheirTablesAreKept) {
+    struct Seen {
+        std::wstring label;
+        int slider = -1;
+        int colors = 0, sound = 0, keyboard = 0, auth = 0;
+        HANDLE strip = nullptr;
+    } seen;
+    std::wstring shownAuth;
+    EditEach({{"DesktopSize=9", "DesktopBpp=-1", "RemoteSound=7", "ApplyKeys=1", "ServerAuthentication=5"},
+              {"DesktopSize=9", "ServerAuthentication=2"}},
+             [&](size_t i, HWND editor) {
+                 HWND display = Show(editor, kDisplay);
+                 if (i == 0) {
+                     seen.label = test::Text(display, IDC_DISPLAY_SIZE_TEXT);
+                     seen.slider =
+                         static_cast<int>(SendDlgItemMessageW(display, IDC_DISPLAY_SIZE, TBM_GETPOS, 0, 0));
+                     seen.colors = Selected(display, IDC_DISPLAY_COLORS);
+                     seen.strip = reinterpret_cast<HANDLE>(SendDlgItemMessageW(
+                         display, IDC_DISPLAY_COLOR_STRIP, STM_GETIMAGE, IMAGE_BITMAP, 0));
+                     HWND local = Show(editor, kLocal);
+                     seen.sound = Selected(local, IDC_LOCAL_SOUND);
+                     seen.keyboard = Selected(local, IDC_LOCAL_KEYBOARD);
+                     seen.auth = Selected(Show(editor, kAdvanced), IDC_ADVANCED_SERVER_AUTH);
+                 } else {
+                     MoveSlider(display, 4);
+                     shownAuth = SelectedText(Show(editor, kAdvanced), IDC_ADVANCED_SERVER_AUTH);
+                 }
+                 test::PressOk(editor);
+             });
+    EXPECT_EQ(seen.label, L"");
+    EXPECT_EQ(seen.slider, 0);
+    EXPECT_EQ(seen.colors, -1);
+    EXPECT_EQ(seen.strip, nullptr);
+    EXPECT_EQ(seen.sound, -1);
+    EXPECT_EQ(seen.keyboard, 1);
+    EXPECT_EQ(seen.auth, -1);
+    EXPECT_EQ(Saved(0, L"DesktopSize"), 9);
+    EXPECT_EQ(Saved(0, L"DesktopBpp"), -1);
+    EXPECT_EQ(Saved(0, L"RemoteSound"), 7);
+    EXPECT_EQ(Saved(0, L"ApplyKeys"), 1);
+    EXPECT_EQ(Saved(0, L"ServerAuthentication"), 5);
+    EXPECT_EQ(Saved(1, L"DesktopSize"), 4) << "moved: the slider's position";
+    EXPECT_EQ(shownAuth, L"Warn me");
+}
+
+TEST_F(AccountEditor, ColorListKeepsTableOrderAndShowsTheModulesStrips) {
+    std::vector<std::wstring> entries;
+    std::vector<HANDLE> strips;
+    EditEach({{"DesktopBpp=3"}}, [&](size_t, HWND editor) {
+        HWND display = Show(editor, kDisplay);
+        HWND list = GetDlgItem(display, IDC_DISPLAY_COLORS);
+        for (int i = 0; i < 5; ++i) {
+            wchar_t text[64] = L"";
+            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+            entries.push_back(text);
+        }
+        strips.push_back(reinterpret_cast<HANDLE>(
+            SendDlgItemMessageW(display, IDC_DISPLAY_COLOR_STRIP, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+        Choose(display, IDC_DISPLAY_COLORS, 0);
+        strips.push_back(reinterpret_cast<HANDLE>(
+            SendDlgItemMessageW(display, IDC_DISPLAY_COLOR_STRIP, STM_GETIMAGE, IMAGE_BITMAP, 0)));
+        test::PressOk(editor);
+    });
+    EXPECT_EQ(entries,
+              (std::vector<std::wstring>{L"256 Colors", L"High Color (15 bit)", L"High Color (16 bit)",
+                                         L"True Color (24 bit)", L"Highest Quality (32 bit)"}))
+        << "table order, although the list's style sorts";
+    ASSERT_EQ(strips.size(), 2u);
+    EXPECT_NE(strips[0], nullptr);
+    EXPECT_NE(strips[1], nullptr);
+    EXPECT_NE(strips[0], strips[1]);
+    EXPECT_EQ(Saved(0, L"DesktopBpp"), 0);
+}
+
+TEST_F(AccountEditor, ExperienceListFollowsTheBoxesAndRemembersCustom) {
+    enum Kind { Box, Entry };
+    struct Step {
+        Kind kind;
+        int what; // a box's id or a list entry
+    };
+    struct Case {
+        const char* what;
+        int stored;
+        std::vector<Step> steps;
+        int entry; // selected afterwards
+        int boxes; // the boxes' bit set afterwards, also what is stored
+    };
+    const Step background{Box, IDC_EXPERIENCE_BACKGROUND}, blinking{Box, IDC_EXPERIENCE_CURSOR_BLINKING};
+    const Step lan{Entry, 3}, custom{Entry, 4};
+    const Case cases[] = {
+        {"broadband", 252, {}, 2, 252},
+        {"broadband plus background", 252, {background}, 4, 253},
+        {"then LAN", 252, {background, lan}, 3, 255},
+        {"then Custom again", 252, {background, lan, custom}, 4, 253},
+        {"modem, Custom at once", 192, {custom}, 4, 224},
+        {"nothing allowed", 0, {}, 4, 0},
+        {"nothing allowed, LAN, Custom", 0, {lan, custom}, 4, 224},
+        {"blinking alone", 0, {blinking}, 4, 128},
+        {"blinking cleared again keeps it as Custom", 0, {blinking, blinking, lan, custom}, 4, 128},
+        {"unknown bits", 448, {}, 4, 192},
+    };
+    std::vector<std::vector<std::string>> keys;
+    for (const Case& c : cases)
+        keys.push_back({"AllowOptions=" + std::to_string(c.stored), "Reconnect=1"});
+    std::vector<int> entries(std::size(cases)), boxes(std::size(cases));
+    std::vector<std::wstring> broadbandText(1);
+    const int ids[] = {IDC_EXPERIENCE_BACKGROUND,     IDC_EXPERIENCE_FONT_SMOOTHING,
+                       IDC_EXPERIENCE_COMPOSITION,    IDC_EXPERIENCE_DRAG_CONTENTS,
+                       IDC_EXPERIENCE_ANIMATION,      IDC_EXPERIENCE_THEMES,
+                       IDC_EXPERIENCE_BITMAP_CACHING, IDC_EXPERIENCE_CURSOR_BLINKING};
+    EditEach(keys, [&](size_t i, HWND editor) {
+        HWND page = Show(editor, kExperience);
+        if (i == 0)
+            broadbandText[0] = SelectedText(page, IDC_EXPERIENCE_PERFORMANCE);
+        for (const Step& step : cases[i].steps) {
+            if (step.kind == Box)
+                Tick(page, step.what);
+            else
+                Choose(page, IDC_EXPERIENCE_PERFORMANCE, step.what);
+        }
+        entries[i] = Selected(page, IDC_EXPERIENCE_PERFORMANCE);
+        for (int bit = 0; bit < 8; ++bit)
+            if (Checked(page, ids[bit]))
+                boxes[i] |= 1 << bit;
+        if (i == 0)
+            Tick(page, IDC_EXPERIENCE_RECONNECT);
+        test::PressOk(editor);
+    });
+    EXPECT_EQ(broadbandText[0], L"Broadband (128 Kbps - 1.5 Mbps)");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        EXPECT_EQ(entries[i], cases[i].entry);
+        EXPECT_EQ(boxes[i], cases[i].boxes);
+        EXPECT_EQ(Saved(i, L"AllowOptions"), cases[i].boxes);
+        EXPECT_EQ(Saved(i, L"Reconnect"), i == 0 ? 0 : 1);
+    }
+}
+
+TEST_F(AccountEditor, LocalDevicesStoreTheBitsOfTheirBoxes) {
+    bool printers = false, clipboard = false, drives = true;
+    EditEach({{"RedirectDevices=9", "RemoteSound=0", "ApplyKeys=2"}, {"RedirectDevices=73"}},
+             [&](size_t i, HWND editor) {
+                 HWND page = Show(editor, kLocal);
+                 if (i == 0) {
+                     printers = Checked(page, IDC_LOCAL_PRINTERS);
+                     clipboard = Checked(page, IDC_LOCAL_CLIPBOARD);
+                     drives = Checked(page, IDC_LOCAL_DRIVES);
+                     Tick(page, IDC_LOCAL_DRIVES);
+                     Choose(page, IDC_LOCAL_SOUND, 2);
+                     Choose(page, IDC_LOCAL_KEYBOARD, 0);
+                 }
+                 test::PressOk(editor);
+             });
+    EXPECT_TRUE(printers && clipboard && !drives);
+    EXPECT_EQ(Saved(0, L"RedirectDevices"), 25);
+    EXPECT_EQ(Saved(0, L"RemoteSound"), 2);
+    EXPECT_EQ(Saved(0, L"ApplyKeys"), 0);
+    EXPECT_EQ(Saved(1, L"RedirectDevices"), 9) << "a bit no box shows is dropped";
+}
+
+TEST_F(AccountEditor, ProgramsKeepTheirTextsWhileDisabled) {
+    bool enabledAtFirst = false, enabledAfter = true;
+    std::wstring pathAfter;
+    EditEach(
+        {{"RunProgram=1", "ProgramToRun=C:\\Tools\\run.exe", "ProgramFolder=C:\\Work"}, {"RunProgram=0"}},
+        [&](size_t i, HWND editor) {
+            HWND page = Show(editor, kPrograms);
+            if (i == 0) {
+                enabledAtFirst = IsWindowEnabled(GetDlgItem(page, IDC_PROGRAMS_PATH)) &&
+                                 IsWindowEnabled(GetDlgItem(page, IDC_PROGRAMS_FOLDER));
+                Tick(page, IDC_PROGRAMS_RUN);
+                enabledAfter = IsWindowEnabled(GetDlgItem(page, IDC_PROGRAMS_PATH)) ||
+                               IsWindowEnabled(GetDlgItem(page, IDC_PROGRAMS_FOLDER));
+                pathAfter = test::Text(page, IDC_PROGRAMS_PATH);
+            } else {
+                EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, IDC_PROGRAMS_PATH)));
+                Tick(page, IDC_PROGRAMS_RUN);
+                EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_PROGRAMS_FOLDER)));
+                test::SetText(page, IDC_PROGRAMS_PATH, std::wstring(300, L'p'));
+            }
+            test::PressOk(editor);
+        });
+    EXPECT_TRUE(enabledAtFirst);
+    EXPECT_FALSE(enabledAfter);
+    EXPECT_EQ(pathAfter, L"C:\\Tools\\run.exe");
+    EXPECT_EQ(Saved(0, L"RunProgram"), 0);
+    EXPECT_EQ(SavedKey(L"A0-ProgramToRun"), L"C:\\Tools\\run.exe");
+    EXPECT_EQ(SavedKey(L"A0-ProgramFolder"), L"C:\\Work");
+    EXPECT_EQ(Saved(1, L"RunProgram"), 1);
+    EXPECT_EQ(SavedKey(L"A1-ProgramToRun").size(), 269u) << "cut at the field's capacity";
+}
+
+// The dock's whole road: the right-click menu's Settings entry, Add through
+// every page, both sheets accepted, the saved settings, and the connection
+// file that a left click then hands to the client.
+TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
+    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
+    test::TempFolder records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    const std::wstring name = L"Editor road " + std::to_wstring(GetCurrentProcessId());
+    WriteSettings({"Accounts=0", "CurrentAccount=-1"});
+    Create();
+    bool sheetShown = false;
+    test::WhileModal<BOOL>(
+        [&] {
+            POINT cursor{5, 5};
+            SIZE size{128, 128};
+            return test::DllExport<ClickProc>("OnRightButtonClick")(instance, &cursor, &size);
+        },
+        [&] {
+            HWND menu = test::WaitForWindow(L"#32768", nullptr);
+            ASSERT_NE(menu, nullptr);
+            for (int i = 0; i < 3; ++i) // About, Remove Entry, Settings
+                test::PostKey(menu, VK_DOWN);
+            test::PostKey(menu, VK_RETURN);
+            HWND sheet = test::WaitForDialog(L"Configure Pelorin");
+            sheetShown = sheet != nullptr;
+            if (!sheet)
+                return;
+            HWND general = test::CurrentPage(sheet);
+            EXPECT_TRUE(InEditor(general, IDC_ADD_ACCOUNT, [&](HWND editor) {
+                HWND page = test::CurrentPage(editor);
+                test::SetText(page, IDC_ACCOUNT_NAME, name);
+                test::SetText(page, IDC_ACCOUNT_COMPUTER, L"road.example.test");
+                test::SetText(page, IDC_ACCOUNT_PORT, L"3390");
+                test::SetText(page, IDC_ACCOUNT_USER, L"alice");
+                Type(page, IDC_ACCOUNT_PASSWORD, L"road-pw");
+                page = Show(editor, kDisplay);
+                MoveSlider(page, 1);
+                Choose(page, IDC_DISPLAY_COLORS, 4);
+                Tick(page, IDC_DISPLAY_BAR);
+                page = Show(editor, kLocal);
+                Tick(page, IDC_LOCAL_DRIVES);
+                Choose(page, IDC_LOCAL_SOUND, 1);
+                page = Show(editor, kPrograms);
+                Tick(page, IDC_PROGRAMS_RUN);
+                test::SetText(page, IDC_PROGRAMS_PATH, L"C:\\Tools\\run.exe");
+                test::SetText(page, IDC_PROGRAMS_FOLDER, L"C:\\Work");
+                page = Show(editor, kExperience);
+                Choose(page, IDC_EXPERIENCE_PERFORMANCE, 3);
+                page = Show(editor, kAdvanced);
+                Choose(page, IDC_ADVANCED_SERVER_AUTH, 2);
+                test::PressOk(editor);
+            }));
+            test::PressOk(sheet);
+            test::WaitUntilGone(sheet);
+        });
+    ASSERT_TRUE(sheetShown);
+
+    EXPECT_EQ(SavedAccounts(), std::vector<std::wstring>{name});
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
+    EXPECT_EQ(SavedKey(L"A0-ComputerName"), L"road.example.test");
+    EXPECT_EQ(Saved(0, L"Port"), 3390);
+    EXPECT_EQ(SavedKey(L"A0-User"), L"alice");
+    const std::wstring hash = SavedHash(0);
+    EXPECT_EQ(StoredPassword(hash), L"road-pw");
+    EXPECT_EQ(Saved(0, L"DesktopSize"), 1);
+    EXPECT_EQ(Saved(0, L"DesktopBpp"), 4);
+    EXPECT_EQ(Saved(0, L"Width"), 816);
+    EXPECT_EQ(Saved(0, L"Height"), 646);
+    EXPECT_EQ(Saved(0, L"DisplayBar"), 1);
+    EXPECT_EQ(Saved(0, L"RedirectDevices"), 9 | 16);
+    EXPECT_EQ(Saved(0, L"RemoteSound"), 1);
+    EXPECT_EQ(Saved(0, L"RunProgram"), 1);
+    EXPECT_EQ(Saved(0, L"AllowOptions"), 255);
+    EXPECT_EQ(Saved(0, L"ServerAuthentication"), 2);
+
+    devhost::ClearCalls();
+    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    std::wstring record;
+    ASSERT_TRUE(test::PumpUntil(60000, [&] {
+        WIN32_FIND_DATAW found;
+        HANDLE find = FindFirstFileW(records.File(L"*.rdp").c_str(), &found);
+        if (find == INVALID_HANDLE_VALUE)
+            return false;
+        FindClose(find);
+        record = found.cFileName;
+        return true;
+    })) << "the client never got a connection file";
+    std::vector<unsigned char> bytes;
+    test::PumpUntil(10000, [&] { return !(bytes = test::ReadBytes(records.File(record.c_str()))).empty(); });
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFE);
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2),
+                      (bytes.size() - 2) / sizeof(wchar_t));
+    const std::wstring lines[] = {
+        L"desktopwidth:i:800\r\n",
+        L"desktopheight:i:600\r\n",
+        L"session bpp:i:32\r\n",
+        L"winposstr:s:0,1,0,0,816,646\r\n",
+        L"full address:s:road.example.test\r\n",
+        L"audiomode:i:1\r\n",
+        L"redirectdrives:i:1\r\n",
+        L"displayconnectionbar:i:1\r\n",
+        L"username:s:alice\r\n",
+        L"password 51:b:" + hash + L"\r\n",
+        L"alternate shell:s:C:\\Tools\\run.exe\r\n",
+        L"shell working directory:s:C:\\Work\r\n",
+        L"disable wallpaper:i:0\r\n",
+        L"authentication level:i:2\r\n",
+    };
+    for (const std::wstring& line : lines)
+        EXPECT_NE(text.find(line), std::wstring::npos) << test::Narrow(line);
+
+    // The client ends here; OnDestroy stops the worker, which leaves its file.
+    DWORD client = wcstoul(record.c_str(), nullptr, 10);
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+    }
+    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    instance = nullptr;
+    wchar_t local[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    DeleteFileW((std::wstring(local) + L"\\Pelorin\\" + name + L".rdp").c_str());
+}
+
+// The General page on this thread, outside any sheet: the page is told it is
+// left as the sheet tells it, and the stack its calls used is searched right
+// after, before anything else reuses it.
+TEST(AccountGeneralPage, LeavesNoPlainPasswordOnTheStack) {
+    std::wstring typed;
+    for (int i = 0; i < 64; ++i)
+        typed += static_cast<wchar_t>(L"Wq5!xR"[i % 6] + (i / 6) % 3);
+    HWND owner = test::MakeDockletWindow();
+    _ACCOUNT_DATA* account = CreateAccount();
+    ASSERT_NE(account, nullptr);
+    SetNewAccountDefaults(account);
+    account->hInstance = test::PelorinDll();
+    _ACCOUNT_EDIT_DATA edit{};
+    edit.hwndDocklet = owner;
+    edit.Result = 1;
+    wcscpy(edit.ImagesFolder, L"icons");
+    edit.Account = account;
+    PROPSHEETPAGEW description{};
+    description.dwSize = sizeof description;
+    description.lParam = reinterpret_cast<LPARAM>(&edit);
+    HWND page = CreateDialogParamW(test::PelorinDll(), MAKEINTRESOURCEW(IDD_ACCOUNT_GENERAL), owner,
+                                   AccountGeneralPageProc, reinterpret_cast<LPARAM>(&description));
+    ASSERT_NE(page, nullptr);
+    PSHNOTIFY notice{};
+    notice.hdr.hwndFrom = owner;
+    notice.hdr.code = PSN_SETACTIVE;
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+    HWND box = GetDlgItem(page, IDC_ACCOUNT_PASSWORD);
+    for (wchar_t c : typed)
+        SendMessageW(box, WM_CHAR, c, 1);
+
+    // The committed stack below this frame, found before the page runs.
+    volatile int marker = 0;
+    MEMORY_BASIC_INFORMATION region{};
+    ASSERT_TRUE(VirtualQuery(const_cast<int*>(&marker), &region, sizeof region));
+    const auto* begin = static_cast<const wchar_t*>(region.BaseAddress);
+    const auto* end = reinterpret_cast<const wchar_t*>(const_cast<int*>(&marker));
+    notice.hdr.code = PSN_KILLACTIVE;
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+    // Compared in place: no call that could reuse the stack first.
+    const size_t length = 16;
+    bool found = false;
+    for (const wchar_t* p = begin; !found && p + length <= end; ++p) {
+        size_t same = 0;
+        while (same < length && p[same] == typed[same])
+            ++same;
+        found = same == length;
+    }
+    EXPECT_FALSE(found) << "a plain copy of the password stayed on the stack";
+    EXPECT_EQ(edit.Result, 4);
+    EXPECT_NE(account->PasswordHash[0], 0);
+    DestroyWindow(page);
+    AccountRelease(account);
+    DestroyWindow(owner);
+}
+
+} // namespace
