@@ -86,9 +86,16 @@ HWND QuestionBeside(HWND dialog) {
 } // namespace
 
 HWND WaitForDialog(const wchar_t* title, DWORD ms) {
+    // Only this program's windows: test programs run side by side on one display.
     return Poll(ms, [&]() -> HWND {
-        HWND window = FindWindowW(L"#32770", title);
-        return window && IsWindowVisible(window) ? window : nullptr;
+        for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", title); window;
+             window = FindWindowExW(nullptr, window, L"#32770", title)) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == GetCurrentProcessId() && IsWindowVisible(window))
+                return window;
+        }
+        return nullptr;
     });
 }
 

@@ -13,8 +13,8 @@
 
 namespace test {
 
-// A visible dialog-class window (a sheet, a message box, a file dialog) with
-// this title, or null after ms.
+// A visible dialog-class window (a sheet, a message box, a file dialog) of
+// this program with this title, or null after ms.
 HWND WaitForDialog(const wchar_t* title, DWORD ms = 30000);
 // Waits until window is gone; false after ms.
 bool WaitUntilGone(HWND window, DWORD ms = 30000);
