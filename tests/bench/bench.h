@@ -23,10 +23,13 @@ template <typename F> double MedianMicroseconds(int runs, F body) {
     return times[times.size() / 2];
 }
 
-// The process's private bytes and handles (GDI objects: 0 where the system
-// does not report them).
+// The process's private bytes, address space in use and handles. Where the
+// system leaves private bytes at 0 (Wine), the commit charge stands in for
+// them; handle and GDI object counts are 0 where the system does not report
+// them.
 struct Usage {
     SIZE_T privateBytes = 0;
+    ULONGLONG addressSpace = 0;
     DWORD handles = 0;
     DWORD gdiObjects = 0;
 };
@@ -37,7 +40,11 @@ inline Usage ProcessUsage() {
     counters.cb = sizeof counters;
     if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                              sizeof counters))
-        usage.privateBytes = counters.PrivateUsage;
+        usage.privateBytes = counters.PrivateUsage ? counters.PrivateUsage : counters.PagefileUsage;
+    MEMORYSTATUSEX memory{};
+    memory.dwLength = sizeof memory;
+    if (GlobalMemoryStatusEx(&memory))
+        usage.addressSpace = memory.ullTotalVirtual - memory.ullAvailVirtual;
     GetProcessHandleCount(GetCurrentProcess(), &usage.handles);
     usage.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     return usage;

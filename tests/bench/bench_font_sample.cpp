@@ -64,9 +64,14 @@ void bench::FontSample() {
            static_cast<unsigned long>(before.privateBytes), static_cast<unsigned long>(after.privateBytes),
            static_cast<long>((static_cast<long long>(after.privateBytes) - before.privateBytes) / 1024),
            static_cast<unsigned long>(closed.privateBytes));
+    printf("  address space %10llu -> %10llu  (%+lld KB; %llu after the sheet closed)\n", before.addressSpace,
+           after.addressSpace, static_cast<long long>(after.addressSpace - before.addressSpace) / 1024,
+           closed.addressSpace);
     printf("  handles       %10lu -> %10lu\n", before.handles, after.handles);
     printf("  GDI objects   %10lu -> %10lu  (0 where the system does not report them)\n", before.gdiObjects,
            after.gdiObjects);
+    printf("  (a sample bitmap is %d KB: one kept per redraw would add %d KB)\n", 150 * 60 * 4 / 1024,
+           kRedraws * 150 * 60 * 4 / 1024);
     test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
     devhost::ResetStates();
     DestroyWindow(window);
