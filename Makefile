@@ -31,7 +31,7 @@ run: dist
 
 # The demo's snapshot without a display, and the screenshots README shows
 # copied into docs/screenshots.
-SCREENSHOTS := about.png
+SCREENSHOTS := about.png settings-Font.png
 screenshots: dist
 	@env -u DISPLAY bash cmake/run-demo.sh $(BUILD)
 	mkdir -p docs/screenshots
