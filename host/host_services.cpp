@@ -105,6 +105,7 @@ void ResetStates() {
     for (auto& entry : State().icons)
         delete entry.second.overlay;
     State().icons.clear();
+    State().browseScripted = false;
 }
 
 void SetRootFolder(const std::string& folder) {

@@ -38,7 +38,7 @@ void SetRecordFile(const std::wstring& path);
 
 // A copy of the state (the overlay pointer stays the host's).
 IconState StateOf(HWND hwnd);
-// Deletes the overlays the host holds.
+// Deletes the overlays the host holds and forgets a scripted browse answer.
 void ResetStates();
 
 // Folders handed out; defaults: the program's folder and ".\Docklets\Pelorin\".

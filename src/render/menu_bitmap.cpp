@@ -60,22 +60,6 @@ HBITMAP ThumbnailBitmap(Gdiplus::Bitmap& canvas, UINT width, UINT height, Gdiplu
     return ToHBitmap(copy, backdrop);
 }
 
-// Hands bitmap to the picture control and deletes the one it held before.
-void SetPreview(HWND dialog, int controlId, UniqueBitmap bitmap) {
-    HBITMAP shown = bitmap.get();
-    HBITMAP old = reinterpret_cast<HBITMAP>(
-        SendDlgItemMessageW(dialog, controlId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown)));
-    if (old && old != shown)
-        DeleteObject(old);
-    // The control owns what it shows. One that keeps a copy of its own (version
-    // 6 of the common controls does so for bitmaps with alpha), or a missing
-    // control, leaves this bitmap to be deleted here.
-    HBITMAP held =
-        reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, controlId, STM_GETIMAGE, IMAGE_BITMAP, 0));
-    if (shown && held == shown)
-        bitmap.release();
-}
-
 } // namespace
 
 HBITMAP CreateMenuBitmap(const wchar_t* path) {
@@ -120,7 +104,22 @@ void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size)
             bitmap.reset(ThumbnailBitmap(canvas, previewWidth, previewHeight, backdrop));
         }
     }
-    SetPreview(dialog, controlId, std::move(bitmap));
+    ShowPictureBitmap(dialog, controlId, bitmap.release());
+}
+
+void ShowPictureBitmap(HWND dialog, int controlId, HBITMAP shown) {
+    UniqueBitmap bitmap(shown);
+    HBITMAP old = reinterpret_cast<HBITMAP>(
+        SendDlgItemMessageW(dialog, controlId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown)));
+    if (old && old != shown)
+        DeleteObject(old);
+    // The control owns what it shows. One that keeps a copy of its own (version
+    // 6 of the common controls does so for bitmaps with alpha), or a missing
+    // control, leaves this bitmap to be deleted here.
+    HBITMAP held =
+        reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, controlId, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    if (shown && held == shown)
+        bitmap.release();
 }
 
 void ClearImagePreview(HWND dialog, int controlId) {

@@ -14,6 +14,10 @@ HBITMAP CreateMenuBitmap(const wchar_t* path);
 // whose scaled size has a zero side leaves the control without a picture.
 void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size);
 
+// Hands bitmap (which it takes over; null shows none) to the picture control
+// controlId of dialog and deletes the bitmap the control held before.
+void ShowPictureBitmap(HWND dialog, int controlId, HBITMAP bitmap);
+
 // Takes the picture out of the control and deletes it; dialogs call this for
 // each preview control when they close (WM_DESTROY).
 void ClearImagePreview(HWND dialog, int controlId);

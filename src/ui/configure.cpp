@@ -7,6 +7,7 @@
 #include "core/text.h"
 #include "core/visual_styles.h"
 #include "render/icon_refresh.h"
+#include "render/menu_bitmap.h"
 #include "res/resource.h"
 #include "ui/settings_sheet.h"
 
@@ -84,7 +85,16 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
     ShowSettingsSheet(live->hInstance, placeholder, &context);
     if (context.Result != 4)
         return;
+    bool newMenuIcon = wcscmp(live->IconMenu, copy->IconMenu) != 0;
     Commit(live, copy.get());
+    if (newMenuIcon) {
+        // The popup menu shows the accepted menu icon from now on; the menu
+        // that used the old bitmap is gone before the sheet opens.
+        HBITMAP rebuilt = CreateMenuBitmap(live->IconMenu);
+        if (live->hMenuBitmap)
+            DeleteObject(live->hMenuBitmap);
+        live->hMenuBitmap = rebuilt;
+    }
     RefreshDockIcon(live);
 }
 

@@ -11,6 +11,7 @@ int main() {
     bench::SettingsFile();
     bench::IconRefresh();
     bench::SettingsSheet();
+    bench::FontSample();
     Gdiplus::GdiplusShutdown(token);
     return 0;
 }

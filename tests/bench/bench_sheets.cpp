@@ -5,8 +5,6 @@
 #include "modal.h"
 #include "test_support.h"
 
-#include <psapi.h>
-
 #include <cstdio>
 #include <string>
 
@@ -15,24 +13,6 @@ namespace {
 typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
 typedef void(__stdcall* OnDestroyProc)(void*, HWND);
 typedef INT_PTR(__stdcall* OnConfigureProc)(void*);
-
-struct Usage {
-    SIZE_T privateBytes = 0;
-    DWORD handles = 0;
-    DWORD gdiObjects = 0;
-};
-
-Usage Measure() {
-    Usage usage;
-    PROCESS_MEMORY_COUNTERS_EX counters{};
-    counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                             sizeof counters))
-        usage.privateBytes = counters.PrivateUsage;
-    GetProcessHandleCount(GetCurrentProcess(), &usage.handles);
-    usage.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    return usage;
-}
 
 // Opens the sheet, shows each page once and cancels it.
 void OpenAndCancel(void* instance) {
@@ -62,10 +42,10 @@ void bench::SettingsSheet() {
                                                                const_cast<char*>("Docklet1"));
     for (int i = 0; i < 5; ++i) // warm-up: classes, fonts and caches made once
         OpenAndCancel(instance);
-    Usage before = Measure();
+    bench::Usage before = bench::ProcessUsage();
     for (int i = 0; i < kCycles; ++i)
         OpenAndCancel(instance);
-    Usage after = Measure();
+    bench::Usage after = bench::ProcessUsage();
     printf("Settings sheet, %d open-and-cancel cycles (every page shown):\n", kCycles);
     printf("  private bytes %10lu -> %10lu  (%+ld KB)\n", static_cast<unsigned long>(before.privateBytes),
            static_cast<unsigned long>(after.privateBytes),

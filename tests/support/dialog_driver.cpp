@@ -236,6 +236,27 @@ bool AnswerFileDialog(const wchar_t* title, const std::wstring& folder,
     return false;
 }
 
+ColorDialogSeen AnswerColorDialog(bool accept, COLORREF color, DWORD ms) {
+    // The red, green and blue boxes of the full colour dialog.
+    const int kRed = 0x2C2, kGreen = 0x2C3, kBlue = 0x2C4;
+    ColorDialogSeen seen;
+    seen.window = WaitForDialog(L"Color", ms);
+    if (!seen.window)
+        return seen;
+    seen.owner = GetWindow(seen.window, GW_OWNER);
+    seen.initial = RGB(_wtoi(Text(seen.window, kRed).c_str()), _wtoi(Text(seen.window, kGreen).c_str()),
+                       _wtoi(Text(seen.window, kBlue).c_str()));
+    if (accept) {
+        // Each box takes its value as it changes.
+        SetText(seen.window, kRed, std::to_wstring(GetRValue(color)));
+        SetText(seen.window, kGreen, std::to_wstring(GetGValue(color)));
+        SetText(seen.window, kBlue, std::to_wstring(GetBValue(color)));
+    }
+    PostCommand(seen.window, accept ? IDOK : IDCANCEL);
+    WaitUntilGone(seen.window, ms);
+    return seen;
+}
+
 BOOL CALLBACK CloseOther(HWND window, LPARAM except) {
     if (window != reinterpret_cast<HWND>(except) && IsWindowVisible(window) && ClassOf(window) == L"#32770")
         PostMessageW(window, WM_CLOSE, 0, 0);

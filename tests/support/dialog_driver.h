@@ -58,6 +58,16 @@ bool AnswerFileDialog(const wchar_t* title, const std::wstring& path, DWORD ms =
 bool AnswerFileDialog(const wchar_t* title, const std::wstring& folder,
                       const std::vector<std::wstring>& names, DWORD ms = 30000);
 
+// The common colour dialog ("Color"): reads the colour it opened with and,
+// with accept, types color into its red, green and blue boxes and confirms;
+// without, cancels it. window is null when no dialog came.
+struct ColorDialogSeen {
+    HWND window = nullptr; // gone by the time the answer returns
+    HWND owner = nullptr;
+    COLORREF initial = 0;
+};
+ColorDialogSeen AnswerColorDialog(bool accept, COLORREF color, DWORD ms = 30000);
+
 // Closes whatever modal windows owner has open, innermost first; a step that
 // failed halfway uses it so that the modal loops end.
 void CloseModals(HWND owner);

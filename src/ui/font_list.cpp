@@ -1,0 +1,29 @@
+// The Font page's list of installed TrueType faces.
+#include "core/docklet.h"
+#include "ui/font_page.h"
+
+void FillFontList(const _DOCKLET_DATA* docklet, HWND combo) {
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    // Every face in every character set; a face met again in another set is
+    // skipped by the callback.
+    LOGFONTW font{};
+    font.lfCharSet = DEFAULT_CHARSET;
+    HWND window = docklet ? docklet->hwndDocklet : nullptr;
+    HDC dc = GetDC(window);
+    if (!dc)
+        return;
+    EnumFontFamiliesExW(dc, &font, AddFontFamilyToList, reinterpret_cast<LPARAM>(combo), 0);
+    ReleaseDC(window, dc);
+}
+
+int CALLBACK AddFontFamilyToList(const LOGFONTW* font, const TEXTMETRICW*, DWORD fontType, LPARAM combo) {
+    if (!font || !(fontType & TRUETYPE_FONTTYPE))
+        return 1;
+    HWND list = reinterpret_cast<HWND>(combo);
+    // CB_FINDSTRINGEXACT compares whole entries without regard to case, so a
+    // face whose name merely begins with a listed one still gets its entry.
+    if (SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(font->lfFaceName)) == CB_ERR)
+        SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(font->lfFaceName));
+    return 1;
+}
