@@ -444,6 +444,22 @@ class KeyNamer {
     unsigned index_ = 0;
 };
 
+// A value of an optional "-" and one to nine digits, the form a save writes,
+// into field: _wtoi's result without its call. False for any other form.
+template <typename T> bool PlainNumber(std::wstring_view value, T& field) {
+    size_t at = !value.empty() && value[0] == L'-' ? 1 : 0;
+    if (value.size() == at || value.size() - at > 9)
+        return false;
+    int number = 0;
+    for (size_t i = at; i < value.size(); ++i) {
+        if (value[i] < L'0' || value[i] > L'9')
+            return false;
+        number = number * 10 + (value[i] - L'0');
+    }
+    field = static_cast<T>(at ? -number : number);
+    return true;
+}
+
 // Fills the fields it visits from the file; a missing key leaves the field's
 // value, which the caller set to the default beforehand.
 class FieldLoader : public KeyNamer {
@@ -459,12 +475,17 @@ class FieldLoader : public KeyNamer {
         switch (reader_.Find(keyName, value)) {
         case KeyReader::kFound: {
             // What GetPrivateProfileStringW would give: the value cut at the
-            // read buffer, then at the field.
+            // read buffer, then at the field (never between the halves of a
+            // surrogate pair, as CopyText cuts).
             size_t room = (textReadChars_ ? textReadChars_ : readChars) - 1;
             size_t n = value.size() < room ? value.size() : room;
-            buffer_[n] = 0;
-            wmemcpy(buffer_, value.data(), n);
-            CopyText(field, keep, buffer_);
+            if (n > keep - 1) {
+                n = keep - 1;
+                if (n > 0 && value[n - 1] >= 0xD800 && value[n - 1] <= 0xDBFF)
+                    --n;
+            }
+            wmemcpy(field, value.data(), n);
+            field[n] = 0;
             return;
         }
         case KeyReader::kMissing:
@@ -489,6 +510,8 @@ class FieldLoader : public KeyNamer {
         std::wstring_view value;
         switch (reader_.Find(keyName, value)) {
         case KeyReader::kFound: {
+            if (PlainNumber(value, field))
+                return;
             size_t n = value.size() < kNumberChars - 1 ? value.size() : kNumberChars - 1;
             wmemcpy(text, value.data(), n);
             text[n] = 0;
