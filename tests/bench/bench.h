@@ -22,8 +22,10 @@ template <typename F> double MedianMicroseconds(int runs, F body) {
     return times[times.size() / 2];
 }
 
-void SettingsFile();  // OnSave and OnCreate against whole-section reads and writes
-void IconRefresh();   // RefreshDockIcon against a bare 256 x 256 bitmap
-void SettingsSheet(); // memory and handles over open-and-cancel cycles of the settings sheet
+void SettingsFile();      // OnSave and OnCreate against whole-section reads and writes
+void SettingsFileLarge(); // the same for 10000 accounts (Wine's section write takes minutes)
+void IconRefresh();       // RefreshDockIcon against a bare 256 x 256 bitmap
+void Clicks();            // OnLeftButtonClick's return to the host against a bare thread
+void Soak();              // memory and handles over many cycles of everyday work
 
 } // namespace bench
