@@ -279,10 +279,7 @@ bool ReadSectionEntries(const wchar_t* file, const wchar_t* section, std::vector
             return GetPrivateProfileSectionW(section, buffer, size, file);
         }))
         return false;
-    size_t lines = 0;
-    for (const wchar_t* p = text.data(); *p; p += wcslen(p) + 1)
-        ++lines;
-    entries.reserve(lines);
+    entries.reserve(text.size() / 64); // about one entry in a settings file's share of characters
     for (const wchar_t* p = text.data(); *p;) {
         size_t length = wcslen(p);
         const wchar_t* end = p + length;

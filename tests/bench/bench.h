@@ -22,6 +22,23 @@ template <typename F> double MedianMicroseconds(int runs, F body) {
     return times[times.size() / 2];
 }
 
+// The fastest of `runs` calls of body(), in microseconds: on a shared machine
+// the least disturbed run comes closest to the cost itself.
+template <typename F> double FastestMicroseconds(int runs, F body) {
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    double best = 0;
+    for (int i = 0; i < runs; ++i) {
+        QueryPerformanceCounter(&start);
+        body();
+        QueryPerformanceCounter(&end);
+        double time = (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart;
+        if (i == 0 || time < best)
+            best = time;
+    }
+    return best;
+}
+
 void SettingsFile();      // OnSave and OnCreate against whole-section reads and writes
 void SettingsFileLarge(); // the same for 10000 accounts (Wine's section write takes minutes)
 void IconRefresh();       // RefreshDockIcon against a bare 256 x 256 bitmap

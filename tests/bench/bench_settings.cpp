@@ -3,7 +3,8 @@
 // (WritePrivateProfileSectionW into a new file) and one whole-section read
 // (GetPrivateProfileSectionW). Wine's section write looks every key it adds
 // up in the keys added before it, so that floor grows with the square of the
-// keys; the figures per key show it.
+// keys; the figures per key show it. Every figure is the fastest of its runs,
+// as the least disturbed run on a shared machine.
 //
 // OnSave is timed three ways: into a new file, over its own earlier save with
 // every account changed (two states saved in turn), and over an unchanged
@@ -113,7 +114,7 @@ void Measure(unsigned count) {
     Fill(docklet, count, 0);
     int fileNumber = 0;
     std::string path;
-    double saveNew = bench::MedianMicroseconds(runs, [&] {
+    double saveNew = bench::FastestMicroseconds(runs, [&] {
         path = folder.FileA((L"new" + std::to_wstring(fileNumber++) + L".ini").c_str());
         onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE);
     });
@@ -122,42 +123,42 @@ void Measure(unsigned count) {
     _DOCKLET_DATA other;
     Fill(other, count, 1);
     int turn = 0;
-    double saveChanged = bench::MedianMicroseconds(
+    double saveChanged = bench::FastestMicroseconds(
         runs, [&] { onSave(++turn % 2 ? &other : &docklet, &path[0], const_cast<char*>(kSection), TRUE); });
     _DOCKLET_DATA* last = turn % 2 ? &other : &docklet;
     onSave(last, &path[0], const_cast<char*>(kSection), TRUE);
     AgeFile(test::Wide(path)); // as the dock's next save finds it
     double saveSame =
-        bench::MedianMicroseconds(runs, [&] { onSave(last, &path[0], const_cast<char*>(kSection), TRUE); });
+        bench::FastestMicroseconds(runs, [&] { onSave(last, &path[0], const_cast<char*>(kSection), TRUE); });
 
     // The plain way, one profile write per key, for reference: its cost grows
     // with the square of the accounts (about 80 s for 200 here), so only for 20.
     double keyByKey = 0;
     if (count <= 20) {
         wchar_t file[MAX_PATH];
-        keyByKey = bench::MedianMicroseconds(3, [&] {
+        keyByKey = bench::FastestMicroseconds(3, [&] {
             std::wstring name = folder.File((L"keyed" + std::to_wstring(fileNumber++) + L".ini").c_str());
             CopyText(file, name.c_str());
             SaveSettingsKeyByKey(&docklet, file, section);
         });
     }
     std::vector<wchar_t> text = SectionText(saved, section);
-    double writeFloor = bench::MedianMicroseconds(runs, [&] {
+    double writeFloor = bench::FastestMicroseconds(runs, [&] {
         std::wstring file = folder.File((L"floor" + std::to_wstring(fileNumber++) + L".ini").c_str());
         WritePrivateProfileSectionW(section, text.data(), file.c_str());
     });
 
     AgeFile(saved);
     std::vector<wchar_t> buffer(text.size() + 16);
-    double readFloor = bench::MedianMicroseconds(runs, [&] {
+    double readFloor = bench::FastestMicroseconds(runs, [&] {
         GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), saved.c_str());
     });
-    double load = bench::MedianMicroseconds(runs, [&] {
+    double load = bench::FastestMicroseconds(runs, [&] {
         _DOCKLET_DATA loaded;
         LoadSettings(&loaded, path.c_str(), kSection);
         Empty(loaded);
     });
-    double create = bench::MedianMicroseconds(runs, [&] {
+    double create = bench::FastestMicroseconds(runs, [&] {
         void* instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection));
         onDestroy(instance, window);
     });
@@ -165,7 +166,7 @@ void Measure(unsigned count) {
     std::string empty = folder.FileA(L"empty.ini");
     test::WriteBytes(test::Wide(empty), std::string("[") + kSection + "]\r\n");
     AgeFile(test::Wide(empty));
-    double createEmpty = bench::MedianMicroseconds(runs, [&] {
+    double createEmpty = bench::FastestMicroseconds(runs, [&] {
         void* instance = onCreate(window, test::PelorinDll(), &empty[0], const_cast<char*>(kSection));
         onDestroy(instance, window);
     });
@@ -210,10 +211,10 @@ void MeasureDamagedCount() {
     AgeFile(file);
     std::string path = test::Narrow(file);
     void* instance = nullptr;
-    double create = bench::MedianMicroseconds(
+    double create = bench::FastestMicroseconds(
         1, [&] { instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection)); });
     double save =
-        bench::MedianMicroseconds(1, [&] { onSave(instance, &path[0], const_cast<char*>(kSection), TRUE); });
+        bench::FastestMicroseconds(1, [&] { onSave(instance, &path[0], const_cast<char*>(kSection), TRUE); });
     onDestroy(instance, window);
     _DOCKLET_DATA loaded;
     LoadSettings(&loaded, path.c_str(), kSection);

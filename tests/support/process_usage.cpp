@@ -43,6 +43,22 @@ DWORD ProcessHandleCount() {
     return count;
 }
 
+// The committed private memory of the address space, region by region.
+SIZE_T CommittedPrivateBytes() {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    SIZE_T total = 0;
+    auto at = static_cast<const char*>(system.lpMinimumApplicationAddress);
+    auto end = static_cast<const char*>(system.lpMaximumApplicationAddress);
+    MEMORY_BASIC_INFORMATION region;
+    while (at < end && VirtualQuery(at, &region, sizeof region) == sizeof region && region.RegionSize) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE)
+            total += region.RegionSize;
+        at = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+    }
+    return total;
+}
+
 ProcessUsage MeasureProcessUsage() {
     ProcessUsage usage;
     PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -50,6 +66,8 @@ ProcessUsage MeasureProcessUsage() {
     if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
                              sizeof counters))
         usage.privateBytes = counters.PrivateUsage;
+    if (usage.privateBytes == 0) // Wine leaves it out
+        usage.privateBytes = CommittedPrivateBytes();
     usage.handles = ProcessHandleCount();
     usage.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     return usage;

@@ -7,9 +7,10 @@
 namespace test {
 
 struct ProcessUsage {
-    SIZE_T privateBytes = 0;
-    DWORD handles = 0;    // 0 when the system's handle table cannot be read
-    DWORD gdiObjects = 0; // 0 where the system does not report them (Wine)
+    SIZE_T privateBytes = 0; // where the system does not report them (Wine), the
+                             // committed private regions of the address space
+    DWORD handles = 0;       // 0 when the system's handle table cannot be read
+    DWORD gdiObjects = 0;    // 0 where the system does not report them (Wine)
 };
 
 ProcessUsage MeasureProcessUsage();
