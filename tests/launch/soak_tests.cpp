@@ -1,8 +1,8 @@
-// The soak's short run: everyday work repeated leaves the process's memory and
-// handles where they were. The bounds are about leaks, not speed: a leak of
-// one handle per cycle, or of a bitmap per refresh, goes far past them, while
-// Wine's own caches and heaps under load stay within them. The long run and
-// its figures are in the benchmark.
+// The soak's short run: everyday work repeated (launches among it) leaves the
+// process's memory and handles where they were. The bounds are about leaks,
+// not speed: a leak of one handle per cycle, or of a bitmap per refresh, goes
+// far past them, while Wine's own caches and heaps under load stay within
+// them. The long run and its figures are in the benchmark.
 #include "process_usage.h"
 #include "soak.h"
 
