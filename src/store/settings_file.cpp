@@ -13,6 +13,7 @@
 #include <new>
 #include <utility>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -74,8 +75,24 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
     v.Number(L"ServerAuthentication", a.ServerAuthentication);
 }
 
+// "A<index>-<field>", cut at the buffer. Made by hand: a load or save names
+// 25 keys per account, and a formatted print for each was a good part of
+// their time.
 void AccountKey(wchar_t (&key)[kKeyChars], unsigned index, const wchar_t* field) {
-    FormatText(key, kKeyChars, L"A%u-%s", index, field);
+    wchar_t digits[12];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<wchar_t>(L'0' + index % 10);
+        index /= 10;
+    } while (index);
+    size_t at = 0;
+    key[at++] = L'A';
+    while (n)
+        key[at++] = digits[--n];
+    key[at++] = L'-';
+    while (*field && at < kKeyChars - 1)
+        key[at++] = *field++;
+    key[at] = 0;
 }
 
 // Host texts as the wide names the profile functions take, cut at 259 characters.
@@ -128,7 +145,7 @@ bool IsPlainSectionName(const wchar_t* name) {
 }
 
 // A value that survives the file's line form unchanged.
-bool IsPlainValue(const std::wstring& value) {
+bool IsPlainValue(std::wstring_view value) {
     if (value.empty())
         return true;
     if (IsProfileSpace(value.front()) || IsProfileSpace(value.back()))
@@ -154,11 +171,18 @@ wchar_t AsciiFold(wchar_t c) {
     return 0;
 }
 
+bool BeyondAscii(std::wstring_view name) {
+    for (wchar_t c : name)
+        if (c >= 0x80)
+            return true;
+    return false;
+}
+
 // True when name holds a character beyond ASCII that case folding could
 // still turn into ASCII, so that only the profile functions' own comparison
 // says which of our keys (if any) it matches. Such a name's ASCII form goes
 // into folded.
-bool FoldsIntoAscii(const std::wstring& name, std::wstring& folded) {
+bool FoldsIntoAscii(std::wstring_view name, std::wstring& folded) {
     bool beyondAscii = false;
     folded.clear();
     for (wchar_t c : name) {
@@ -171,14 +195,6 @@ bool FoldsIntoAscii(const std::wstring& name, std::wstring& folded) {
     return beyondAscii;
 }
 
-std::wstring AsciiLower(const wchar_t* text) {
-    std::wstring lower = text;
-    for (wchar_t& c : lower)
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    return lower;
-}
-
 bool FoldEqual(const wchar_t* a, const wchar_t* b) {
     for (; *a && *b; ++a, ++b)
         if (*a != *b && towlower(*a) != towlower(*b) && towupper(*a) != towupper(*b))
@@ -186,41 +202,93 @@ bool FoldEqual(const wchar_t* a, const wchar_t* b) {
     return *a == *b;
 }
 
-// Calls fill(buffer, size) with growing buffers until the double-terminated
-// list it writes is whole; false when it never is.
-template <typename Fill> bool ReadList(std::vector<wchar_t>& text, Fill fill) {
-    for (DWORD size = 1 << 15; size <= (1u << 27); size *= 2) {
-        text.assign(size, 0);
+// Calls fill(buffer, size) with growing buffers, starting at firstSize,
+// until the double-terminated list it writes is whole; false when it never is.
+template <typename Fill> bool ReadList(std::vector<wchar_t>& text, DWORD firstSize, Fill fill) {
+    for (DWORD size = firstSize; size <= (1u << 27); size *= 2) {
+        text.resize(size);
+        text[0] = text[1] = 0;
         if (fill(text.data(), size) + 2 < size)
             return true;
     }
     return false;
 }
 
+// A first buffer for reading a section of file that holds the whole section
+// at once: a section read gives at most one character per byte of the file,
+// and a reader that doubles its buffer from a guess reads it many times.
+DWORD SectionReadSize(const wchar_t* file) {
+    constexpr DWORD kGuess = 1 << 15;
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!wcschr(file, L'\\') && !wcschr(file, L'/'))
+        return kGuess; // the profile functions look for it elsewhere
+    if (!GetFileAttributesExW(file, GetFileExInfoStandard, &data))
+        return 64;
+    if (data.nFileSizeHigh || data.nFileSizeLow > (1u << 26))
+        return kGuess;
+    return data.nFileSizeLow + 64;
+}
+
+// ASCII-only case folding, which is all the names of this file need (names
+// that other folding could match are found by FoldsIntoAscii).
+inline wchar_t LowerAscii(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+struct NoCaseHash {
+    size_t operator()(std::wstring_view s) const {
+        size_t h = 2166136261u;
+        for (wchar_t c : s)
+            h = (h ^ static_cast<size_t>(LowerAscii(c))) * 16777619u;
+        return h;
+    }
+};
+struct NoCaseEqual {
+    bool operator()(std::wstring_view a, std::wstring_view b) const {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (LowerAscii(a[i]) != LowerAscii(b[i]))
+                return false;
+        return true;
+    }
+};
+// Entries by name, the first of equal names.
+using NameIndex = std::unordered_map<std::wstring_view, size_t, NoCaseHash, NoCaseEqual>;
+
+// One entry of a section as GetPrivateProfileSectionW gives it, its name and
+// value cut of spaces and tabs; views into the section's text.
 struct SectionEntry {
-    std::wstring name;
-    std::wstring value;
+    std::wstring_view name;
+    std::wstring_view value;
     bool hasValue;
 };
 
-// The section's entries in file order, as GetPrivateProfileSectionW gives them.
-bool ReadSectionEntries(const wchar_t* file, const wchar_t* section, std::vector<SectionEntry>& entries) {
-    std::vector<wchar_t> text;
-    if (!ReadList(text, [&](wchar_t* buffer, DWORD size) {
+std::wstring_view Trimmed(const wchar_t* begin, const wchar_t* end) {
+    while (begin < end && (*begin == L' ' || *begin == L'\t'))
+        ++begin;
+    while (end > begin && (end[-1] == L' ' || end[-1] == L'\t'))
+        --end;
+    return std::wstring_view(begin, static_cast<size_t>(end - begin));
+}
+
+// The section's entries in file order, pointing into text.
+bool ReadSectionEntries(const wchar_t* file, const wchar_t* section, std::vector<wchar_t>& text,
+                        std::vector<SectionEntry>& entries) {
+    if (!ReadList(text, SectionReadSize(file), [&](wchar_t* buffer, DWORD size) {
             ++g_profileCalls.sectionReads;
             return GetPrivateProfileSectionW(section, buffer, size, file);
         }))
         return false;
-    auto trim = [](std::wstring t) {
-        size_t b = t.find_first_not_of(L" \t"), e = t.find_last_not_of(L" \t");
-        return b == std::wstring::npos ? std::wstring() : t.substr(b, e - b + 1);
-    };
-    for (const wchar_t* p = text.data(); *p; p += wcslen(p) + 1) {
-        const wchar_t* eq = wcschr(p, L'=');
+    entries.reserve(text.size() / 64); // about one entry in a settings file's share of characters
+    for (const wchar_t* p = text.data(); *p;) {
+        size_t length = wcslen(p);
+        const wchar_t* end = p + length;
+        const wchar_t* eq = wmemchr(p, L'=', length);
         if (eq)
-            entries.push_back({trim(std::wstring(p, eq)), trim(eq + 1), true});
+            entries.push_back({Trimmed(p, eq), Trimmed(eq + 1, end), true});
         else
-            entries.push_back({trim(p), std::wstring(), false});
+            entries.push_back({Trimmed(p, end), std::wstring_view(), false});
+        p = end + 1;
     }
     return true;
 }
@@ -246,55 +314,108 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
 
 // Reads keys of one section: from one read of the whole section when the
 // lookup gives what GetPrivateProfileStringW would, else key by key.
+//
+// A load asks for its keys in the order a save writes them, so in a file
+// this docklet wrote each key is the entry after the one found before. As
+// long as every key was found that way, the entries before it bear the names
+// asked for before, all different from it, and so the entry in its place is
+// the first of its name: no index is needed. The first key found elsewhere
+// (or not at all) builds the index of first names, used from then on.
 class KeyReader {
   public:
     KeyReader(const wchar_t* file, const wchar_t* section) : file_(file), section_(section) {
         if (!IsPlainSectionName(section))
             return;
         try {
-            if (!ReadSectionEntries(file, section, entries_))
+            if (!ReadSectionEntries(file, section, text_, entries_))
                 return;
             std::wstring folded;
-            for (size_t i = 0; i < entries_.size(); ++i) {
-                if (FoldsIntoAscii(entries_[i].name, folded))
+            for (const SectionEntry& entry : entries_)
+                if (BeyondAscii(entry.name) && FoldsIntoAscii(entry.name, folded))
                     askProfile_.insert(folded);
-                index_.emplace(AsciiLower(entries_[i].name.c_str()), i); // the first of equal names
-            }
-            indexed_ = true;
+            read_ = true;
         } catch (const std::bad_alloc&) {
-            indexed_ = false;
+            read_ = false;
         }
     }
 
-    // key into out (outChars); a missing key gives def.
-    void Read(const wchar_t* key, const wchar_t* def, wchar_t* out, DWORD outChars) {
-        if (indexed_) {
-            std::wstring lower = AsciiLower(key);
-            const wchar_t* value = def;
-            auto found = index_.find(lower);
-            if (found != index_.end())
-                value = entries_[found->second].hasValue ? entries_[found->second].value.c_str() : nullptr;
-            // Quoted values, lines without a value and names that only the
-            // profile functions can match are left to them.
-            if (value && value[0] != L'"' && value[0] != L'\'' && !askProfile_.count(lower)) {
-                size_t n = wcslen(value);
-                if (n > outChars - 1)
-                    n = outChars - 1;
-                wmemcpy(out, value, n);
-                out[n] = 0;
-                return;
-            }
+    // Whether the section was read whole, so that Entries() holds it.
+    bool Indexed() const { return read_; }
+    const std::vector<SectionEntry>& Entries() const { return entries_; }
+
+    // The value of key from the section read: kFound with value set, kMissing
+    // (the key's default applies) or kAskProfile when only the profile
+    // functions can tell (quoted values, lines without a value, names that
+    // only they match, a section not read whole).
+    enum Lookup { kFound, kMissing, kAskProfile };
+    Lookup Find(const wchar_t* key, std::wstring_view& value) {
+        if (!read_)
+            return kAskProfile;
+        if (!askProfile_.empty()) {
+            std::wstring lower = key;
+            for (wchar_t& c : lower)
+                c = LowerAscii(c);
+            if (askProfile_.count(lower))
+                return kAskProfile;
         }
+        std::wstring_view name(key);
+        size_t at = entries_.size();
+        if (inOrder_ && next_ < entries_.size() && NoCaseEqual()(entries_[next_].name, name)) {
+            at = next_++;
+        } else {
+            inOrder_ = false;
+            if (!MakeIndex())
+                return kAskProfile;
+            auto found = index_.find(name);
+            if (found == index_.end())
+                return kMissing;
+            at = found->second;
+        }
+        const SectionEntry& entry = entries_[at];
+        if (!entry.hasValue || (!entry.value.empty() && (entry.value[0] == L'"' || entry.value[0] == L'\'')))
+            return kAskProfile;
+        value = entry.value;
+        return kFound;
+    }
+
+    // key into out (outChars) through GetPrivateProfileStringW; a missing key gives def.
+    void AskProfile(const wchar_t* key, const wchar_t* def, wchar_t* out, DWORD outChars) const {
         ++g_profileCalls.keyReads;
         GetPrivateProfileStringW(section_, key, def, out, outChars, file_);
     }
 
+    // Names of the keys in the section, for a section not read whole: the
+    // profile functions' own list. False when it cannot be had.
+    bool KeyNames(std::vector<wchar_t>& names) const {
+        return ReadList(names, SectionReadSize(file_), [&](wchar_t* buffer, DWORD size) {
+            return GetPrivateProfileStringW(section_, nullptr, L"", buffer, size, file_);
+        });
+    }
+
   private:
+    bool MakeIndex() {
+        if (indexed_)
+            return true;
+        try {
+            index_.reserve(entries_.size());
+            for (size_t i = 0; i < entries_.size(); ++i)
+                index_.emplace(entries_[i].name, i); // the first of equal names
+            indexed_ = true;
+        } catch (const std::bad_alloc&) {
+            index_.clear();
+        }
+        return indexed_;
+    }
+
     const wchar_t* file_;
     const wchar_t* section_;
+    bool read_ = false;
+    bool inOrder_ = true;
+    size_t next_ = 0;
     bool indexed_ = false;
+    std::vector<wchar_t> text_;
     std::vector<SectionEntry> entries_;
-    std::unordered_map<std::wstring, size_t> index_;
+    NameIndex index_;
     std::unordered_set<std::wstring> askProfile_;
 };
 
@@ -320,6 +441,22 @@ class KeyNamer {
     unsigned index_ = 0;
 };
 
+// A value of an optional "-" and one to nine digits, the form a save writes,
+// into field: _wtoi's result without its call. False for any other form.
+template <typename T> bool PlainNumber(std::wstring_view value, T& field) {
+    size_t at = !value.empty() && value[0] == L'-' ? 1 : 0;
+    if (value.size() == at || value.size() - at > 9)
+        return false;
+    int number = 0;
+    for (size_t i = at; i < value.size(); ++i) {
+        if (value[i] < L'0' || value[i] > L'9')
+            return false;
+        number = number * 10 + (value[i] - L'0');
+    }
+    field = static_cast<T>(at ? -number : number);
+    return true;
+}
+
 // Fills the fields it visits from the file; a missing key leaves the field's
 // value, which the caller set to the default beforehand.
 class FieldLoader : public KeyNamer {
@@ -327,26 +464,65 @@ class FieldLoader : public KeyNamer {
     FieldLoader(KeyReader& reader, DWORD textReadChars) : reader_(reader), textReadChars_(textReadChars) {}
 
     template <size_t N> void Text(const wchar_t* name, wchar_t (&field)[N], size_t readChars) {
+        static_assert(N <= kAccountTextChars, "a field fits the read buffer");
         wchar_t key[kKeyChars];
         const wchar_t* keyName = KeyName(key, name);
+        size_t keep = readChars < N ? readChars : N; // characters kept, with the terminator
+        std::wstring_view value;
+        switch (reader_.Find(keyName, value)) {
+        case KeyReader::kFound: {
+            // What GetPrivateProfileStringW would give: the value cut at the
+            // read buffer, then at the field (never between the halves of a
+            // surrogate pair, as CopyText cuts).
+            size_t room = (textReadChars_ ? textReadChars_ : readChars) - 1;
+            size_t n = value.size() < room ? value.size() : room;
+            if (n > keep - 1) {
+                n = keep - 1;
+                if (n > 0 && value[n - 1] >= 0xD800 && value[n - 1] <= 0xDBFF)
+                    --n;
+            }
+            wmemcpy(field, value.data(), n);
+            field[n] = 0;
+            return;
+        }
+        case KeyReader::kMissing:
+            return;
+        case KeyReader::kAskProfile:
+            break;
+        }
         // Account texts are read into a large buffer and cut to their field;
         // docklet texts are read straight at their size.
         DWORD room = textReadChars_ ? textReadChars_ : static_cast<DWORD>(readChars);
-        static_assert(N <= kAccountTextChars, "a field fits the read buffer");
         wchar_t def[N];
         CopyText(def, field);
         buffer_[0] = 0;
-        reader_.Read(keyName, def, buffer_, room);
-        CopyText(field, readChars < N ? readChars : N, buffer_);
+        reader_.AskProfile(keyName, def, buffer_, room);
+        CopyText(field, keep, buffer_);
     }
 
     template <typename T> void Number(const wchar_t* name, T& field) {
         wchar_t key[kKeyChars];
         const wchar_t* keyName = KeyName(key, name);
-        wchar_t def[kNumberChars];
-        FormatText(def, kNumberChars, L"%d", static_cast<int>(field));
         wchar_t text[kNumberChars] = L"";
-        reader_.Read(keyName, def, text, kNumberChars);
+        std::wstring_view value;
+        switch (reader_.Find(keyName, value)) {
+        case KeyReader::kFound: {
+            if (PlainNumber(value, field))
+                return;
+            size_t n = value.size() < kNumberChars - 1 ? value.size() : kNumberChars - 1;
+            wmemcpy(text, value.data(), n);
+            text[n] = 0;
+            break;
+        }
+        case KeyReader::kMissing:
+            return;
+        case KeyReader::kAskProfile: {
+            wchar_t def[kNumberChars];
+            FormatText(def, kNumberChars, L"%d", static_cast<int>(field));
+            reader_.AskProfile(keyName, def, text, kNumberChars);
+            break;
+        }
+        }
         field = static_cast<T>(_wtoi(text));
     }
 
@@ -355,6 +531,96 @@ class FieldLoader : public KeyNamer {
     DWORD textReadChars_;
     wchar_t buffer_[kAccountTextChars];
 };
+
+// The account field names, as keys carry them after "A<i>-".
+struct AccountFieldNames {
+    std::wstring_view names[32];
+    size_t count = 0;
+    template <size_t N> void Text(const wchar_t* name, wchar_t (&)[N], size_t) { names[count++] = name; }
+    template <typename T> void Number(const wchar_t* name, T&) { names[count++] = name; }
+    bool Has(std::wstring_view name) const {
+        for (size_t i = 0; i < count; ++i)
+            if (NoCaseEqual()(names[i], name))
+                return true;
+        return false;
+    }
+};
+
+const AccountFieldNames& AccountFields() {
+    static const AccountFieldNames fields = [] {
+        AccountFieldNames f;
+        static _ACCOUNT_DATA sample{};
+        VisitAccountKeys(f, sample);
+        return f;
+    }();
+    return fields;
+}
+
+// The group of a name "A<i>-<rest>" (i in plain decimal, as a load asks for
+// it; any case), with rest, or -1 for any other name. Groups from
+// kMaxAccounts up come out as kMaxAccounts.
+long GroupOfName(std::wstring_view name, std::wstring_view& rest) {
+    if (name.size() < 3 || LowerAscii(name[0]) != L'a' || name[1] < L'0' || name[1] > L'9')
+        return -1;
+    size_t at = 1;
+    unsigned long group = 0;
+    while (at < name.size() && name[at] >= L'0' && name[at] <= L'9') {
+        group = group * 10 + (name[at] - L'0');
+        if (group > kMaxAccounts)
+            group = kMaxAccounts;
+        ++at;
+    }
+    if ((name[1] == L'0' && at > 2) || at >= name.size() || name[at] != L'-')
+        return -1; // "A01-" is no key a load asks for
+    rest = name.substr(at + 1);
+    return static_cast<long>(group);
+}
+
+// How many account groups the section holds keys of: one more than the
+// highest group of a key that names an account field, never more than
+// kMaxAccounts. False when that cannot be told.
+bool GroupsHeld(const KeyReader& reader, unsigned& held) {
+    held = 0;
+    std::wstring folded;
+    auto see = [&](std::wstring_view name) {
+        if (BeyondAscii(name)) {
+            if (!FoldsIntoAscii(name, folded))
+                return;
+            name = folded;
+        }
+        std::wstring_view field;
+        long group = GroupOfName(name, field);
+        if (group >= 0 && static_cast<unsigned>(group) + 1 > held && AccountFields().Has(field))
+            held = static_cast<unsigned>(group) + 1;
+    };
+    try {
+        if (reader.Indexed()) {
+            for (const SectionEntry& entry : reader.Entries())
+                see(entry.name);
+        } else {
+            std::vector<wchar_t> names;
+            if (!reader.KeyNames(names))
+                return false;
+            for (const wchar_t* p = names.data(); *p; p += wcslen(p) + 1)
+                see(Trimmed(p, p + wcslen(p)));
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (held > kMaxAccounts)
+        held = kMaxAccounts;
+    return true;
+}
+
+// The accounts to load for the count the file gives (see settings_file.h).
+unsigned AccountsToLoad(int counted, const KeyReader& reader) {
+    unsigned count = counted < 0 ? 0 : static_cast<unsigned>(counted);
+    unsigned held = 0;
+    if (count > kKeylessAccounts && GroupsHeld(reader, held) &&
+        (count > kMaxAccounts || count - held > kKeylessAccounts))
+        count = held < count ? held : count;
+    return count > kMaxAccounts ? kMaxAccounts : count;
+}
 
 void AccountDeleter(_ACCOUNT_DATA* account) {
     AccountRelease(account);
@@ -446,15 +712,79 @@ struct KeyByKeySink {
     void Number(const wchar_t* key, int value) { WriteIntSetting(section, key, value, file); }
 };
 
-using KeyValues = std::vector<std::pair<std::wstring, std::wstring>>;
+// value as signed decimal text, as _itow_s in radix 10 writes it.
+void NumberText(int value, wchar_t (&text)[kNumberTextChars]) {
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    wchar_t digits[12];
+    size_t n = 0;
+    do {
+        digits[n++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    size_t at = 0;
+    if (value < 0)
+        text[at++] = L'-';
+    while (n)
+        text[at++] = digits[--n];
+    text[at] = 0;
+}
 
-struct CollectingSink {
-    KeyValues& keys;
-    void Text(const wchar_t* key, const wchar_t* text) { keys.emplace_back(key, text); }
+// The keys and values of a save, in order, kept in one text.
+class CollectingSink {
+  public:
+    CollectingSink() { text_.reserve(1 << 16); }
+    void Text(const wchar_t* key, const wchar_t* text) {
+        Span name = Append(key), value = Append(text);
+        spans_.push_back({name, value});
+    }
     void Number(const wchar_t* key, int value) {
-        wchar_t text[kNumberTextChars] = L"";
-        _itow_s(value, text, kNumberTextChars, 10);
-        keys.emplace_back(key, text);
+        wchar_t text[kNumberTextChars];
+        NumberText(value, text);
+        Text(key, text);
+    }
+    // Name and value of every key; valid while the sink lives and takes no more.
+    std::vector<std::pair<std::wstring_view, std::wstring_view>> Keys() const {
+        std::vector<std::pair<std::wstring_view, std::wstring_view>> keys;
+        keys.reserve(spans_.size());
+        for (const auto& kv : spans_)
+            keys.emplace_back(std::wstring_view(text_.data() + kv.first.at, kv.first.length),
+                              std::wstring_view(text_.data() + kv.second.at, kv.second.length));
+        return keys;
+    }
+
+  private:
+    struct Span {
+        size_t at, length;
+    };
+    Span Append(const wchar_t* s) {
+        Span span{text_.size(), wcslen(s)};
+        text_.append(s, span.length);
+        return span;
+    }
+    std::wstring text_;
+    std::vector<std::pair<Span, Span>> spans_;
+};
+
+// Whether a save would change nothing in a section this docklet wrote: its
+// entries start with the save's keys, in the save's order and with the
+// save's values (see the merge in SaveSettingsMerged).
+struct UnchangedCheck {
+    const std::vector<SectionEntry>& entries;
+    size_t next = 0;
+    bool unchanged = true;
+    void Text(const wchar_t* key, const wchar_t* text) {
+        if (!unchanged)
+            return;
+        unchanged = next < entries.size() && NoCaseEqual()(entries[next].name, key) &&
+                    entries[next].value == std::wstring_view(text);
+        ++next;
+    }
+    void Number(const wchar_t* key, int value) {
+        if (!unchanged)
+            return;
+        wchar_t text[kNumberTextChars];
+        NumberText(value, text);
+        Text(key, text);
     }
 };
 
@@ -494,12 +824,22 @@ bool HasLinesOutsideSectionReads(const std::vector<unsigned char>& bytes) {
 // Reads the file the profile functions will use. False when it cannot be
 // read, or when the name leaves it to the profile functions to find (a bare
 // file name means the Windows folder). exists tells whether it is there at
-// all, plainLines whether it lacks the lines a section write would lose.
-bool InspectFile(const wchar_t* file, bool& exists, bool& plainLines) {
+// all, plainLines (looked for only when lines is set) whether it lacks the
+// lines a section write would lose.
+bool InspectFile(const wchar_t* file, bool lines, bool& exists, bool& plainLines) {
     exists = false;
     plainLines = true;
     if (!wcschr(file, L'\\') && !wcschr(file, L'/'))
         return false;
+    if (!lines) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(file, GetFileExInfoStandard, &data)) {
+            exists = true;
+            return !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+        }
+        DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND;
+    }
     HANDLE handle = CreateFileW(file, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -521,7 +861,7 @@ bool InspectFile(const wchar_t* file, bool& exists, bool& plainLines) {
 
 bool SectionAppearsOnce(const wchar_t* file, const wchar_t* section) {
     std::vector<wchar_t> names;
-    if (!ReadList(names, [&](wchar_t* buffer, DWORD size) {
+    if (!ReadList(names, 1 << 12, [&](wchar_t* buffer, DWORD size) {
             return GetPrivateProfileSectionNamesW(buffer, size, file);
         }))
         return false;
@@ -552,62 +892,95 @@ bool SaveSettingsMerged(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar
     if (!IsPlainSectionName(section))
         return false;
     try {
-        KeyValues ours;
-        CollectingSink sink{ours};
-        VisitSavedKeys(docklet, sink);
+        // What makes a save inexact matters only where it is refused.
+        bool exactOnly = mode == MergeMode::Exact;
         bool exact = true;
-        for (const auto& kv : ours)
-            exact = exact && IsPlainValue(kv.second);
+        CollectingSink sink;
+        if (exactOnly) {
+            VisitSavedKeys(docklet, sink);
+            for (const auto& kv : sink.Keys())
+                exact = exact && IsPlainValue(kv.second);
+        }
 
         bool exists = false, plainLines = true;
-        if (!InspectFile(file, exists, plainLines))
+        if (!InspectFile(file, exactOnly, exists, plainLines))
             return false;
         exact = exact && plainLines;
+        std::vector<wchar_t> sectionText;
         std::vector<SectionEntry> entries;
         bool dropped = false;
         if (exists) {
-            if (!SectionAppearsOnce(file, section))
+            if (exactOnly && !SectionAppearsOnce(file, section))
                 exact = false;
-            if (!ReadSectionEntries(file, section, entries))
+            if (!ReadSectionEntries(file, section, sectionText, entries))
                 return false;
             std::wstring folded;
             size_t kept = 0;
             for (size_t i = 0; i < entries.size(); ++i) {
                 const SectionEntry& e = entries[i];
-                if (!e.hasValue || e.name.empty() || FoldsIntoAscii(e.name, folded)) {
+                if (!e.hasValue || e.name.empty() ||
+                    (BeyondAscii(e.name) && FoldsIntoAscii(e.name, folded))) {
                     dropped = true;
                     continue;
                 }
-                if (kept != i)
-                    entries[kept] = std::move(entries[i]);
-                ++kept;
+                entries[kept++] = entries[i];
             }
             entries.resize(kept);
         }
         if ((!exact || dropped) && mode == MergeMode::Exact)
             return false;
+        if (!exactOnly) {
+            if (!dropped) {
+                UnchangedCheck check{entries};
+                VisitSavedKeys(docklet, check);
+                if (check.unchanged)
+                    return true; // key-by-key writes would not touch the file either
+            }
+            VisitSavedKeys(docklet, sink);
+        }
+        auto ours = sink.Keys();
 
         // Each key replaces the value of the first entry of its name, or
-        // comes last; unknown entries keep their places.
-        std::unordered_map<std::wstring, size_t> first;
-        for (size_t i = 0; i < entries.size(); ++i)
-            first.emplace(AsciiLower(entries[i].name.c_str()), i);
+        // comes last; unknown entries keep their places. A section this
+        // docklet wrote starts with our keys in our order: there the first
+        // entry of each name is the one in its place, since our names differ
+        // from each other, and no index is needed.
         bool changed = dropped;
-        for (auto& kv : ours) {
-            auto found = first.find(AsciiLower(kv.first.c_str()));
-            if (found == first.end()) {
-                first.emplace(AsciiLower(kv.first.c_str()), entries.size());
-                entries.push_back({std::move(kv.first), std::move(kv.second), true});
+        size_t aligned = 0;
+        while (aligned < ours.size() && aligned < entries.size() &&
+               NoCaseEqual()(entries[aligned].name, ours[aligned].first))
+            ++aligned;
+        for (size_t i = 0; i < aligned; ++i)
+            if (entries[i].value != ours[i].second) {
+                entries[i].value = ours[i].second;
                 changed = true;
-            } else if (entries[found->second].value != kv.second) {
-                entries[found->second].value = std::move(kv.second);
-                changed = true;
+            }
+        if (aligned < ours.size()) {
+            NameIndex first;
+            first.reserve(entries.size() + ours.size() - aligned);
+            for (size_t i = aligned; i < entries.size(); ++i)
+                first.emplace(entries[i].name, i);
+            for (size_t k = aligned; k < ours.size(); ++k) {
+                const auto& kv = ours[k];
+                auto found = first.find(kv.first);
+                if (found == first.end()) {
+                    first.emplace(kv.first, entries.size());
+                    entries.push_back({kv.first, kv.second, true});
+                    changed = true;
+                } else if (entries[found->second].value != kv.second) {
+                    entries[found->second].value = kv.second;
+                    changed = true;
+                }
             }
         }
         if (!changed)
             return true; // key-by-key writes would not touch the file either
 
+        size_t length = 1;
+        for (const SectionEntry& e : entries)
+            length += e.name.size() + e.value.size() + 2;
         std::wstring text;
+        text.reserve(length);
         for (const SectionEntry& e : entries) {
             text += e.name;
             text += L'=';
@@ -649,10 +1022,7 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     VisitDockletKeys(loader, *docklet);
 
     docklet->ConnectOnSelect = docklet->ConnectOnSelect != 0;
-    int counted = static_cast<int>(docklet->AccountCount);
-    unsigned count = counted < 0 ? 0 : static_cast<unsigned>(counted);
-    if (count > kMaxAccounts)
-        count = kMaxAccounts;
+    unsigned count = AccountsToLoad(static_cast<int>(docklet->AccountCount), reader);
     docklet->AccountCount = 0;
     LoadAccounts(docklet, reader, count);
 

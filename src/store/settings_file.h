@@ -11,8 +11,14 @@
 // A settings or backup file is outside input, so loading makes it safe once:
 //  - path and section are cut at 259 characters;
 //  - texts are cut at their fields;
-//  - "Accounts" below 0 (read as a signed number) becomes 0, above
-//    kMaxAccounts becomes kMaxAccounts;
+//  - "Accounts" below 0 (read as a signed number) becomes 0; a count that
+//    names more than kKeylessAccounts accounts beyond the last account group
+//    the section holds keys of, or more than kMaxAccounts, is damaged, and
+//    the groups the section holds give the count instead (at most
+//    kMaxAccounts). Such a count would otherwise fill the list with records
+//    of nothing but defaults, and every save would write them all. A count
+//    up to kKeylessAccounts past the groups stands, as a hand-written file
+//    may count accounts it gives no keys;
 //  - "CurrentAccount" outside -1 .. AccountCount - 1 becomes -1, no account
 //    selected, which the icon, the click and the menu all handle;
 //  - index fields outside their tables are kept as they are (see
@@ -25,6 +31,9 @@ struct _DOCKLET_DATA;
 // The most accounts a file may count. Far beyond what a dock menu can show;
 // loading that many stays quick and takes about 65 MB of records.
 constexpr UINT kMaxAccounts = 10000;
+// The accounts a count may name beyond the last account group the file
+// holds keys of and still be taken as it is.
+constexpr UINT kKeylessAccounts = 100;
 
 // Fills every docklet setting and builds one new record per account that the
 // file counts, replacing (and releasing) the records the list held. With a

@@ -5,6 +5,7 @@
 #include "dialog_driver.h"
 #include "modal.h"
 #include "res/resource.h"
+#include "process_usage.h"
 #include "test_support.h"
 
 #include <commctrl.h>
@@ -36,7 +37,7 @@ void bench::FontSample() {
     std::string path = test::Narrow(ini);
     void* instance = test::DllExport<OnCreateProc>("OnCreate")(window, test::PelorinDll(), &path[0],
                                                                const_cast<char*>("Docklet1"));
-    Usage before, after, closed;
+    test::ProcessUsage before, after, closed;
     double microseconds = 0;
     test::WhileModal<INT_PTR>([&] { return test::DllExport<OnConfigureProc>("OnConfigure")(instance); },
                               [&] {
@@ -47,26 +48,23 @@ void bench::FontSample() {
                                   HWND page = test::CurrentPage(sheet);
                                   for (int i = 0; i < 50; ++i) // warm-up: fonts and caches made once
                                       MoveSlider(page, i);
-                                  before = ProcessUsage();
+                                  before = test::MeasureProcessUsage();
                                   int position = 0;
                                   microseconds = MedianMicroseconds(kRedraws, [&] {
                                       MoveSlider(page, position);
                                       position = (position + 1) % 256;
                                   });
-                                  after = ProcessUsage();
+                                  after = test::MeasureProcessUsage();
                                   test::PressCancel(sheet);
                                   test::WaitUntilGone(sheet);
                               });
-    closed = ProcessUsage();
+    closed = test::MeasureProcessUsage();
     printf("Font page sample, %d redraws in the open sheet (%.0f us each, median):\n", kRedraws,
            microseconds);
     printf("  private bytes %10lu -> %10lu  (%+ld KB; %lu after the sheet closed)\n",
            static_cast<unsigned long>(before.privateBytes), static_cast<unsigned long>(after.privateBytes),
            static_cast<long>((static_cast<long long>(after.privateBytes) - before.privateBytes) / 1024),
            static_cast<unsigned long>(closed.privateBytes));
-    printf("  address space %10llu -> %10llu  (%+lld KB; %llu after the sheet closed)\n", before.addressSpace,
-           after.addressSpace, static_cast<long long>(after.addressSpace - before.addressSpace) / 1024,
-           closed.addressSpace);
     printf("  handles       %10lu -> %10lu\n", before.handles, after.handles);
     printf("  GDI objects   %10lu -> %10lu  (0 where the system does not report them)\n", before.gdiObjects,
            after.gdiObjects);

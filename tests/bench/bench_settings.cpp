@@ -1,7 +1,10 @@
-// OnSave and OnCreate of the real DLL for 20 and 200 accounts, each next to
+// OnSave and OnCreate of the real DLL for 20 to 10000 accounts, each next to
 // the floor of any settings file of the same text: one whole-section write
 // (WritePrivateProfileSectionW into a new file) and one whole-section read
-// (GetPrivateProfileSectionW).
+// (GetPrivateProfileSectionW). Wine's section write looks every key it adds
+// up in the keys added before it, so that floor grows with the square of the
+// keys; the figures per key show it. Every figure is the fastest of its runs,
+// as the least disturbed run on a shared machine.
 //
 // OnSave is timed three ways: into a new file, over its own earlier save with
 // every account changed (two states saved in turn), and over an unchanged
@@ -103,7 +106,7 @@ void Measure(unsigned count) {
     auto onSave = test::DllExport<OnSaveProc>("OnSave");
     auto onDestroy = test::DllExport<OnDestroyProc>("OnDestroy");
     HWND window = test::MakeDockletWindow();
-    const int runs = count > 100 ? 7 : 15;
+    const int runs = count > 2000 ? 1 : count > 200 ? 3 : count > 100 ? 7 : 15;
     wchar_t section[32];
     AnsiToWide(section, kSection);
 
@@ -111,7 +114,7 @@ void Measure(unsigned count) {
     Fill(docklet, count, 0);
     int fileNumber = 0;
     std::string path;
-    double saveNew = bench::MedianMicroseconds(runs, [&] {
+    double saveNew = bench::FastestMicroseconds(runs, [&] {
         path = folder.FileA((L"new" + std::to_wstring(fileNumber++) + L".ini").c_str());
         onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE);
     });
@@ -120,66 +123,119 @@ void Measure(unsigned count) {
     _DOCKLET_DATA other;
     Fill(other, count, 1);
     int turn = 0;
-    double saveChanged = bench::MedianMicroseconds(
+    double saveChanged = bench::FastestMicroseconds(
         runs, [&] { onSave(++turn % 2 ? &other : &docklet, &path[0], const_cast<char*>(kSection), TRUE); });
     _DOCKLET_DATA* last = turn % 2 ? &other : &docklet;
+    onSave(last, &path[0], const_cast<char*>(kSection), TRUE);
+    AgeFile(test::Wide(path)); // as the dock's next save finds it
     double saveSame =
-        bench::MedianMicroseconds(runs, [&] { onSave(last, &path[0], const_cast<char*>(kSection), TRUE); });
+        bench::FastestMicroseconds(runs, [&] { onSave(last, &path[0], const_cast<char*>(kSection), TRUE); });
 
     // The plain way, one profile write per key, for reference: its cost grows
     // with the square of the accounts (about 80 s for 200 here), so only for 20.
     double keyByKey = 0;
     if (count <= 20) {
         wchar_t file[MAX_PATH];
-        keyByKey = bench::MedianMicroseconds(3, [&] {
+        keyByKey = bench::FastestMicroseconds(3, [&] {
             std::wstring name = folder.File((L"keyed" + std::to_wstring(fileNumber++) + L".ini").c_str());
             CopyText(file, name.c_str());
             SaveSettingsKeyByKey(&docklet, file, section);
         });
     }
     std::vector<wchar_t> text = SectionText(saved, section);
-    double writeFloor = bench::MedianMicroseconds(runs, [&] {
+    double writeFloor = bench::FastestMicroseconds(runs, [&] {
         std::wstring file = folder.File((L"floor" + std::to_wstring(fileNumber++) + L".ini").c_str());
         WritePrivateProfileSectionW(section, text.data(), file.c_str());
     });
 
     AgeFile(saved);
     std::vector<wchar_t> buffer(text.size() + 16);
-    double readFloor = bench::MedianMicroseconds(runs, [&] {
+    double readFloor = bench::FastestMicroseconds(runs, [&] {
         GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), saved.c_str());
     });
-    double load = bench::MedianMicroseconds(runs, [&] {
+    double load = bench::FastestMicroseconds(runs, [&] {
         _DOCKLET_DATA loaded;
         LoadSettings(&loaded, path.c_str(), kSection);
         Empty(loaded);
     });
-    double create = bench::MedianMicroseconds(runs, [&] {
+    double create = bench::FastestMicroseconds(runs, [&] {
         void* instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection));
+        onDestroy(instance, window);
+    });
+    // What OnCreate does besides loading: the same with a section of no keys.
+    std::string empty = folder.FileA(L"empty.ini");
+    test::WriteBytes(test::Wide(empty), std::string("[") + kSection + "]\r\n");
+    AgeFile(test::Wide(empty));
+    double createEmpty = bench::FastestMicroseconds(runs, [&] {
+        void* instance = onCreate(window, test::PelorinDll(), &empty[0], const_cast<char*>(kSection));
         onDestroy(instance, window);
     });
     devhost::ResetStates();
     devhost::ClearCalls();
 
     size_t keys = 13 + 25 * static_cast<size_t>(count);
-    printf("%u accounts (%u keys, %u KB section):\n", count, static_cast<unsigned>(keys),
-           static_cast<unsigned>(text.size() * sizeof(wchar_t) / 1024));
+    printf("%u accounts (%u keys, %u KB section; %d runs each):\n", count, static_cast<unsigned>(keys),
+           static_cast<unsigned>(text.size() * sizeof(wchar_t) / 1024), runs);
+    printf("  floors per key: write %8.2f us   read %8.3f us\n", writeFloor / keys, readFloor / keys);
     printf("  OnSave into a new file      %10.0f us   whole-section write %8.0f us   ratio %6.1f\n", saveNew,
            writeFloor, saveNew / writeFloor);
     if (keyByKey > 0)
         printf("  key by key into a new file  %10.0f us   ratio %6.1f\n", keyByKey, keyByKey / writeFloor);
     printf("  OnSave, every account changed %8.0f us   ratio %6.1f\n", saveChanged, saveChanged / writeFloor);
-    printf("  OnSave, nothing changed     %10.0f us   ratio %6.1f\n", saveSame, saveSame / writeFloor);
+    printf("  OnSave, nothing changed     %10.0f us   ratio %6.1f   to the read %6.1f\n", saveSame,
+           saveSame / writeFloor, saveSame / readFloor);
     printf("  OnCreate                    %10.0f us   whole-section read  %8.0f us   ratio %6.1f\n", create,
            readFloor, create / readFloor);
     printf("  LoadSettings alone          %10.0f us   ratio %6.1f\n", load, load / readFloor);
+    printf("  OnCreate less OnCreate of an empty section (%.0f us) %8.0f us   ratio %6.1f\n", createEmpty,
+           create - createEmpty, (create - createEmpty) / readFloor);
     Empty(docklet);
     Empty(other);
+    DestroyWindow(window);
+}
+
+// A file whose "Accounts" says 2147483647 over the three account groups it
+// holds, as a damaged or hand-edited file may: OnCreate, then OnSave of what
+// it loaded back into the file.
+void MeasureDamagedCount() {
+    test::TempFolder folder;
+    auto onCreate = test::DllExport<OnCreateProc>("OnCreate");
+    auto onSave = test::DllExport<OnSaveProc>("OnSave");
+    auto onDestroy = test::DllExport<OnDestroyProc>("OnDestroy");
+    HWND window = test::MakeDockletWindow();
+    std::wstring file = folder.File(L"damaged.ini");
+    std::string text = std::string("[") + kSection + "]\r\nAccounts=2147483647\r\nCurrentAccount=1\r\n";
+    for (int i = 0; i < 3; ++i)
+        text += "A" + std::to_string(i) + "-AccountName=Server " + std::to_string(i) + "\r\n";
+    test::WriteBytes(file, text);
+    AgeFile(file);
+    std::string path = test::Narrow(file);
+    void* instance = nullptr;
+    double create = bench::FastestMicroseconds(
+        1, [&] { instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection)); });
+    double save =
+        bench::FastestMicroseconds(1, [&] { onSave(instance, &path[0], const_cast<char*>(kSection), TRUE); });
+    onDestroy(instance, window);
+    _DOCKLET_DATA loaded;
+    LoadSettings(&loaded, path.c_str(), kSection);
+    printf("\"Accounts\" 2147483647 over 3 account groups: %u accounts loaded\n", loaded.AccountCount);
+    printf("  OnCreate %10.0f us   OnSave %10.0f us\n", create, save);
+    Empty(loaded);
+    devhost::ResetStates();
+    devhost::ClearCalls();
     DestroyWindow(window);
 }
 
 } // namespace
 
 void bench::SettingsFile() {
-    Measure(20);
-    Measure(200);
+    for (unsigned count : {20u, 200u, 2000u}) {
+        Measure(count);
+        fflush(stdout);
+    }
+    MeasureDamagedCount();
+}
+
+void bench::SettingsFileLarge() {
+    Measure(10000);
 }

@@ -1,6 +1,7 @@
 // Launching sessions with real worker threads and the stand-in Remote Desktop
 // client (mstsc.exe on Wine's search path), which records its command line and
 // the connection file it found into PELORIN_MSTSC_RECORD.
+#include "process_usage.h"
 #include "test_support.h"
 
 #include "core/docklet.h"
@@ -28,48 +29,11 @@ HANDLE Peek(HANDLE& field) {
     return InterlockedCompareExchangePointer(&field, nullptr, nullptr);
 }
 
-// The handles this process holds, from the system's handle table (the
-// documented GetProcessHandleCount gives 0 under Wine). A query that fails,
-// or a table without this process, fails the test.
+// The handles this process holds; a table that cannot be read fails the test.
 DWORD HandleCount() {
-    struct Entry {
-        USHORT processId; // the low 16 bits
-        USHORT creator;
-        UCHAR type;
-        UCHAR flags;
-        USHORT handle;
-        PVOID object;
-        ACCESS_MASK access;
-    };
-    struct Table {
-        ULONG count;
-        Entry entries[1];
-    };
-    typedef LONG(WINAPI * QueryProc)(ULONG, PVOID, ULONG, PULONG);
-    const ULONG kSystemHandleInformation = 16;
-    const LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-    auto query = reinterpret_cast<QueryProc>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-    if (!query) {
-        ADD_FAILURE() << "no NtQuerySystemInformation";
-        return 0;
-    }
-    std::vector<char> buffer(1 << 20);
-    LONG status;
-    while ((status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()),
-                           nullptr)) == kInfoLengthMismatch)
-        buffer.resize(buffer.size() * 2);
-    if (status != 0) {
-        ADD_FAILURE() << "the handle table query failed: status 0x" << std::hex << status;
-        return 0;
-    }
-    const Table* table = reinterpret_cast<const Table*>(buffer.data());
-    USHORT self = static_cast<USHORT>(GetCurrentProcessId());
-    DWORD count = 0;
-    for (ULONG i = 0; i < table->count; ++i)
-        count += table->entries[i].processId == self ? 1 : 0;
+    DWORD count = test::ProcessHandleCount();
     if (count == 0)
-        ADD_FAILURE() << "the handle table lists no handle of this process";
+        ADD_FAILURE() << "the system's handle table lists no handle of this process";
     return count;
 }
 

@@ -308,10 +308,29 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
             c = '(';
     const DamagedCase cases[] = {
         {"negative count", "[Docklet_1]\r\nAccounts=-3\r\nCurrentAccount=0\r\n", 0, -1},
-        {"count past the maximum", "[Docklet_1]\r\nAccounts=2000000000\r\nCurrentAccount=5\r\n", kMaxAccounts,
-         5},
-        {"count past 32 bits", "[Docklet_1]\r\nAccounts=99999999999\r\nCurrentAccount=1\r\n", kMaxAccounts,
+        // A count far beyond the account groups the file holds keys of
+        // becomes the groups it holds; one within kKeylessAccounts of them stands.
+        {"count past the maximum, no groups", "[Docklet_1]\r\nAccounts=2000000000\r\nCurrentAccount=5\r\n", 0,
+         -1},
+        {"count past 32 bits, no groups", "[Docklet_1]\r\nAccounts=99999999999\r\nCurrentAccount=1\r\n", 0,
+         -1},
+        {"count 2147483647 over three groups",
+         "[Docklet_1]\r\nAccounts=2147483647\r\nCurrentAccount=1\r\nA0-AccountName=One\r\nA1-Port=3390\r\n"
+         "a2-user=someone\r\n",
+         3, 1},
+        {"count far beyond a gap in the groups",
+         "[Docklet_1]\r\nAccounts=5000\r\nCurrentAccount=6\r\nA0-AccountName=One\r\nA6-Top=5\r\n", 7, 6},
+        {"count within the keyless accounts",
+         "[Docklet_1]\r\nAccounts=" + std::to_string(kKeylessAccounts + 1) +
+             "\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n",
+         kKeylessAccounts + 1, 1},
+        {"count past the maximum over a group past it",
+         "[Docklet_1]\r\nAccounts=2147483647\r\nCurrentAccount=1\r\nA20000-AccountName=Far\r\n", kMaxAccounts,
          1},
+        {"count over names that are no account keys",
+         "[Docklet_1]\r\nAccounts=2147483647\r\nCurrentAccount=0\r\nA01-AccountName=x\r\nA3-Colour=1\r\n"
+         "B4-AccountName=x\r\nA5AccountName=x\r\n",
+         0, -1},
         {"count -1", "[Docklet_1]\r\nAccounts=-1\r\nCurrentAccount=-1\r\n", 0, -1},
         {"current past the accounts", "[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=2\r\n", 2, -1},
         {"current below -1", "[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=-7\r\n", 2, -1},

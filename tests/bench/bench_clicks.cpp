@@ -1,0 +1,112 @@
+// How long OnLeftButtonClick keeps the host's thread: the median over clicks
+// while the account's launch is under way (the click only plays the
+// attention animation) and over clicks that each start a worker, next to
+// starting a bare thread and closing it once it has ended.
+#include "bench.h"
+#include "core/docklet.h"
+#include "core/exports.h"
+#include "core/text.h"
+#include "launch/launch_worker.h"
+#include "store/account.h"
+#include "test_support.h"
+
+#include <shlobj.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+double Microseconds(const LARGE_INTEGER& start, const LARGE_INTEGER& end) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart;
+}
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// The time one click takes to return.
+double TimedClick(_DOCKLET_DATA& docklet) {
+    LARGE_INTEGER start, end;
+    QueryPerformanceCounter(&start);
+    OnLeftButtonClick(&docklet, nullptr, nullptr);
+    QueryPerformanceCounter(&end);
+    devhost::ClearCalls();
+    return Microseconds(start, end);
+}
+
+HANDLE Peek(HANDLE& field) {
+    return InterlockedCompareExchangePointer(&field, nullptr, nullptr);
+}
+
+DWORD WINAPI NoWork(LPVOID) {
+    return 0;
+}
+
+} // namespace
+
+void bench::Clicks() {
+    test::TempFolder records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    _DOCKLET_DATA docklet;
+    docklet.hwndDocklet = test::MakeDockletWindow();
+    _ACCOUNT_DATA* account = CreateAccount();
+    SetNewAccountDefaults(account);
+    FormatText(account->AccountName, 256, L"Bench click %lu", GetCurrentProcessId());
+    CopyText(account->ComputerName, L"bench.example.test");
+    docklet.AccountList.Add(account);
+    docklet.AccountCount = 1;
+    docklet.CurrentAccount = 0;
+
+    // A bare thread: started, waited for and closed.
+    std::vector<double> bare;
+    for (int i = 0; i < 200; ++i) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        HANDLE thread = CreateThread(nullptr, 0, NoWork, nullptr, 0, nullptr);
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        QueryPerformanceCounter(&end);
+        bare.push_back(Microseconds(start, end));
+    }
+
+    // Clicks that each start a worker, with the tests' short delays; each
+    // waits for the client, which is then ended so the next click starts anew.
+    SetLaunchDelaysForTesting(100, 400);
+    std::vector<double> starting;
+    for (int i = 0; i < 20; ++i) {
+        starting.push_back(TimedClick(docklet));
+        test::PumpUntil(60000, [&] { return Peek(account->hLaunchThread) == nullptr; });
+        if (HANDLE process = Peek(account->hSessionProcess)) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 30000);
+        }
+    }
+    // The next click closes the ended client's handle and starts a worker,
+    // which then waits long enough for every click after it to find it under way.
+    SetLaunchDelaysForTesting(600000, 600000);
+    TimedClick(docklet);
+    std::vector<double> underWay;
+    for (int i = 0; i < 200; ++i)
+        underWay.push_back(TimedClick(docklet));
+    StopLaunches(&docklet); // the waiting worker gives up, leaving its connection file
+
+    printf("Left click (one account, stand-in client):\n");
+    printf("  while its launch is under way %8.0f us (median of 200)\n", Median(underWay));
+    printf("  starting a worker             %8.0f us (median of 20)\n", Median(starting));
+    printf("  bare thread started and closed %7.0f us (median of 200)\n", Median(bare));
+
+    wchar_t local[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    DeleteFileW((std::wstring(local) + L"\\Pelorin\\" + account->AccountName + L".rdp").c_str());
+    SetLaunchDelaysForTesting(500, 5000);
+    AccountRelease(account);
+    docklet.AccountList.Clear();
+    devhost::ResetStates();
+    devhost::ClearCalls();
+    DestroyWindow(docklet.hwndDocklet);
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+}

@@ -1,0 +1,39 @@
+// The soak: the docklet's everyday work repeated many times (see soak.h),
+// with the process's private bytes, handles and GDI objects before and after
+// each round. Each round starts after a few warm-up cycles, which make the
+// window classes, fonts and caches that are made once.
+#include "bench.h"
+#include "process_usage.h"
+#include "soak.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void Round(const char* what, int cycles, const std::function<int(int)>& run) {
+    run(3);
+    test::ProcessUsage before = test::MeasureProcessUsage();
+    int done = run(cycles);
+    test::ProcessUsage after = test::MeasureProcessUsage();
+    printf("  %-34s %6d  private KB %8lu -> %8lu (%+6ld)  handles %5lu -> %5lu (%+4ld)  GDI %4lu -> %4lu\n",
+           what, done, static_cast<unsigned long>(before.privateBytes / 1024),
+           static_cast<unsigned long>(after.privateBytes / 1024),
+           static_cast<long>((static_cast<long long>(after.privateBytes) - before.privateBytes) / 1024),
+           before.handles, after.handles,
+           static_cast<long>(after.handles) - static_cast<long>(before.handles), before.gdiObjects,
+           after.gdiObjects);
+    fflush(stdout);
+}
+
+} // namespace
+
+void bench::Soak() {
+    printf("Soak (cycles; GDI objects 0 where the system does not report them):\n");
+    test::Soak soak;
+    Round("icon refreshes", 10000, [&](int n) { return soak.IconRefreshes(n); });
+    Round("menu opens and dismissals", 1000, [&](int n) { return soak.MenuOpens(n); });
+    Round("settings sheet opened and cancelled", 200, [&](int n) { return soak.SettingsSheets(n); });
+    Round("account editor opened and cancelled", 200, [&](int n) { return soak.AccountEditors(n); });
+    Round("launches of the stand-in client", 100, [&](int n) { return soak.Launches(n); });
+}

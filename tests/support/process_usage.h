@@ -1,0 +1,23 @@
+// What the process holds: private bytes, handles and GDI objects. The
+// benchmark's soak prints them around its cycles and the soak test bounds
+// their growth.
+#pragma once
+#include <windows.h>
+
+namespace test {
+
+struct ProcessUsage {
+    SIZE_T privateBytes = 0; // where the system does not report them (Wine), the
+                             // committed private regions of the address space
+    DWORD handles = 0;       // 0 when the system's handle table cannot be read
+    DWORD gdiObjects = 0;    // 0 where the system does not report them (Wine)
+};
+
+ProcessUsage MeasureProcessUsage();
+
+// The handles this process holds, from the system's handle table (the
+// documented GetProcessHandleCount gives 0 under Wine); 0 when the table
+// cannot be read or lists no handle of this process.
+DWORD ProcessHandleCount();
+
+} // namespace test

@@ -1,0 +1,181 @@
+#include "soak.h"
+#include "dialog_driver.h"
+#include "modal.h"
+
+#include "core/exports.h"
+#include "core/text.h"
+#include "launch/launch_worker.h"
+#include "render/icon_refresh.h"
+#include "res/resource.h"
+#include "store/account.h"
+
+namespace test {
+
+namespace {
+
+typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
+typedef void(__stdcall* OnDestroyProc)(void*, HWND);
+typedef INT_PTR(__stdcall* OnConfigureProc)(void*);
+typedef BOOL(__stdcall* OnRightButtonClickProc)(void*, POINT*, SIZE*);
+
+HANDLE Peek(HANDLE& field) {
+    return InterlockedCompareExchangePointer(&field, nullptr, nullptr);
+}
+
+// Opens the settings sheet, lets step() work on it and cancels it; false when
+// it never showed.
+template <typename Step> bool WithSheet(void* instance, Step step) {
+    bool shown = false;
+    WhileModal<INT_PTR>([&] { return DllExport<OnConfigureProc>("OnConfigure")(instance); },
+                        [&] {
+                            HWND sheet = WaitForDialog(L"Configure Pelorin");
+                            if (!sheet)
+                                return;
+                            shown = step(sheet);
+                            CloseModals(sheet);
+                            PressCancel(sheet);
+                            WaitUntilGone(sheet);
+                        });
+    return shown;
+}
+
+} // namespace
+
+Soak::Soak() {
+    std::wstring ini = folder_.File(L"dock.ini");
+    WriteBytes(ini, "[Docklet1]\r\nAccounts=3\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n"
+                    "A1-AccountName=Two\r\nA2-AccountName=Three\r\n");
+    window_ = MakeDockletWindow();
+    std::string path = Narrow(ini);
+    instance_ =
+        DllExport<OnCreateProc>("OnCreate")(window_, PelorinDll(), &path[0], const_cast<char*>("Docklet1"));
+
+    wchar_t old[MAX_PATH] = L"";
+    if (GetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", old, MAX_PATH) < MAX_PATH)
+        oldRecords_ = old;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records_.Path().c_str());
+    SetLaunchDelaysForTesting(100, 400);
+
+    devhost::SetRelativeFolder(".\\Docklets\\Pelorin\\");
+    local_.hwndDocklet = window_;
+    CopyText(local_.ImagesFolder, L"icons");
+    CopyText(local_.BackgroundImage, L"background.png");
+    CopyText(local_.FontName, L"Tahoma");
+    local_.FontSize = 16;
+    local_.FontColor = 0xFFFFFF;
+    local_.FontAlpha = 255;
+    local_.BackgroundAlpha = 140;
+    _ACCOUNT_DATA* account = CreateAccount();
+    SetNewAccountDefaults(account);
+    FormatText(account->AccountName, 256, L"Soak %lu", GetCurrentProcessId());
+    CopyText(account->ComputerName, L"soak.example.test");
+    local_.AccountList.Add(account);
+    local_.AccountCount = 1;
+    local_.CurrentAccount = 0;
+}
+
+Soak::~Soak() {
+    StopLaunches(&local_);
+    for (unsigned i = 0; i < local_.AccountList.GetCount(); ++i) {
+        _ACCOUNT_DATA* account = local_.AccountList[i];
+        if (HANDLE process = Peek(account->hSessionProcess)) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 10000);
+        }
+        AccountRelease(account);
+    }
+    local_.AccountList.Clear();
+    local_.AccountCount = 0;
+    if (local_.hMenuBitmap)
+        DeleteObject(local_.hMenuBitmap);
+    SetLaunchDelaysForTesting(500, 5000);
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", oldRecords_.empty() ? nullptr : oldRecords_.c_str());
+    DllExport<OnDestroyProc>("OnDestroy")(instance_, window_);
+    devhost::ResetStates();
+    devhost::ClearCalls();
+    DestroyWindow(window_);
+}
+
+int Soak::IconRefreshes(int cycles) {
+    for (int i = 0; i < cycles; ++i) {
+        RefreshDockIcon(&local_);
+        devhost::ClearCalls();
+    }
+    return cycles;
+}
+
+int Soak::MenuOpens(int cycles) {
+    auto rightClick = DllExport<OnRightButtonClickProc>("OnRightButtonClick");
+    for (int i = 0; i < cycles; ++i) {
+        bool shown = false;
+        WhileModal<BOOL>(
+            [&] {
+                POINT cursor{10, 10};
+                SIZE size{128, 128};
+                return rightClick(instance_, &cursor, &size);
+            },
+            [&] {
+                HWND menu = WaitForWindow(L"#32768", nullptr, 30000);
+                if (!menu)
+                    return;
+                shown = true;
+                PostKey(menu, VK_ESCAPE);
+            });
+        if (!shown)
+            return i;
+    }
+    return cycles;
+}
+
+int Soak::SettingsSheets(int cycles) {
+    for (int i = 0; i < cycles; ++i) {
+        bool shown = WithSheet(instance_, [](HWND sheet) {
+            for (int page = 1; page < static_cast<int>(TabTitles(sheet).size()); ++page)
+                SelectPage(sheet, page);
+            SelectPage(sheet, 0);
+            return true;
+        });
+        if (!shown)
+            return i;
+    }
+    return cycles;
+}
+
+int Soak::AccountEditors(int cycles) {
+    for (int i = 0; i < cycles; ++i) {
+        bool shown = WithSheet(instance_, [](HWND sheet) {
+            SelectPage(sheet, 0);
+            HWND general = CurrentPage(sheet);
+            Click(general, IDC_ADD_ACCOUNT);
+            HWND editor = WaitForDialog(L"Connection Settings");
+            if (!editor)
+                return false;
+            PressCancel(editor);
+            WaitUntilGone(editor);
+            SendMessageW(general, WM_NULL, 0, 0); // the click's handler has ended
+            return true;
+        });
+        if (!shown)
+            return i;
+    }
+    return cycles;
+}
+
+int Soak::Launches(int cycles) {
+    _ACCOUNT_DATA* account = local_.AccountList[0];
+    for (int i = 0; i < cycles; ++i) {
+        OnLeftButtonClick(&local_, nullptr, nullptr);
+        bool done = PumpUntil(60000, [&] { return Peek(account->hLaunchThread) == nullptr; });
+        HANDLE process = Peek(account->hSessionProcess);
+        if (!done || !process)
+            return i;
+        // The next click finds this client ended, closes its handle and
+        // starts another.
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 30000);
+        devhost::ClearCalls();
+    }
+    return cycles;
+}
+
+} // namespace test
