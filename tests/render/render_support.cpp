@@ -26,24 +26,7 @@ Picture Read(Gdiplus::Bitmap& bitmap) {
 }
 
 Picture Read(HBITMAP bitmap) {
-    Picture picture;
-    BITMAP info{};
-    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info))
-        return picture;
-    picture.width = info.bmWidth;
-    picture.height = info.bmHeight;
-    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof header.bmiHeader;
-    header.bmiHeader.biWidth = picture.width;
-    header.bmiHeader.biHeight = -picture.height; // top-down
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    GetDIBits(screen, bitmap, 0, picture.height, picture.pixels.data(), &header, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return picture;
+    return test::ReadBitmap(bitmap);
 }
 
 bool Near(Gdiplus::ARGB actual, Gdiplus::ARGB expected, int tolerance) {

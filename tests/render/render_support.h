@@ -8,16 +8,11 @@
 #include <vector>
 
 #include "core/docklet.h"
+#include "pixels.h"
 
 namespace render {
 
-// Pixels as 0xAARRGGBB, row by row from the top.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<Gdiplus::ARGB> pixels;
-    Gdiplus::ARGB At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
-};
+using test::Picture;
 
 Picture Read(Gdiplus::Bitmap& bitmap);
 Picture Read(HBITMAP bitmap); // a GDI bitmap, read back through GetDIBits

@@ -4,6 +4,7 @@
 #include "core/docklet.h"
 #include "res/resource.h"
 #include "ui/font_page.h"
+#include "pixels.h"
 #include "ui_support.h"
 
 #include <commctrl.h>
@@ -32,23 +33,8 @@ struct Pixels {
 };
 
 Pixels Read(HBITMAP bitmap) {
-    Pixels pixels;
-    BITMAP info{};
-    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info))
-        return pixels;
-    pixels.width = info.bmWidth;
-    pixels.height = info.bmHeight;
-    pixels.rgb.resize(static_cast<size_t>(pixels.width) * pixels.height);
-    BITMAPINFO header{};
-    header.bmiHeader.biSize = sizeof header.bmiHeader;
-    header.bmiHeader.biWidth = pixels.width;
-    header.bmiHeader.biHeight = -pixels.height;
-    header.bmiHeader.biPlanes = 1;
-    header.bmiHeader.biBitCount = 32;
-    header.bmiHeader.biCompression = BI_RGB;
-    HDC dc = GetDC(nullptr);
-    GetDIBits(dc, bitmap, 0, static_cast<UINT>(pixels.height), pixels.rgb.data(), &header, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, dc);
+    test::Picture picture = test::ReadBitmap(bitmap);
+    Pixels pixels{picture.width, picture.height, std::move(picture.pixels)};
     for (DWORD& pixel : pixels.rgb)
         pixel &= 0xFFFFFF;
     return pixels;

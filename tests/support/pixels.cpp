@@ -1,0 +1,27 @@
+#include "pixels.h"
+#include "core/handles.h"
+
+namespace test {
+
+Picture ReadBitmap(HBITMAP bitmap) {
+    Picture picture;
+    BITMAP info{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info))
+        return picture;
+    picture.width = info.bmWidth;
+    picture.height = info.bmHeight;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+    BITMAPINFO header{};
+    header.bmiHeader.biSize = sizeof header.bmiHeader;
+    header.bmiHeader.biWidth = picture.width;
+    header.bmiHeader.biHeight = -picture.height; // top-down
+    header.bmiHeader.biPlanes = 1;
+    header.bmiHeader.biBitCount = 32;
+    header.bmiHeader.biCompression = BI_RGB;
+    WindowDC screen(nullptr);
+    GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(picture.height), picture.pixels.data(), &header,
+              DIB_RGB_COLORS);
+    return picture;
+}
+
+} // namespace test

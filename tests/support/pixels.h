@@ -1,0 +1,20 @@
+// Pictures read back for pixel checks.
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+namespace test {
+
+// Pixels as 0xAARRGGBB, row by row from the top.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<DWORD> pixels;
+    DWORD At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// A GDI bitmap, read back through GetDIBits; empty for a null or unknown bitmap.
+Picture ReadBitmap(HBITMAP bitmap);
+
+} // namespace test
