@@ -1,5 +1,6 @@
 #include "core/module_resources.h"
 #include "res/resource.h"
+#include "store/settings_file.h"
 
 #include <gdiplus.h>
 
@@ -34,6 +35,7 @@ void ReleaseModuleResources() {
             DeleteObject(bitmap);
         bitmap = nullptr;
     }
+    ReleaseSettingsMemory();
     if (g_gdiplusStarted)
         Gdiplus::GdiplusShutdown(GdiplusToken);
     g_gdiplusStarted = false;

@@ -1,6 +1,7 @@
 // What the library keeps once for all instances: the GDI+ start-up and the
-// five colour-depth bitmaps. The first instance acquires them, the last one
-// releases them; only the host's thread touches them.
+// five colour-depth bitmaps, which the first instance acquires, and the
+// settings file's read buffer. The last instance releases them all; only the
+// host's thread touches them.
 #pragma once
 #include <windows.h>
 

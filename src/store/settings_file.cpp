@@ -271,26 +271,97 @@ std::wstring_view Trimmed(const wchar_t* begin, const wchar_t* end) {
     return std::wstring_view(begin, static_cast<size_t>(end - begin));
 }
 
-// The section's entries in file order, pointing into text.
-bool ReadSectionEntries(const wchar_t* file, const wchar_t* section, std::vector<wchar_t>& text,
-                        std::vector<SectionEntry>& entries) {
-    if (!ReadList(text, SectionReadSize(file), [&](wchar_t* buffer, DWORD size) {
-            ++g_profileCalls.sectionReads;
-            return GetPrivateProfileSectionW(section, buffer, size, file);
-        }))
-        return false;
-    entries.reserve(text.size() / 64); // about one entry in a settings file's share of characters
-    for (const wchar_t* p = text.data(); *p;) {
-        size_t length = wcslen(p);
-        const wchar_t* end = p + length;
-        const wchar_t* eq = wmemchr(p, L'=', length);
-        if (eq)
-            entries.push_back({Trimmed(p, eq), Trimmed(eq + 1, end), true});
-        else
-            entries.push_back({Trimmed(p, end), std::wstring_view(), false});
-        p = end + 1;
+// The text of a section read, in memory kept from one read to the next: a
+// load or save reads the whole section, and memory the process has not
+// touched before costs here about as much again as the read itself. One
+// buffer of up to kKeptSectionChars is kept (about 550 accounts); larger ones
+// go when done. Only the host's thread loads and saves, and a second reader
+// while the buffer is out simply gets memory of its own.
+constexpr size_t kKeptSectionChars = 1 << 20;
+std::vector<wchar_t> g_keptSectionText;
+bool g_keptSectionTextOut = false;
+
+class SectionText {
+  public:
+    SectionText() {
+        if (!g_keptSectionTextOut) {
+            g_keptSectionTextOut = true;
+            kept_ = true;
+            text_.swap(g_keptSectionText);
+        }
     }
-    return true;
+    ~SectionText() {
+        if (!kept_)
+            return;
+        if (text_.capacity() <= kKeptSectionChars)
+            text_.swap(g_keptSectionText);
+        g_keptSectionTextOut = false;
+    }
+    SectionText(const SectionText&) = delete;
+    SectionText& operator=(const SectionText&) = delete;
+
+    std::vector<wchar_t>& Buffer() { return text_; }
+    const wchar_t* Data() const { return text_.data(); }
+    // Where the list's last line ends, its last character past the end (the
+    // start when the list is empty).
+    const wchar_t* End() const { return end_; }
+
+    // Reads the whole section, as GetPrivateProfileSectionW gives it.
+    bool Read(const wchar_t* file, const wchar_t* section) {
+        DWORD copied = 0;
+        if (!ReadList(text_, SectionReadSize(file), [&](wchar_t* buffer, DWORD size) {
+                ++g_profileCalls.sectionReads;
+                copied = GetPrivateProfileSectionW(section, buffer, size, file);
+                return copied;
+            }))
+            return false;
+        // The count excludes the list's final terminator; where it does not
+        // point at one, the lines are walked instead.
+        const wchar_t* begin = text_.data();
+        if (copied < text_.size() && !begin[copied] && (copied == 0 || !begin[copied - 1])) {
+            end_ = begin + copied;
+        } else {
+            end_ = begin;
+            while (*end_)
+                end_ += wcslen(end_) + 1;
+        }
+        while (end_ > begin && !end_[-1])
+            --end_;
+        return true;
+    }
+
+  private:
+    std::vector<wchar_t> text_;
+    const wchar_t* end_ = nullptr;
+    bool kept_ = false;
+};
+
+// The entry of the line at p in a section's text; gives where the next line
+// starts (at the list's final terminator: the end).
+const wchar_t* ParseEntry(const wchar_t* p, SectionEntry& entry) {
+    size_t length = wcslen(p);
+    const wchar_t* end = p + length;
+    const wchar_t* eq = wmemchr(p, L'=', length); // names are short: this stops early
+    if (eq)
+        entry = {Trimmed(p, eq), Trimmed(eq + 1, end), true};
+    else
+        entry = {Trimmed(p, end), std::wstring_view(), false};
+    return end + 1;
+}
+
+// The entries of a section's text from p on, in file order, pointing into it.
+void ParseEntries(const wchar_t* p, std::vector<SectionEntry>& entries) {
+    SectionEntry entry;
+    while (*p) {
+        p = ParseEntry(p, entry);
+        entries.push_back(entry);
+    }
+}
+
+// An entry a section write cannot carry: a line without a value or a name,
+// or a name that only non-ASCII case folding matches to ours.
+bool CannotBeWritten(const SectionEntry& e, std::wstring& folded) {
+    return !e.hasValue || e.name.empty() || (BeyondAscii(e.name) && FoldsIntoAscii(e.name, folded));
 }
 
 // ---- Loading
@@ -318,30 +389,41 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
 // A load asks for its keys in the order a save writes them, so in a file
 // this docklet wrote each key is the entry after the one found before. As
 // long as every key was found that way, the entries before it bear the names
-// asked for before, all different from it, and so the entry in its place is
-// the first of its name: no index is needed. The first key found elsewhere
-// (or not at all) builds the index of first names, used from then on.
+// asked for before, all different from it and all plain ASCII, so the entry
+// in its place is the first of its name even by the profile functions' own
+// comparison: no index is needed, and each line is parsed as its key comes.
+// The first key found elsewhere (or not at all) parses every line and builds
+// the index of first names, used from then on.
 class KeyReader {
   public:
     KeyReader(const wchar_t* file, const wchar_t* section) : file_(file), section_(section) {
         if (!IsPlainSectionName(section))
             return;
         try {
-            if (!ReadSectionEntries(file, section, text_, entries_))
+            if (!text_.Read(file, section))
                 return;
-            std::wstring folded;
-            for (const SectionEntry& entry : entries_)
-                if (BeyondAscii(entry.name) && FoldsIntoAscii(entry.name, folded))
-                    askProfile_.insert(folded);
+            nextLine_ = text_.Data();
             read_ = true;
         } catch (const std::bad_alloc&) {
             read_ = false;
         }
     }
 
-    // Whether the section was read whole, so that Entries() holds it.
-    bool Indexed() const { return read_; }
-    const std::vector<SectionEntry>& Entries() const { return entries_; }
+    // Whether the section was read whole.
+    bool ReadWhole() const { return read_; }
+    // The entry of the section's last line; false when there is none or the
+    // section was not read whole.
+    bool LastEntry(SectionEntry& entry) const {
+        if (!read_ || text_.End() == text_.Data())
+            return false;
+        const wchar_t* start = text_.End();
+        while (start > text_.Data() && start[-1])
+            --start;
+        ParseEntry(start, entry);
+        return true;
+    }
+    // The section's entries, when it was read whole (else null).
+    const std::vector<SectionEntry>* Entries() { return ParseAll() ? &entries_ : nullptr; }
 
     // The value of key from the section read: kFound with value set, kMissing
     // (the key's default applies) or kAskProfile when only the profile
@@ -351,27 +433,31 @@ class KeyReader {
     Lookup Find(const wchar_t* key, std::wstring_view& value) {
         if (!read_)
             return kAskProfile;
-        if (!askProfile_.empty()) {
-            std::wstring lower = key;
-            for (wchar_t& c : lower)
-                c = LowerAscii(c);
-            if (askProfile_.count(lower))
-                return kAskProfile;
-        }
         std::wstring_view name(key);
-        size_t at = entries_.size();
-        if (inOrder_ && next_ < entries_.size() && NoCaseEqual()(entries_[next_].name, name)) {
-            at = next_++;
+        SectionEntry entry;
+        if (inOrder_ && *nextLine_) {
+            const wchar_t* after = ParseEntry(nextLine_, entry);
+            inOrder_ = NoCaseEqual()(entry.name, name);
+            if (inOrder_)
+                nextLine_ = after;
         } else {
             inOrder_ = false;
+        }
+        if (!inOrder_) {
             if (!MakeIndex())
                 return kAskProfile;
+            if (!askProfile_.empty()) {
+                std::wstring lower = key;
+                for (wchar_t& c : lower)
+                    c = LowerAscii(c);
+                if (askProfile_.count(lower))
+                    return kAskProfile;
+            }
             auto found = index_.find(name);
             if (found == index_.end())
                 return kMissing;
-            at = found->second;
+            entry = entries_[found->second];
         }
-        const SectionEntry& entry = entries_[at];
         if (!entry.hasValue || (!entry.value.empty() && (entry.value[0] == L'"' || entry.value[0] == L'\'')))
             return kAskProfile;
         value = entry.value;
@@ -393,16 +479,40 @@ class KeyReader {
     }
 
   private:
+    // Whether every entry is parsed, parsing them all at the first call.
+    bool ParseAll() {
+        if (!read_)
+            return false;
+        if (!parsed_) {
+            try {
+                // About one entry in a settings file's share of characters.
+                entries_.reserve(static_cast<size_t>(text_.End() - text_.Data()) / 64);
+                ParseEntries(text_.Data(), entries_);
+                parsed_ = true;
+            } catch (const std::bad_alloc&) {
+                entries_.clear();
+            }
+        }
+        return parsed_;
+    }
+
     bool MakeIndex() {
         if (indexed_)
             return true;
+        if (!ParseAll())
+            return false;
         try {
+            std::wstring folded;
+            for (const SectionEntry& entry : entries_)
+                if (BeyondAscii(entry.name) && FoldsIntoAscii(entry.name, folded))
+                    askProfile_.insert(folded);
             index_.reserve(entries_.size());
             for (size_t i = 0; i < entries_.size(); ++i)
                 index_.emplace(entries_[i].name, i); // the first of equal names
             indexed_ = true;
         } catch (const std::bad_alloc&) {
             index_.clear();
+            askProfile_.clear();
         }
         return indexed_;
     }
@@ -411,10 +521,11 @@ class KeyReader {
     const wchar_t* section_;
     bool read_ = false;
     bool inOrder_ = true;
-    size_t next_ = 0;
+    const wchar_t* nextLine_ = nullptr; // in order, the line of the next key
+    bool parsed_ = false;
     bool indexed_ = false;
-    std::vector<wchar_t> text_;
-    std::vector<SectionEntry> entries_;
+    SectionText text_;
+    std::vector<SectionEntry> entries_; // once parsed, every entry
     NameIndex index_;
     std::unordered_set<std::wstring> askProfile_;
 };
@@ -579,7 +690,7 @@ long GroupOfName(std::wstring_view name, std::wstring_view& rest) {
 // How many account groups the section holds keys of: one more than the
 // highest group of a key that names an account field, never more than
 // kMaxAccounts. False when that cannot be told.
-bool GroupsHeld(const KeyReader& reader, unsigned& held) {
+bool GroupsHeld(KeyReader& reader, unsigned& held) {
     held = 0;
     std::wstring folded;
     auto see = [&](std::wstring_view name) {
@@ -594,8 +705,11 @@ bool GroupsHeld(const KeyReader& reader, unsigned& held) {
             held = static_cast<unsigned>(group) + 1;
     };
     try {
-        if (reader.Indexed()) {
-            for (const SectionEntry& entry : reader.Entries())
+        if (reader.ReadWhole()) {
+            const std::vector<SectionEntry>* entries = reader.Entries();
+            if (!entries)
+                return false;
+            for (const SectionEntry& entry : *entries)
                 see(entry.name);
         } else {
             std::vector<wchar_t> names;
@@ -612,9 +726,22 @@ bool GroupsHeld(const KeyReader& reader, unsigned& held) {
     return true;
 }
 
+// At least how many account groups the section holds, from its last line
+// alone: in a file this docklet wrote, that is the last group's last key.
+unsigned GroupsHeldByLastLine(const KeyReader& reader) {
+    SectionEntry last;
+    std::wstring_view field;
+    if (!reader.LastEntry(last) || BeyondAscii(last.name))
+        return 0;
+    long group = GroupOfName(last.name, field);
+    return group >= 0 && AccountFields().Has(field) ? static_cast<unsigned>(group) + 1 : 0;
+}
+
 // The accounts to load for the count the file gives (see settings_file.h).
-unsigned AccountsToLoad(int counted, const KeyReader& reader) {
+unsigned AccountsToLoad(int counted, KeyReader& reader) {
     unsigned count = counted < 0 ? 0 : static_cast<unsigned>(counted);
+    if (count <= kMaxAccounts && count <= GroupsHeldByLastLine(reader) + kKeylessAccounts)
+        return count; // within reach of the groups held, whatever the others
     unsigned held = 0;
     if (count > kKeylessAccounts && GroupsHeld(reader, held) &&
         (count > kMaxAccounts || count - held > kKeylessAccounts))
@@ -766,26 +893,44 @@ class CollectingSink {
 };
 
 // Whether a save would change nothing in a section this docklet wrote: its
-// entries start with the save's keys, in the save's order and with the
-// save's values (see the merge in SaveSettingsMerged).
-struct UnchangedCheck {
-    const std::vector<SectionEntry>& entries;
-    size_t next = 0;
-    bool unchanged = true;
+// lines are the save's keys, in the save's order and with the save's values,
+// then only lines a section write carries (see the merge in
+// SaveSettingsMerged). Lines are parsed only as far as they match.
+class UnchangedCheck {
+  public:
+    explicit UnchangedCheck(const wchar_t* sectionText) : next_(sectionText) {}
     void Text(const wchar_t* key, const wchar_t* text) {
-        if (!unchanged)
+        if (!unchanged_)
             return;
-        unchanged = next < entries.size() && NoCaseEqual()(entries[next].name, key) &&
-                    entries[next].value == std::wstring_view(text);
-        ++next;
+        SectionEntry entry;
+        unchanged_ = *next_ != 0;
+        if (unchanged_) {
+            next_ = ParseEntry(next_, entry);
+            unchanged_ =
+                entry.hasValue && NoCaseEqual()(entry.name, key) && entry.value == std::wstring_view(text);
+        }
     }
     void Number(const wchar_t* key, int value) {
-        if (!unchanged)
+        if (!unchanged_)
             return;
         wchar_t text[kNumberTextChars];
         NumberText(value, text);
         Text(key, text);
     }
+    // Once every key of the save was seen.
+    bool Unchanged() {
+        std::wstring folded;
+        SectionEntry entry;
+        while (unchanged_ && *next_) {
+            next_ = ParseEntry(next_, entry);
+            unchanged_ = !CannotBeWritten(entry, folded);
+        }
+        return unchanged_;
+    }
+
+  private:
+    const wchar_t* next_;
+    bool unchanged_ = true;
 };
 
 // True when a line of the file would be a comment, a line without a name or
@@ -906,20 +1051,26 @@ bool SaveSettingsMerged(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar
         if (!InspectFile(file, exactOnly, exists, plainLines))
             return false;
         exact = exact && plainLines;
-        std::vector<wchar_t> sectionText;
+        SectionText sectionText;
         std::vector<SectionEntry> entries;
         bool dropped = false;
         if (exists) {
             if (exactOnly && !SectionAppearsOnce(file, section))
                 exact = false;
-            if (!ReadSectionEntries(file, section, sectionText, entries))
+            if (!sectionText.Read(file, section))
                 return false;
+            if (!exactOnly) {
+                UnchangedCheck check(sectionText.Data());
+                VisitSavedKeys(docklet, check);
+                if (check.Unchanged())
+                    return true; // key-by-key writes would not touch the file either
+            }
+            entries.reserve(static_cast<size_t>(sectionText.End() - sectionText.Data()) / 64);
+            ParseEntries(sectionText.Data(), entries);
             std::wstring folded;
             size_t kept = 0;
             for (size_t i = 0; i < entries.size(); ++i) {
-                const SectionEntry& e = entries[i];
-                if (!e.hasValue || e.name.empty() ||
-                    (BeyondAscii(e.name) && FoldsIntoAscii(e.name, folded))) {
+                if (CannotBeWritten(entries[i], folded)) {
                     dropped = true;
                     continue;
                 }
@@ -929,15 +1080,8 @@ bool SaveSettingsMerged(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar
         }
         if ((!exact || dropped) && mode == MergeMode::Exact)
             return false;
-        if (!exactOnly) {
-            if (!dropped) {
-                UnchangedCheck check{entries};
-                VisitSavedKeys(docklet, check);
-                if (check.unchanged)
-                    return true; // key-by-key writes would not touch the file either
-            }
+        if (!exactOnly)
             VisitSavedKeys(docklet, sink);
-        }
         auto ours = sink.Keys();
 
         // Each key replaces the value of the first entry of its name, or
@@ -1062,6 +1206,11 @@ void __stdcall OnSave(_DOCKLET_DATA* docklet, char* path, char* section, BOOL) {
         WideNames names(path, section);
         SaveSettingsFile(docklet, names.file, names.section);
     });
+}
+
+void ReleaseSettingsMemory() {
+    if (!g_keptSectionTextOut)
+        std::vector<wchar_t>().swap(g_keptSectionText);
 }
 
 ProfileCallCounts ProfileCallsForTesting() {

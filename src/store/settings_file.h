@@ -61,6 +61,10 @@ void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, cons
 void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
+// Frees the memory kept between loads and saves (see settings_file.cpp), as
+// the last instance ends.
+void ReleaseSettingsMemory();
+
 // For tests: the profile function calls that loading and saving made so far
 // (section names read to check a file are not counted). Only the host's
 // thread loads and saves, so the counts are plain numbers.

@@ -23,8 +23,9 @@ template <typename F> double MedianMicroseconds(int runs, F body) {
 }
 
 // The fastest of `runs` calls of body(), in microseconds: on a shared machine
-// the least disturbed run comes closest to the cost itself.
-template <typename F> double FastestMicroseconds(int runs, F body) {
+// the least disturbed run comes closest to the cost itself. untimed() runs
+// after each call, outside the time.
+template <typename F, typename G> double FastestMicroseconds(int runs, F body, G untimed) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     double best = 0;
@@ -32,11 +33,16 @@ template <typename F> double FastestMicroseconds(int runs, F body) {
         QueryPerformanceCounter(&start);
         body();
         QueryPerformanceCounter(&end);
+        untimed();
         double time = (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart;
         if (i == 0 || time < best)
             best = time;
     }
     return best;
+}
+
+template <typename F> double FastestMicroseconds(int runs, F body) {
+    return FastestMicroseconds(runs, body, [] {});
 }
 
 void SettingsFile();      // OnSave and OnCreate against whole-section reads and writes

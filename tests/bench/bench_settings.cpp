@@ -153,11 +153,15 @@ void Measure(unsigned count) {
     double readFloor = bench::FastestMicroseconds(runs, [&] {
         GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), saved.c_str());
     });
-    double load = bench::FastestMicroseconds(runs, [&] {
-        _DOCKLET_DATA loaded;
-        LoadSettings(&loaded, path.c_str(), kSection);
-        Empty(loaded);
+    // Memory the process never touched costs here about as much as the read
+    // itself: the read into a buffer made for it shows that share.
+    double readNew = bench::FastestMicroseconds(runs, [&] {
+        std::vector<wchar_t> fresh(text.size() + 16);
+        GetPrivateProfileSectionW(section, fresh.data(), static_cast<DWORD>(fresh.size()), saved.c_str());
     });
+    _DOCKLET_DATA loaded;
+    double load = bench::FastestMicroseconds(
+        runs, [&] { LoadSettings(&loaded, path.c_str(), kSection); }, [&] { Empty(loaded); });
     double create = bench::FastestMicroseconds(runs, [&] {
         void* instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection));
         onDestroy(instance, window);
@@ -176,7 +180,8 @@ void Measure(unsigned count) {
     size_t keys = 13 + 25 * static_cast<size_t>(count);
     printf("%u accounts (%u keys, %u KB section; %d runs each):\n", count, static_cast<unsigned>(keys),
            static_cast<unsigned>(text.size() * sizeof(wchar_t) / 1024), runs);
-    printf("  floors per key: write %8.2f us   read %8.3f us\n", writeFloor / keys, readFloor / keys);
+    printf("  floors per key: write %8.2f us   read %8.3f us   (the read into new memory: %.0f us)\n",
+           writeFloor / keys, readFloor / keys, readNew);
     printf("  OnSave into a new file      %10.0f us   whole-section write %8.0f us   ratio %6.1f\n", saveNew,
            writeFloor, saveNew / writeFloor);
     if (keyByKey > 0)

@@ -218,4 +218,57 @@ TEST(SaveIdentity, LargeSavesWriteTheSectionOnceAndKeepEveryKey) {
                                       "account " + std::to_string(i));
 }
 
+// Past 20 accounts a save that changes nothing writes nothing, unless the
+// section holds a line that a section write would drop: then it is written,
+// as any other save of that size would write it.
+TEST(SaveIdentity, LargeUnchangedSavesWriteOnlyToDropWhatTheyCannotCarry) {
+    struct Case {
+        const char* what;
+        std::string from, to; // the edit of the saved file
+        unsigned writes;
+        const char* gone; // a line the save takes out
+    };
+    const Case cases[] = {
+        {"as saved", "", "", 0, nullptr},
+        {"a line without a value after the keys", "\r\n[Other]", "\r\nbare\r\n[Other]", 1, "bare\r\n"},
+        {"our empty key without its '='", "A0-ComputerName=\r\n", "A0-ComputerName\r\n", 1,
+         "A0-ComputerName\r\n"},
+    };
+    test::TempFolder folder;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring file = folder.File((L"unchanged" + std::to_wstring(n++) + L".ini").c_str());
+        test::WriteBytes(file, "[Docklet_1]\r\n[Other]\r\ny=2\r\n");
+        Docklet d;
+        store_test::FillDistinct(d, 25);
+        d.AccountList[0]->ComputerName[0] = 0;
+        std::string path = test::Narrow(file);
+        OnSave(&d, &path[0], const_cast<char*>(kSection), TRUE);
+        std::vector<unsigned char> bytes = test::ReadBytes(file);
+        std::string text(bytes.begin(), bytes.end());
+        if (!c.from.empty()) {
+            size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, c.from.size(), c.to);
+            test::WriteBytes(file, text);
+        }
+        ProfileCallCounts before = ProfileCallsForTesting();
+        OnSave(&d, &path[0], const_cast<char*>(kSection), TRUE);
+        ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+        EXPECT_EQ(calls.sectionReads, 1u);
+        EXPECT_EQ(calls.sectionWrites, c.writes);
+        EXPECT_EQ(calls.keyWrites, 0u);
+        bytes = test::ReadBytes(file);
+        std::string after(bytes.begin(), bytes.end());
+        if (c.gone) {
+            EXPECT_EQ(after.find(c.gone), std::string::npos);
+        }
+        Docklet loaded;
+        LoadSettings(&loaded, path.c_str(), kSection);
+        ASSERT_EQ(loaded.AccountList.GetCount(), 25u);
+        store_test::ExpectSameAccount(*loaded.AccountList[0], *d.AccountList[0], "account 0");
+    }
+}
+
 } // namespace

@@ -324,6 +324,16 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
          "[Docklet_1]\r\nAccounts=" + std::to_string(kKeylessAccounts + 1) +
              "\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n",
          kKeylessAccounts + 1, 1},
+        // The last line alone may show the count within reach; a group
+        // before it may too.
+        {"count just past the reach of the last line's group",
+         "[Docklet_1]\r\nAccounts=" + std::to_string(kKeylessAccounts + 151) +
+             "\r\nCurrentAccount=0\r\nA0-AccountName=One\r\nA149-Top=5\r\n",
+         150, 0},
+        {"count within the reach of a group before the last line",
+         "[Docklet_1]\r\nAccounts=" + std::to_string(kKeylessAccounts + 150) +
+             "\r\nCurrentAccount=0\r\nA149-Top=5\r\nA0-AccountName=One\r\n",
+         kKeylessAccounts + 150, 0},
         {"count past the maximum over a group past it",
          "[Docklet_1]\r\nAccounts=2147483647\r\nCurrentAccount=1\r\nA20000-AccountName=Far\r\n", kMaxAccounts,
          1},
@@ -351,6 +361,25 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
         for (unsigned i = 0; i < d.AccountList.GetCount(); ++i)
             ASSERT_NE(d.AccountList[i], nullptr);
     }
+}
+
+TEST_F(Settings, ALoadReadsOnlyItsOwnSectionAfterALargerOne) {
+    // The read buffer is kept from one load to the next: what a larger
+    // section left in it must not count, here by the rule for damaged counts.
+    Docklet large;
+    store_test::FillDistinct(large, 150);
+    Save(large, folder.FileA(L"large.ini"));
+    Docklet d;
+    Load(d, folder.FileA(L"large.ini"));
+    ASSERT_EQ(d.AccountCount, 150u);
+    // Another section makes the file, and so the buffer read into, about
+    // half the size of the larger section's text.
+    Load(d, HandWritten("[Docklet_1]\r\nAccounts=" + std::to_string(kKeylessAccounts + 2) +
+                        "\r\nA0-AccountName=One\r\n[Other]\r\nFiller=" +
+                        std::string(test::ReadBytes(folder.File(L"large.ini")).size() / 2, 'x') + "\r\n"));
+    EXPECT_EQ(d.AccountCount, 1u);
+    ASSERT_EQ(d.AccountList.GetCount(), 1u);
+    EXPECT_STREQ(d.AccountList[0]->AccountName, L"One");
 }
 
 TEST_F(Settings, IndexesOutsideTheTablesAreKeptAsStored) {
