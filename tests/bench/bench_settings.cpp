@@ -7,10 +7,12 @@
 // as the least disturbed run on a shared machine.
 //
 // OnSave is timed three ways: into a new file, over its own earlier save with
-// every account changed (two states saved in turn), and over an unchanged
-// save. The loads read a file whose time is set an hour back, as a dock
-// start finds it (the profile functions re-read files written in the last
-// two seconds at every call).
+// every account changed (two states saved in turn, next to the section
+// written over the file the same way), and over an unchanged save. The loads
+// read a file whose time is set an hour back, as a dock start finds it (the
+// profile functions re-read files written in the last two seconds at every
+// call). The read is shown into memory made for it too: memory the process
+// never touched costs here about as much as the read itself.
 #include "bench.h"
 #include "core/docklet.h"
 #include "store/account.h"
@@ -147,14 +149,27 @@ void Measure(unsigned count) {
         std::wstring file = folder.File((L"floor" + std::to_wstring(fileNumber++) + L".ini").c_str());
         WritePrivateProfileSectionW(section, text.data(), file.c_str());
     });
+    // A changed save writes over a file just written, which the profile
+    // functions read again first: the same two texts written in turn over
+    // one file are that floor.
+    std::wstring over = folder.File(L"over.ini");
+    WritePrivateProfileSectionW(section, text.data(), over.c_str());
+    std::vector<wchar_t> otherText;
+    {
+        std::string otherPath = folder.FileA(L"other.ini");
+        onSave(&other, &otherPath[0], const_cast<char*>(kSection), TRUE);
+        otherText = SectionText(test::Wide(otherPath), section);
+    }
+    int overTurn = 0;
+    double writeOverFloor = bench::FastestMicroseconds(runs, [&] {
+        WritePrivateProfileSectionW(section, ++overTurn % 2 ? otherText.data() : text.data(), over.c_str());
+    });
 
     AgeFile(saved);
     std::vector<wchar_t> buffer(text.size() + 16);
     double readFloor = bench::FastestMicroseconds(runs, [&] {
         GetPrivateProfileSectionW(section, buffer.data(), static_cast<DWORD>(buffer.size()), saved.c_str());
     });
-    // Memory the process never touched costs here about as much as the read
-    // itself: the read into a buffer made for it shows that share.
     double readNew = bench::FastestMicroseconds(runs, [&] {
         std::vector<wchar_t> fresh(text.size() + 16);
         GetPrivateProfileSectionW(section, fresh.data(), static_cast<DWORD>(fresh.size()), saved.c_str());
@@ -186,7 +201,9 @@ void Measure(unsigned count) {
            writeFloor, saveNew / writeFloor);
     if (keyByKey > 0)
         printf("  key by key into a new file  %10.0f us   ratio %6.1f\n", keyByKey, keyByKey / writeFloor);
-    printf("  OnSave, every account changed %8.0f us   ratio %6.1f\n", saveChanged, saveChanged / writeFloor);
+    printf("  OnSave, every account changed %8.0f us   ratio %6.1f   section write over the file %8.0f us   "
+           "ratio %6.1f\n",
+           saveChanged, saveChanged / writeFloor, writeOverFloor, saveChanged / writeOverFloor);
     printf("  OnSave, nothing changed     %10.0f us   ratio %6.1f   to the read %6.1f\n", saveSame,
            saveSame / writeFloor, saveSame / readFloor);
     printf("  OnCreate                    %10.0f us   whole-section read  %8.0f us   ratio %6.1f\n", create,
