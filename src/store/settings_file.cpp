@@ -75,20 +75,27 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
     v.Number(L"ServerAuthentication", a.ServerAuthentication);
 }
 
-// "A<index>-<field>", cut at the buffer. Made by hand: a load or save names
-// 25 keys per account, and a formatted print for each was a good part of
-// their time.
-void AccountKey(wchar_t (&key)[kKeyChars], unsigned index, const wchar_t* field) {
-    wchar_t digits[12];
+// The decimal digits of value at out (room for 10), without a terminator;
+// gives how many. Key names and numbers are made by hand: a load or save
+// names 25 keys per account, and a formatted print for each was a good part
+// of their time.
+size_t PutDecimal(wchar_t* out, unsigned value) {
+    wchar_t digits[10];
     size_t n = 0;
     do {
-        digits[n++] = static_cast<wchar_t>(L'0' + index % 10);
-        index /= 10;
-    } while (index);
+        digits[n++] = static_cast<wchar_t>(L'0' + value % 10);
+        value /= 10;
+    } while (value);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = digits[n - 1 - i];
+    return n;
+}
+
+// "A<index>-<field>", cut at the buffer.
+void AccountKey(wchar_t (&key)[kKeyChars], unsigned index, const wchar_t* field) {
     size_t at = 0;
     key[at++] = L'A';
-    while (n)
-        key[at++] = digits[--n];
+    at += PutDecimal(key + at, index);
     key[at++] = L'-';
     while (*field && at < kKeyChars - 1)
         key[at++] = *field++;
@@ -300,7 +307,6 @@ class SectionText {
     SectionText(const SectionText&) = delete;
     SectionText& operator=(const SectionText&) = delete;
 
-    std::vector<wchar_t>& Buffer() { return text_; }
     const wchar_t* Data() const { return text_.data(); }
     // Where the list's last line ends, its last character past the end (the
     // start when the list is empty).
@@ -842,17 +848,10 @@ struct KeyByKeySink {
 // value as signed decimal text, as _itow_s in radix 10 writes it.
 void NumberText(int value, wchar_t (&text)[kNumberTextChars]) {
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-    wchar_t digits[12];
-    size_t n = 0;
-    do {
-        digits[n++] = static_cast<wchar_t>(L'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
     size_t at = 0;
     if (value < 0)
         text[at++] = L'-';
-    while (n)
-        text[at++] = digits[--n];
+    at += PutDecimal(text + at, magnitude);
     text[at] = 0;
 }
 

@@ -463,13 +463,8 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
     // waits for the rest of its 5000 ms.
     std::wstring record;
     ASSERT_TRUE(test::PumpUntil(60000, [&] {
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW(records.File(L"*.rdp").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return false;
-        FindClose(find);
-        record = found.cFileName;
-        return true;
+        record = test::FirstFileName(records.File(L"*.rdp"));
+        return !record.empty();
     }));
     ASSERT_TRUE(test::FileExists(path));
 

@@ -75,6 +75,23 @@ bool FileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+std::wstring FirstFileName(const std::wstring& pattern) {
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(pattern.c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    FindClose(find);
+    return found.cFileName;
+}
+
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (wchar_t* slash = wcsrchr(path, L'\\'))
+        slash[1] = 0;
+    return path;
+}
+
 HMODULE PelorinDll() {
     static HMODULE module = LoadLibraryW(Wide(PELORIN_DLL_PATH).c_str());
     return module;

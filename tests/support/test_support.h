@@ -27,6 +27,11 @@ std::wstring Wide(const std::string& text);
 std::vector<unsigned char> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 bool FileExists(const std::wstring& path);
+// The name of the first file that pattern (a path with wildcards) finds, or
+// empty text.
+std::wstring FirstFileName(const std::wstring& pattern);
+// The folder of the test program, with its backslash: the host's folder.
+std::wstring ProgramFolder();
 
 // The real Pelorin.dll of this build, loaded once into the test program.
 HMODULE PelorinDll();

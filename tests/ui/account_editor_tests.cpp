@@ -719,13 +719,8 @@ TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
     test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
     std::wstring record;
     ASSERT_TRUE(test::PumpUntil(60000, [&] {
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW(records.File(L"*.rdp").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return false;
-        FindClose(find);
-        record = found.cFileName;
-        return true;
+        record = test::FirstFileName(records.File(L"*.rdp"));
+        return !record.empty();
     })) << "the client never got a connection file";
     std::vector<unsigned char> bytes;
     test::PumpUntil(10000, [&] { return !(bytes = test::ReadBytes(records.File(record.c_str()))).empty(); });

@@ -12,17 +12,9 @@ using test::ConfiguredDocklet;
 
 const int kIconsPage = 1;
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (wchar_t* slash = wcsrchr(path, L'\\'))
-        slash[1] = 0;
-    return path;
-}
-
 // An image of the images folder, as the docklet resolves it.
 std::wstring Icon(const wchar_t* name) {
-    return ProgramFolder() + L"Docklets\\Pelorin\\icons\\" + name;
+    return test::ProgramFolder() + L"Docklets\\Pelorin\\icons\\" + name;
 }
 
 HBITMAP Preview(HWND page, int id) {
