@@ -12,11 +12,15 @@
 // read a file whose time is set an hour back, as a dock start finds it (the
 // profile functions re-read files written in the last two seconds at every
 // call). The read is shown into memory made for it too: memory the process
-// never touched costs here about as much as the read itself.
+// never touched costs here about as much as the read itself. OnCreate is
+// timed without the OnDestroy that follows it, and at 200 accounts its steps
+// are timed one by one as well.
 #include "bench.h"
 #include "core/docklet.h"
-#include "store/account.h"
+#include "core/module_resources.h"
 #include "core/text.h"
+#include "render/icon_refresh.h"
+#include "store/account.h"
 #include "store/settings_file.h"
 #include "test_support.h"
 
@@ -102,13 +106,49 @@ std::vector<wchar_t> SectionText(const std::wstring& file, const wchar_t* sectio
     return text;
 }
 
+// OnCreate's steps one by one on the file of `path`, in the order OnCreate
+// takes them, each the fastest of its runs; the teardown is timed apart.
+void MeasureCreationSteps(const std::string& path, int runs) {
+    HWND window = test::MakeDockletWindow();
+    HMODULE module = test::PelorinDll();
+    double acquire = bench::FastestMicroseconds(
+        runs, [&] { AcquireModuleResources(module); }, [] { ReleaseModuleResources(); });
+    AcquireModuleResources(module);
+    _DOCKLET_DATA docklet;
+    docklet.hwndDocklet = window;
+    double load = bench::FastestMicroseconds(
+        runs, [&] { LoadSettings(&docklet, path.c_str(), kSection); }, [&] { Empty(docklet); });
+    LoadSettings(&docklet, path.c_str(), kSection);
+    double images = bench::FastestMicroseconds(runs, [&] { LoadDockletImages(&docklet); });
+    double refresh = bench::FastestMicroseconds(runs, [&] { RefreshDockIcon(&docklet); });
+    double release = bench::FastestMicroseconds(
+        runs,
+        [&] {
+            Empty(docklet);
+            ReleaseModuleResources();
+        },
+        [&] {
+            AcquireModuleResources(module);
+            LoadSettings(&docklet, path.c_str(), kSection);
+        });
+    Empty(docklet);
+    ReleaseModuleResources();
+    printf(
+        "  OnCreate's steps: module resources %.0f us, LoadSettings %.0f us, images and menu bitmap %.0f us,"
+        " icon refresh %.0f us; the records and module resources released %.0f us\n",
+        acquire, load, images, refresh, release);
+    devhost::ResetStates();
+    devhost::ClearCalls();
+    DestroyWindow(window);
+}
+
 void Measure(unsigned count) {
     test::TempFolder folder;
     auto onCreate = test::DllExport<OnCreateProc>("OnCreate");
     auto onSave = test::DllExport<OnSaveProc>("OnSave");
     auto onDestroy = test::DllExport<OnDestroyProc>("OnDestroy");
     HWND window = test::MakeDockletWindow();
-    const int runs = count > 2000 ? 1 : count > 200 ? 3 : count > 100 ? 7 : 15;
+    const int runs = count > 2000 ? 1 : count > 200 ? 3 : 15;
     wchar_t section[32];
     AnsiToWide(section, kSection);
 
@@ -177,18 +217,18 @@ void Measure(unsigned count) {
     _DOCKLET_DATA loaded;
     double load = bench::FastestMicroseconds(
         runs, [&] { LoadSettings(&loaded, path.c_str(), kSection); }, [&] { Empty(loaded); });
-    double create = bench::FastestMicroseconds(runs, [&] {
-        void* instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection));
-        onDestroy(instance, window);
-    });
+    void* instance = nullptr;
+    double create = bench::FastestMicroseconds(
+        runs, [&] { instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection)); },
+        [&] { onDestroy(instance, window); });
     // What OnCreate does besides loading: the same with a section of no keys.
     std::string empty = folder.FileA(L"empty.ini");
     test::WriteBytes(test::Wide(empty), std::string("[") + kSection + "]\r\n");
     AgeFile(test::Wide(empty));
-    double createEmpty = bench::FastestMicroseconds(runs, [&] {
-        void* instance = onCreate(window, test::PelorinDll(), &empty[0], const_cast<char*>(kSection));
-        onDestroy(instance, window);
-    });
+    double createEmpty = bench::FastestMicroseconds(
+        runs,
+        [&] { instance = onCreate(window, test::PelorinDll(), &empty[0], const_cast<char*>(kSection)); },
+        [&] { onDestroy(instance, window); });
     devhost::ResetStates();
     devhost::ClearCalls();
 
@@ -211,6 +251,8 @@ void Measure(unsigned count) {
     printf("  LoadSettings alone          %10.0f us   ratio %6.1f\n", load, load / readFloor);
     printf("  OnCreate less OnCreate of an empty section (%.0f us) %8.0f us   ratio %6.1f\n", createEmpty,
            create - createEmpty, (create - createEmpty) / readFloor);
+    if (count == 200)
+        MeasureCreationSteps(path, runs);
     Empty(docklet);
     Empty(other);
     DestroyWindow(window);
