@@ -18,12 +18,16 @@
 // are timed one by one as well.
 #include "bench.h"
 #include "core/docklet.h"
+#include "core/handles.h"
+#include "core/host_services.h"
 #include "core/module_resources.h"
 #include "core/text.h"
 #include "render/icon_refresh.h"
 #include "store/account.h"
 #include "store/settings_file.h"
 #include "test_support.h"
+
+#include <gdiplus.h>
 
 #include <cstdio>
 #include <string>
@@ -121,6 +125,11 @@ void MeasureCreationSteps(const std::string& path, int runs) {
         runs, [&] { LoadSettings(&docklet, path.c_str(), kSection); }, [&] { Empty(docklet); });
     LoadSettings(&docklet, path.c_str(), kSection);
     double images = bench::FastestMicroseconds(runs, [&] { LoadDockletImages(&docklet); });
+    // Of that, the host's load of the menu image.
+    char menuImage[MAX_PATH * 2];
+    WideToAnsi(menuImage, docklet.IconMenu);
+    double hostLoad = bench::FastestMicroseconds(
+        runs, [&] { GdiplusOwner<Gdiplus::Image>(host::DockletLoadGDIPlusImage(menuImage)); });
     double refresh = bench::FastestMicroseconds(runs, [&] { RefreshDockIcon(&docklet); });
     double release = bench::FastestMicroseconds(
         runs,
@@ -135,9 +144,10 @@ void MeasureCreationSteps(const std::string& path, int runs) {
     Empty(docklet);
     ReleaseModuleResources();
     printf(
-        "  OnCreate's steps: module resources %.0f us, LoadSettings %.0f us, images and menu bitmap %.0f us,"
-        " icon refresh %.0f us; the records and module resources released %.0f us\n",
-        acquire, load, images, refresh, release);
+        "  OnCreate's steps: module resources %.0f us, LoadSettings %.0f us, images and menu bitmap %.0f us"
+        " (the host's image load %.0f us), icon refresh %.0f us; the records and module resources released"
+        " %.0f us\n",
+        acquire, load, images, hostLoad, refresh, release);
     devhost::ResetStates();
     devhost::ClearCalls();
     DestroyWindow(window);
