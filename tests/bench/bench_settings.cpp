@@ -8,14 +8,14 @@
 //
 // OnSave is timed four ways: into a new file; over its own earlier save with
 // every account changed (two states saved in turn, next to the section
-// written over the file the same way), once right after that save and once
-// with the file's time set back; and over an unchanged save. The loads
-// read a file whose time is set an hour back, as a dock start finds it (the
-// profile functions re-read files written in the last two seconds at every
-// call). The read is shown into memory made for it too: memory the process
-// never touched costs here about as much as the read itself. OnCreate is
-// timed without the OnDestroy that follows it, and at 200 accounts its steps
-// are timed one by one as well.
+// written over the file the same way), once right after that save and (up to
+// 2000 accounts) once with the file's time set back; and over an unchanged
+// save. The loads read a file whose time is set an hour back, as a dock start
+// finds it (the profile functions re-read files written in the last two
+// seconds at every call). The read is shown into memory made for it too:
+// memory the process never touched costs here about as much as the read
+// itself. OnCreate is timed without the OnDestroy that follows it, and at 200
+// accounts its steps are timed one by one as well.
 #include "bench.h"
 #include "core/docklet.h"
 #include "core/handles.h"
@@ -179,11 +179,17 @@ void Measure(unsigned count) {
     double saveChanged = bench::FastestMicroseconds(
         runs, [&] { onSave(++turn % 2 ? &other : &docklet, &path[0], const_cast<char*>(kSection), TRUE); });
     // The same over a save the dock made earlier, as a change made later in
-    // the day finds the file (the profile functions then read it from memory).
-    AgeFile(test::Wide(path));
-    double saveChangedAged = bench::FastestMicroseconds(
-        runs, [&] { onSave(++turn % 2 ? &other : &docklet, &path[0], const_cast<char*>(kSection), TRUE); },
-        [&] { AgeFile(test::Wide(path)); });
+    // the day finds the file (the profile functions then read it from memory);
+    // not for 10000 accounts, where each such write takes minutes.
+    const bool overOlder = count <= 2000;
+    double saveChangedAged = 0;
+    if (overOlder) {
+        AgeFile(test::Wide(path));
+        saveChangedAged = bench::FastestMicroseconds(
+            runs,
+            [&] { onSave(++turn % 2 ? &other : &docklet, &path[0], const_cast<char*>(kSection), TRUE); },
+            [&] { AgeFile(test::Wide(path)); });
+    }
     _DOCKLET_DATA* last = turn % 2 ? &other : &docklet;
     onSave(last, &path[0], const_cast<char*>(kSection), TRUE);
     AgeFile(test::Wide(path)); // as the dock's next save finds it
@@ -221,14 +227,17 @@ void Measure(unsigned count) {
     double writeOverFloor = bench::FastestMicroseconds(runs, [&] {
         WritePrivateProfileSectionW(section, ++overTurn % 2 ? otherText.data() : text.data(), over.c_str());
     });
-    AgeFile(over);
-    double writeOverAgedFloor = bench::FastestMicroseconds(
-        runs,
-        [&] {
-            WritePrivateProfileSectionW(section, ++overTurn % 2 ? otherText.data() : text.data(),
-                                        over.c_str());
-        },
-        [&] { AgeFile(over); });
+    double writeOverAgedFloor = 0;
+    if (overOlder) {
+        AgeFile(over);
+        writeOverAgedFloor = bench::FastestMicroseconds(
+            runs,
+            [&] {
+                WritePrivateProfileSectionW(section, ++overTurn % 2 ? otherText.data() : text.data(),
+                                            over.c_str());
+            },
+            [&] { AgeFile(over); });
+    }
 
     AgeFile(saved);
     std::vector<wchar_t> buffer(text.size() + 16);
@@ -269,10 +278,12 @@ void Measure(unsigned count) {
     printf("  OnSave, every account changed %8.0f us   ratio %6.1f   section write over the file %8.0f us   "
            "ratio %6.1f\n",
            saveChanged, saveChanged / writeFloor, writeOverFloor, saveChanged / writeOverFloor);
-    printf("  the same over an older save %10.0f us   ratio %6.1f   section write over that file %8.0f us   "
-           "ratio %6.1f\n",
-           saveChangedAged, saveChangedAged / writeFloor, writeOverAgedFloor,
-           saveChangedAged / writeOverAgedFloor);
+    if (overOlder)
+        printf(
+            "  the same over an older save %10.0f us   ratio %6.1f   section write over that file %8.0f us   "
+            "ratio %6.1f\n",
+            saveChangedAged, saveChangedAged / writeFloor, writeOverAgedFloor,
+            saveChangedAged / writeOverAgedFloor);
     printf("  OnSave, nothing changed     %10.0f us   ratio %6.1f   to the read %6.1f\n", saveSame,
            saveSame / writeFloor, saveSame / readFloor);
     printf("  OnCreate                    %10.0f us   whole-section read  %8.0f us   ratio %6.1f\n", create,
