@@ -19,7 +19,7 @@ struct SoakRound {
 };
 
 TEST(Soak, EverydayWorkLeavesMemoryAndHandlesFlat) {
-    const long kMaxGrowthBytes = 3 * 1024 * 1024;
+    const long kMaxGrowthBytes = 1024 * 1024;
     const long kMaxExtraHandles = 5; // below the cycles of every round
     const SoakRound rounds[] = {
         {"icon refreshes", 300, [](test::Soak& s, int n) { return s.IconRefreshes(n); }},

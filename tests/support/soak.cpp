@@ -169,6 +169,9 @@ int Soak::Launches(int cycles) {
         HANDLE process = Peek(account->hSessionProcess);
         if (!done || !process)
             return i;
+        // The worker has let go of the account; waiting for its thread to
+        // end as well keeps a thread on its way out from being counted.
+        StopLaunches(&local_);
         // The next click finds this client ended, closes its handle and
         // starts another.
         TerminateProcess(process, 0);
