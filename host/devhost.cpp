@@ -99,14 +99,6 @@ std::wstring Wide(const std::string& text) {
     return buffer;
 }
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (wchar_t* slash = wcsrchr(path, L'\\'))
-        slash[1] = 0;
-    return path;
-}
-
 // The icon as the dock shows it: the image, the overlay on top.
 std::unique_ptr<Gdiplus::Bitmap> Compose(HWND window, int size) {
     auto canvas = std::make_unique<Gdiplus::Bitmap>(size, size, PixelFormat32bppARGB);
@@ -453,9 +445,9 @@ Options ParseOptions() {
     }
     LocalFree(argv);
     if (options.ini.empty())
-        options.ini = ProgramFolder() + L"devhost.ini";
+        options.ini = devhost::ProgramFolder() + L"devhost.ini";
     if (options.docklet.empty())
-        options.docklet = ProgramFolder() + L"Docklets\\Pelorin\\Pelorin.dll";
+        options.docklet = devhost::ProgramFolder() + L"Docklets\\Pelorin\\Pelorin.dll";
     if (options.sections.empty())
         options.sections.push_back(L"Docklet1");
     return options;

@@ -49,13 +49,10 @@ void Changed(HWND hwnd) {
         listener(hwnd);
 }
 
-std::string ProgramFolder() {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (wchar_t* slash = wcsrchr(path, L'\\'))
-        slash[1] = 0;
+std::string NarrowProgramFolder() {
     char narrow[MAX_PATH * 2] = "";
-    WideCharToMultiByte(CP_ACP, 0, path, -1, narrow, sizeof narrow, nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, 0, devhost::ProgramFolder().c_str(), -1, narrow, sizeof narrow, nullptr,
+                        nullptr);
     return narrow;
 }
 
@@ -118,9 +115,17 @@ void SetRelativeFolder(const std::string& folder) {
     State().relative = folder;
 }
 
+std::wstring ProgramFolder() {
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    if (wchar_t* slash = wcsrchr(path, L'\\'))
+        slash[1] = 0;
+    return path;
+}
+
 std::string RootFolder() {
     Locked lock;
-    return State().root.empty() ? ProgramFolder() : State().root;
+    return State().root.empty() ? NarrowProgramFolder() : State().root;
 }
 
 std::string RelativeFolder() {

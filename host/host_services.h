@@ -45,6 +45,8 @@ void ResetStates();
 void SetRootFolder(const std::string& folder);
 void SetRelativeFolder(const std::string& folder);
 std::string RootFolder();
+// The folder of the running program, with its backslash.
+std::wstring ProgramFolder();
 std::string RelativeFolder();
 
 // Scripted answer of DockletBrowseForImage; without one the host shows a file dialog.

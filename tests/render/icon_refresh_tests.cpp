@@ -35,7 +35,7 @@ class IconRefresh : public ::testing::Test {
 };
 
 TEST_F(IconRefresh, ResolveImagePathExpandsDefaultNamesAndLeadingDots) {
-    const std::wstring host = test::ProgramFolder();
+    const std::wstring host = devhost::ProgramFolder();
     struct Case {
         const wchar_t* stored;
         const wchar_t* defaultName;
@@ -67,7 +67,7 @@ TEST_F(IconRefresh, ResolvedPathThatWouldNotFitLeavesTheFieldAsItWas) {
     // <host folder>Docklets\Pelorin\<folder>\background.png is exactly 269 characters
     // with this folder; one more character does not fit.
     const size_t fixed =
-        test::ProgramFolder().size() + wcslen(L"Docklets\\Pelorin\\") + 1 + wcslen(L"background.png");
+        devhost::ProgramFolder().size() + wcslen(L"Docklets\\Pelorin\\") + 1 + wcslen(L"background.png");
     ASSERT_LT(fixed, 260u);
     for (size_t extra : {0, 1, 200}) {
         std::wstring folder(269 - fixed + extra, L'f');
@@ -103,7 +103,7 @@ TEST_F(IconRefresh, LoadDockletImagesGivesTheIconImageAndRebuildsTheMenuBitmap) 
 
     // No selection: the docklet's own image.
     LoadDockletImages(docklet.get());
-    const std::wstring icons = test::ProgramFolder() + L"Docklets\\Pelorin\\icons\\";
+    const std::wstring icons = devhost::ProgramFolder() + L"Docklets\\Pelorin\\icons\\";
     EXPECT_EQ(std::wstring(docklet->BackgroundImage), icons + L"background.png");
     EXPECT_EQ(LastText("DockletSetImageFile"), test::Narrow(icons + L"background.png"));
     EXPECT_EQ(GetObjectType(old), 0u) << "the old menu bitmap is deleted";
@@ -225,7 +225,7 @@ TEST_F(IconRefresh, OnCreateShowsImageLabelAndOverlay) {
     typedef void(__stdcall * OnDestroyProc)(void*, HWND);
     void* instance = test::DllExport<OnCreateProc>("OnCreate")(window, test::PelorinDll(), nullptr, nullptr);
     ASSERT_NE(instance, nullptr);
-    const std::wstring icons = test::ProgramFolder() + L"Docklets\\Pelorin\\icons\\";
+    const std::wstring icons = devhost::ProgramFolder() + L"Docklets\\Pelorin\\icons\\";
     devhost::IconState state = devhost::StateOf(window);
     EXPECT_EQ(state.label, "No accounts configured");
     EXPECT_EQ(state.image, test::Narrow(icons + L"background.png"));

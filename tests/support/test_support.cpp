@@ -84,14 +84,6 @@ std::wstring FirstFileName(const std::wstring& pattern) {
     return found.cFileName;
 }
 
-std::wstring ProgramFolder() {
-    wchar_t path[MAX_PATH] = L"";
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    if (wchar_t* slash = wcsrchr(path, L'\\'))
-        slash[1] = 0;
-    return path;
-}
-
 HMODULE PelorinDll() {
     static HMODULE module = LoadLibraryW(Wide(PELORIN_DLL_PATH).c_str());
     return module;

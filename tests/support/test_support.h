@@ -30,8 +30,6 @@ bool FileExists(const std::wstring& path);
 // The name of the first file that pattern (a path with wildcards) finds, or
 // empty text.
 std::wstring FirstFileName(const std::wstring& pattern);
-// The folder of the test program, with its backslash: the host's folder.
-std::wstring ProgramFolder();
 
 // The real Pelorin.dll of this build, loaded once into the test program.
 HMODULE PelorinDll();

@@ -14,7 +14,7 @@ const int kIconsPage = 1;
 
 // An image of the images folder, as the docklet resolves it.
 std::wstring Icon(const wchar_t* name) {
-    return test::ProgramFolder() + L"Docklets\\Pelorin\\icons\\" + name;
+    return devhost::ProgramFolder() + L"Docklets\\Pelorin\\icons\\" + name;
 }
 
 HBITMAP Preview(HWND page, int id) {
