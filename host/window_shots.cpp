@@ -1,6 +1,6 @@
 // Screenshots of the windows a docklet opens; see window_shots.h.
 #include "window_shots.h"
-#include "core/handles.h"
+#include "ground/handles.h"
 
 #include <commctrl.h>
 #include <gdiplus.h>

@@ -1,11 +1,11 @@
 #include "launch/launch_worker.h"
-#include "core/docklet.h"
-#include "core/exports.h"
-#include "core/handles.h"
-#include "core/host_services.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "ground/contained.h"
+#include "ground/handles.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
 #include "launch/connection_file.h"
-#include "store/account.h"
+#include "ground/account.h"
 
 #include <shellapi.h>
 

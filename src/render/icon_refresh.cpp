@@ -1,7 +1,7 @@
 #include "render/icon_refresh.h"
-#include "core/docklet.h"
-#include "core/host_services.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
 #include "render/label_overlay.h"
 #include "render/menu_bitmap.h"
 

@@ -1,6 +1,6 @@
 #include "render/label_overlay.h"
-#include "core/docklet.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "ground/text.h"
 
 #include <new>
 

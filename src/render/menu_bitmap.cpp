@@ -1,7 +1,7 @@
 #include "render/menu_bitmap.h"
-#include "core/handles.h"
-#include "core/host_services.h"
-#include "core/text.h"
+#include "ground/handles.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
 #include "render/label_overlay.h"
 
 #include <gdiplus.h>

@@ -30,18 +30,18 @@
 #define IDC_ABOUT_PICTURE 1003
 
 // Page icons (decorations at the top left of the configuration pages and beside their groups).
-#define IDI_SETTINGS_GENERAL 120  // General Settings page (112): a label tag
-#define IDI_SERVER_AUTH 121       // account Advanced page (110): a shield with a padlock
-#define IDI_SETTINGS_FONT 122     // Font page (111): a letter A
-#define IDI_DISPLAY 123           // account Display page (106) and dialog 137: a monitor
-#define IDI_KEYBOARD 124          // Local Resources page (107), "Keyboard"
-#define IDI_SOUND 125             // Local Resources page (107), top: a speaker
-#define IDI_SETTINGS_ICONS 126    // Icons page (114): pictures
-#define IDI_EXPERIENCE 127        // account Experience page (109): a speed gauge
-#define IDI_ACCOUNT 128           // account General page (103): a user at a computer
-#define IDI_DEVICES 129           // Local Resources page (107), "Local devices & resources": a drive
-#define IDI_COLORS 130            // account Display page (106), "Colors": a palette
-#define IDI_PROGRAMS 131          // account Programs page (108): a program window
+#define IDI_SETTINGS_GENERAL 120 // General Settings page (112): a label tag
+#define IDI_SERVER_AUTH 121      // account Advanced page (110): a shield with a padlock
+#define IDI_SETTINGS_FONT 122    // Font page (111): a letter A
+#define IDI_DISPLAY 123          // account Display page (106) and dialog 137: a monitor
+#define IDI_KEYBOARD 124         // Local Resources page (107), "Keyboard"
+#define IDI_SOUND 125            // Local Resources page (107), top: a speaker
+#define IDI_SETTINGS_ICONS 126   // Icons page (114): pictures
+#define IDI_EXPERIENCE 127       // account Experience page (109): a speed gauge
+#define IDI_ACCOUNT 128          // account General page (103): a user at a computer
+#define IDI_DEVICES 129          // Local Resources page (107), "Local devices & resources": a drive
+#define IDI_COLORS 130           // account Display page (106), "Colors": a palette
+#define IDI_PROGRAMS 131         // account Programs page (108): a program window
 
 // General Settings page (112).
 #define IDC_SETTINGS_LABEL 1004

@@ -1,18 +1,15 @@
-// Backing all accounts and settings up to an INI file the user picks, and
-// restoring them from one: section "Pelorin", the keys of the settings file.
-// Both act on the settings sheet's working copy.
+// Backup files of all accounts and settings: an INI file the user picks,
+// section "Pelorin", the keys of the settings file.
 #pragma once
 #include <windows.h>
 
 struct _DOCKLET_DATA;
 
-// Asks for the file (owner: the page) and writes the docklet's settings and
-// accounts into it. 1 when written; 0 when nothing was chosen, or when the
-// file cannot be written, which a message box owned by owner then says.
-int BackUpAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName);
+// Writes the docklet's settings and accounts into the file. False when the
+// file cannot be written (a missing folder, a read-only file); nothing is
+// written then.
+bool WriteBackup(_DOCKLET_DATA* docklet, const wchar_t* path);
 
-// Asks for the file and replaces the docklet's settings and accounts by the
-// ones it holds, then resolves the images and rebuilds the menu bitmap. The
-// list's references to the records it held are dropped. 1 when restored, 0
-// when nothing was chosen (and nothing changed).
-int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName);
+// Replaces the docklet's settings and accounts by the ones the file holds;
+// the list's references to the records it held are dropped.
+void ReadBackup(_DOCKLET_DATA* docklet, const wchar_t* path);

@@ -1,6 +1,6 @@
 #include "store/password.h"
-#include "core/handles.h"
-#include "core/text.h"
+#include "ground/handles.h"
+#include "ground/text.h"
 
 #include <wincrypt.h>
 

@@ -1,7 +1,7 @@
 #include "store/rdp_import.h"
-#include "core/handles.h"
-#include "core/text.h"
-#include "store/account.h"
+#include "ground/handles.h"
+#include "ground/text.h"
+#include "ground/account.h"
 #include "store/option_tables.h"
 #include "store/password.h"
 

@@ -1,10 +1,10 @@
 #include "store/settings_file.h"
-#include "core/docklet.h"
-#include "core/exports.h"
-#include "core/handles.h"
-#include "core/host_services.h"
-#include "core/text.h"
-#include "store/account.h"
+#include "ground/docklet.h"
+#include "ground/handles.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
+#include "ground/account.h"
+#include "store/account_defaults.h"
 
 #include <cstdlib>
 #include <cwchar>
@@ -1198,13 +1198,11 @@ void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
         SaveSettingsKeyByKey(docklet, file, section);
 }
 
-void __stdcall OnSave(_DOCKLET_DATA* docklet, char* path, char* section, BOOL) {
-    Contained([&] {
-        if (!docklet || !path || !section)
-            return;
-        WideNames names(path, section);
-        SaveSettingsFile(docklet, names.file, names.section);
-    });
+void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {
+    if (!docklet || !path || !section)
+        return;
+    WideNames names(path, section);
+    SaveSettingsFile(docklet, names.file, names.section);
 }
 
 void ReleaseSettingsMemory() {

@@ -51,13 +51,14 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
 // Writes one number key as signed decimal text.
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file);
 
-// OnSave (core/exports.h) writes every key of the docklet and its accounts.
-// It merges them into the section and writes that once, leaving the very
+// Writes every key of the docklet and its accounts, as OnSave does; nothing
+// for a null docklet, path or section. It merges them into the section and writes that once, leaving the very
 // file that one profile write per key would leave. SaveSettingsKeyByKey is
 // that plain way; OnSave falls back to it for a file it cannot merge exactly
 // (a hand-edited one with comments in the section, say), as long as the
 // save holds at most 20 accounts (see settings_file.cpp).
-// OnSave with wide names, as LoadSettingsFile.
+void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section);
+// The same with wide names, as LoadSettingsFile.
 void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 

@@ -3,12 +3,12 @@
 //
 // The plain password exists only in the password box and in wiped local
 // buffers; the account keeps its protected text.
-#include "core/host_services.h"
-#include "core/text.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
 #include "render/icon_refresh.h"
 #include "render/menu_bitmap.h"
 #include "res/resource.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/password.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"

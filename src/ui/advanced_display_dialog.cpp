@@ -2,8 +2,8 @@
 // kept with the window from WM_INITDIALOG to WM_DESTROY; the caller's action
 // is written only by OK and Cancel.
 #include "ui/advanced_display_dialog.h"
-#include "core/center_window.h"
-#include "core/exports.h"
+#include "ground/center_window.h"
+#include "ground/contained.h"
 #include "res/resource.h"
 #include "store/option_tables.h"
 #include "ui/dialog_text.h"

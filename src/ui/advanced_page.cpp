@@ -1,7 +1,7 @@
 // The Advanced page of the account editor: what the client does when it
 // cannot verify the server's identity.
 #include "res/resource.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/option_list.h"

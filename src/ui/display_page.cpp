@@ -5,9 +5,9 @@
 // The window's outer size and position (Left, Top, Width, Height) are working
 // values of the page: the slider and the dialog change them, and they reach
 // the working copy when the page is left.
-#include "core/module_resources.h"
+#include "render/module_resources.h"
 #include "res/resource.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"

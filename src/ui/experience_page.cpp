@@ -5,7 +5,7 @@
 // The list only shows which preset the boxes match, or "Custom", which stands
 // for the last set of boxes that matched no preset.
 #include "res/resource.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/property_page.h"

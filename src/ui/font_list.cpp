@@ -1,5 +1,5 @@
 // The Font page's list of installed TrueType faces.
-#include "core/docklet.h"
+#include "ground/docklet.h"
 #include "ui/font_page.h"
 
 void FillFontList(const _DOCKLET_DATA* docklet, HWND combo) {

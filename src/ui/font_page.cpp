@@ -8,9 +8,9 @@
 // gives the previous one back to be deleted; the last one goes when the page
 // closes.
 #include "ui/font_page.h"
-#include "core/docklet.h"
-#include "core/handles.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "ground/handles.h"
+#include "ground/text.h"
 #include "render/label_overlay.h"
 #include "render/menu_bitmap.h"
 #include "res/resource.h"

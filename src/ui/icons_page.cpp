@@ -6,9 +6,9 @@
 // path into the field's hidden box; leaving the page reads the boxes back.
 // The preview bitmaps belong to their picture controls and go when the page
 // closes.
-#include "core/docklet.h"
-#include "core/host_services.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
 #include "render/icon_refresh.h"
 #include "render/menu_bitmap.h"
 #include "res/resource.h"

@@ -2,7 +2,7 @@
 // plays, where Windows key combinations apply, and the local devices the
 // session uses.
 #include "res/resource.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/option_list.h"

@@ -2,7 +2,7 @@
 // starts on connection and its working folder. The two boxes keep their texts
 // while disabled, and the page stores them either way.
 #include "res/resource.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "ui/account_editor.h"
 #include "ui/property_page.h"
 

@@ -21,7 +21,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "core/exports.h"
+#include "ground/contained.h"
 
 #include <memory>
 #include <new>

@@ -1,5 +1,5 @@
 #include "ui/property_sheet.h"
-#include "core/center_window.h"
+#include "ground/center_window.h"
 
 #include <cstring>
 #include <vector>

@@ -3,7 +3,7 @@
 // closed with OK.
 //
 // The working copy shares the account records with the live instance but
-// holds references of its own (see configure.cpp): an account edited in place
+// holds references of its own (see docklet/configure.cpp): an account edited in place
 // stays edited whatever the sheet's outcome, while accounts added, removed or
 // moved exist only in the working list until OK. A record that no list refers
 // to any more is freed by its last release; a launch worker holds its own.

@@ -3,12 +3,13 @@
 // attention animation) and over clicks that each start a worker, next to
 // starting a bare thread and closing it once it has ended.
 #include "bench.h"
-#include "core/docklet.h"
-#include "core/exports.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "docklet/exports.h"
+#include "ground/text.h"
 #include "launch/launch_worker.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "test_support.h"
+#include "store/account_defaults.h"
 
 #include <shlobj.h>
 

@@ -2,10 +2,11 @@
 // host) against the floor of any overlay: creating and clearing a bare
 // 256 x 256 ARGB bitmap.
 #include "bench.h"
-#include "core/docklet.h"
+#include "ground/docklet.h"
 #include "render/icon_refresh.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "test_support.h"
+#include "store/account_defaults.h"
 
 #include <gdiplus.h>
 

@@ -17,15 +17,16 @@
 // itself. OnCreate is timed without the OnDestroy that follows it, and at 200
 // accounts its steps are timed one by one as well.
 #include "bench.h"
-#include "core/docklet.h"
-#include "core/handles.h"
-#include "core/host_services.h"
-#include "core/module_resources.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "ground/handles.h"
+#include "ground/host_calls.h"
+#include "render/module_resources.h"
+#include "ground/text.h"
 #include "render/icon_refresh.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/settings_file.h"
 #include "test_support.h"
+#include "store/account_defaults.h"
 
 #include <gdiplus.h>
 

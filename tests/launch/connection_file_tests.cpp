@@ -2,9 +2,10 @@
 // in the real "<local application data>\Pelorin" folder of the Wine prefix.
 #include "test_support.h"
 
-#include "core/text.h"
+#include "ground/text.h"
 #include "launch/connection_file.h"
-#include "store/account.h"
+#include "ground/account.h"
+#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

@@ -4,10 +4,11 @@
 #include "process_usage.h"
 #include "test_support.h"
 
-#include "core/docklet.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "ground/text.h"
 #include "launch/launch_worker.h"
-#include "store/account.h"
+#include "ground/account.h"
+#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

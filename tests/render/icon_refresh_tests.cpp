@@ -1,6 +1,6 @@
 // What the dock icon shows, as the development host records it: image names
 // resolved to paths, the label, the image file and the overlay.
-#include "core/exports.h"
+#include "docklet/exports.h"
 #include "render/icon_refresh.h"
 #include "render/label_overlay.h"
 #include "render_support.h"

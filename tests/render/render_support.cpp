@@ -1,6 +1,7 @@
 #include "render_support.h"
 #include "render/label_overlay.h"
-#include "store/account.h"
+#include "ground/account.h"
+#include "store/account_defaults.h"
 
 #include <cstdlib>
 #include <memory>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/docklet.h"
+#include "ground/docklet.h"
 #include "pixels.h"
 
 namespace render {

@@ -1,7 +1,7 @@
 // LoadSettings against reading each key on its own with
 // GetPrivateProfileStringW: every key the file holds must load as that read
 // gives it (cut at its field, numbers the way _wtoi reads them).
-#include "core/text.h"
+#include "ground/text.h"
 #include "store/settings_file.h"
 #include "settings_support.h"
 

@@ -1,7 +1,8 @@
 // The option tables as the rest of the docklet reads them, and the bounded
 // lookup that keeps stored values from outside the tables out of them.
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/option_tables.h"
+#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,12 @@
 // reads them.
 #include "test_support.h"
 
-#include "core/text.h"
+#include "ground/text.h"
 #include "launch/connection_file.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/password.h"
 #include "store/rdp_import.h"
+#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 

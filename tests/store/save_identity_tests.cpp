@@ -3,7 +3,7 @@
 // starting files are the ones the docklet meets (none yet, its own earlier
 // saves, files shared with other sections and keys) and hand-made ones that
 // OnSave must recognise and save key by key.
-#include "core/exports.h"
+#include "docklet/exports.h"
 #include "store/settings_file.h"
 #include "settings_support.h"
 

@@ -3,11 +3,12 @@
 // under test), a plain key-by-key writer, the count of profile calls, and
 // field-by-field comparison.
 #pragma once
-#include "core/docklet.h"
-#include "core/text.h"
-#include "store/account.h"
+#include "ground/docklet.h"
+#include "ground/text.h"
+#include "ground/account.h"
 #include "store/settings_file.h"
 #include "test_support.h"
+#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -179,9 +180,9 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \
     X(WindowState)                                                                                           \
-    X(WindowPosition) X(Left) X(Top) X(Width) X(Height) X(DesktopBpp) X(SmartSizing) X(DisplayBar)           \
-        X(RemoteSound) X(ApplyKeys) X(RedirectDevices) X(RunProgram) X(AllowOptions) X(Reconnect)            \
-            X(ServerAuthentication)
+    X(WindowPosition)                                                                                        \
+    X(Left) X(Top) X(Width) X(Height) X(DesktopBpp) X(SmartSizing) X(DisplayBar) X(RemoteSound) X(ApplyKeys) \
+        X(RedirectDevices) X(RunProgram) X(AllowOptions) X(Reconnect) X(ServerAuthentication)
 
 inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& expected,
                               const std::string& what) {

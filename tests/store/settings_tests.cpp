@@ -1,11 +1,12 @@
 // The settings file through the real profile functions: what loading makes of
 // files (written by the profile functions or by hand), what saving leaves in
 // them, and the first run.
-#include "core/exports.h"
-#include "core/text.h"
+#include "docklet/exports.h"
+#include "ground/text.h"
 #include "store/option_tables.h"
 #include "store/settings_file.h"
 #include "settings_support.h"
+#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 

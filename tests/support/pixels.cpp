@@ -1,5 +1,5 @@
 #include "pixels.h"
-#include "core/handles.h"
+#include "ground/handles.h"
 
 namespace test {
 

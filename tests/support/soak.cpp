@@ -2,12 +2,13 @@
 #include "dialog_driver.h"
 #include "modal.h"
 
-#include "core/exports.h"
-#include "core/text.h"
+#include "docklet/exports.h"
+#include "ground/text.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 #include "res/resource.h"
-#include "store/account.h"
+#include "ground/account.h"
+#include "store/account_defaults.h"
 
 namespace test {
 

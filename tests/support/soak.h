@@ -10,7 +10,7 @@
 #pragma once
 #include <windows.h>
 
-#include "core/docklet.h"
+#include "ground/docklet.h"
 #include "test_support.h"
 
 #include <string>

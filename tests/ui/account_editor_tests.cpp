@@ -4,10 +4,11 @@
 // connection file a left click hands to the client. The General page's
 // password buffers are searched for with the page run on the test's thread.
 #include "res/resource.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/password.h"
 #include "ui/account_editor.h"
 #include "ui_support.h"
+#include "store/account_defaults.h"
 
 #include <commctrl.h>
 #include <shlobj.h>

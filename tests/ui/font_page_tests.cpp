@@ -1,7 +1,7 @@
 // The Font page through OnConfigure of the real DLL: face list, size box,
 // sliders with their per cent texts, the colour dialog, the live sample's
 // pixels, the commit when the page is left, and what OK and Cancel do.
-#include "core/docklet.h"
+#include "ground/docklet.h"
 #include "res/resource.h"
 #include "ui/font_page.h"
 #include "pixels.h"

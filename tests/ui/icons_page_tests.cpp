@@ -1,7 +1,7 @@
 // The Icons page through OnConfigure of the real DLL, with the host's image
 // browser scripted: previews, Browse, Reset, the commit when the page is
 // left, and what OK (dock icon and menu bitmap) and Cancel do.
-#include "core/docklet.h"
+#include "ground/docklet.h"
 #include "render/menu_bitmap.h"
 #include "res/resource.h"
 #include "ui_support.h"

@@ -5,8 +5,9 @@
 #include "ui_support.h"
 
 #include "launch/connection_file.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/password.h"
+#include "store/account_defaults.h"
 
 #include <shlobj.h>
 

@@ -1,8 +1,8 @@
 // The About dialog, opened for real and closed the four ways a user can, and
 // the window placement shared by every dialog.
-#include "core/center_window.h"
-#include "core/docklet.h"
-#include "core/exports.h"
+#include "ground/center_window.h"
+#include "ground/docklet.h"
+#include "docklet/exports.h"
 #include "modal.h"
 #include "test_support.h"
 

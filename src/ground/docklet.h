@@ -3,8 +3,8 @@
 #pragma once
 #include <windows.h>
 
-#include "store/account.h"
-#include "store/dyn_array.h"
+#include "ground/account.h"
+#include "ground/dyn_array.h"
 
 struct LaunchGroup;
 
@@ -26,7 +26,7 @@ struct _DOCKLET_DATA {
     INT FontAlpha = 0;
     COLORREF BackgroundColor = 0;
     INT BackgroundAlpha = 0;
-    // The launch workers this instance started (see launch_worker.h); made on
+    // The launch workers this instance started (see launch/launch_worker.h); made on
     // first use, ended by OnDestroy.
     LaunchGroup* Launches = nullptr;
 };

@@ -1,6 +1,6 @@
 // The exports as the host sees them: the real Pelorin.dll, called through the
 // names the host looks up, with this program as the host.
-#include "core/module_resources.h"
+#include "render/module_resources.h"
 #include "test_support.h"
 
 #include <gdiplus.h>

@@ -1,11 +1,11 @@
 // Entry into configuration: the invisible placeholder dialog whose procedure
 // runs the docklet settings sheet on a working copy of the instance, and puts
 // the copy back when the sheet was accepted.
-#include "core/center_window.h"
-#include "core/docklet.h"
-#include "core/exports.h"
-#include "core/text.h"
-#include "core/visual_styles.h"
+#include "ground/center_window.h"
+#include "ground/docklet.h"
+#include "docklet/exports.h"
+#include "ground/text.h"
+#include "ground/visual_styles.h"
 #include "render/icon_refresh.h"
 #include "render/menu_bitmap.h"
 #include "res/resource.h"

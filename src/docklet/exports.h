@@ -3,6 +3,8 @@
 #pragma once
 #include <windows.h>
 
+#include "ground/contained.h"
+
 struct _DOCKLET_DATA;
 
 // Exported by name through Pelorin.def.
@@ -23,18 +25,3 @@ DOCKLET_EXPORT BOOL __stdcall OnRightButtonClick(_DOCKLET_DATA* docklet, POINT* 
 DOCKLET_EXPORT BOOL __stdcall OnDoubleClick(_DOCKLET_DATA* docklet, POINT* cursor, SIZE* size);
 DOCKLET_EXPORT INT_PTR __stdcall ConfigureDocklet(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 DOCKLET_EXPORT INT_PTR __stdcall AboutDocklet(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// Runs body and turns any exception into fallback, so that none reaches the host.
-template <typename R, typename F> R Contained(R fallback, F body) noexcept {
-    try {
-        return body();
-    } catch (...) {
-        return fallback;
-    }
-}
-template <typename F> void Contained(F body) noexcept {
-    try {
-        body();
-    } catch (...) {
-    }
-}

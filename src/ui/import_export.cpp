@@ -1,10 +1,11 @@
-#include "ui/connection_files.h"
-#include "core/docklet.h"
-#include "core/handles.h"
-#include "core/text.h"
+#include "ui/import_export.h"
+#include "ground/docklet.h"
+#include "ground/handles.h"
+#include "ground/text.h"
 #include "launch/connection_file.h"
-#include "store/account.h"
+#include "ground/account.h"
 #include "store/rdp_import.h"
+#include "store/account_defaults.h"
 
 #include <commdlg.h>
 

@@ -1,5 +1,5 @@
 // The account list's growth, shrink and ownership rules.
-#include "store/dyn_array.h"
+#include "ground/dyn_array.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,10 @@
 // The popup menu of accounts, shown for real and driven from another thread.
-#include "core/docklet.h"
-#include "core/exports.h"
+#include "ground/docklet.h"
+#include "docklet/exports.h"
 #include "dialog_driver.h"
 #include "modal.h"
 #include "test_support.h"
+#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/host_services.h"
-#include "core/host_interface.h"
+#include "ground/host_calls.h"
+#include "ground/host_interface.h"
 
 #include <gdiplus.h>
 

@@ -1,5 +1,5 @@
-#include "core/visual_styles.h"
-#include "core/handles.h"
+#include "ground/visual_styles.h"
+#include "ground/handles.h"
 #include "res/resource.h"
 
 namespace {

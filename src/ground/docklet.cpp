@@ -1,4 +1,4 @@
-#include "core/docklet.h"
+#include "ground/docklet.h"
 
 _ACCOUNT_DATA* CurrentAccountOf(_DOCKLET_DATA* docklet) {
     if (!docklet || docklet->CurrentAccount < 0)

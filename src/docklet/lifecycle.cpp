@@ -1,9 +1,9 @@
 // Creation and teardown of an instance, and the small exports around them.
-#include "core/docklet.h"
-#include "core/exports.h"
-#include "core/host_services.h"
-#include "core/module_resources.h"
-#include "core/text.h"
+#include "ground/docklet.h"
+#include "docklet/exports.h"
+#include "ground/host_calls.h"
+#include "render/module_resources.h"
+#include "ground/text.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 #include "store/settings_file.h"
@@ -32,8 +32,8 @@ void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
     if (docklet->hMenuBitmap)
         DeleteObject(docklet->hMenuBitmap);
     docklet->hMenuBitmap = nullptr;
-    if (acquired)
-        ReleaseModuleResources();
+    if (acquired && ReleaseModuleResources())
+        ReleaseSettingsMemory();
     delete docklet;
 }
 } // namespace
@@ -64,6 +64,10 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
             Contained([&] { DestroyInstance(docklet, acquired); });
         return nullptr;
     }
+}
+
+void __stdcall OnSave(_DOCKLET_DATA* docklet, char* path, char* section, BOOL) {
+    Contained([&] { SaveSettings(docklet, path, section); });
 }
 
 void __stdcall OnDestroy(_DOCKLET_DATA* docklet, HWND) {

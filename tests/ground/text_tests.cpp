@@ -1,5 +1,5 @@
 // Bounded copies, conversions and prints, and the meaning of %s and %S.
-#include "core/text.h"
+#include "ground/text.h"
 
 #include <gtest/gtest.h>
 

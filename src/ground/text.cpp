@@ -1,4 +1,4 @@
-#include "core/text.h"
+#include "ground/text.h"
 
 #include <windows.h>
 #include <cstdarg>

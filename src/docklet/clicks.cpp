@@ -1,10 +1,10 @@
 // Clicks on the dock icon and the popup menu of accounts.
-#include "core/docklet.h"
-#include "core/exports.h"
-#include "core/handles.h"
-#include "core/host_services.h"
-#include "core/text.h"
-#include "core/visual_styles.h"
+#include "ground/docklet.h"
+#include "docklet/exports.h"
+#include "ground/handles.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
+#include "ground/visual_styles.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 

@@ -30,7 +30,7 @@ struct _ACCOUNT_DATA {
     INT AllowOptions;
     INT Reconnect;
     INT ServerAuthentication;
-    // Run time only, never saved. Guarded by the launch lock (see launch_worker.h).
+    // Run time only, never saved. Guarded by the launch lock (see launch/launch_worker.h).
     HANDLE hLaunchThread;
     HANDLE hSessionProcess;
     // References: the instance's list holds one, each launch worker one more.
@@ -47,6 +47,3 @@ void AccountRelease(_ACCOUNT_DATA* account);
 // Copies every setting (AccountName to ServerAuthentication) and nothing
 // else: hInstance, the run-time handles and the references stay the target's.
 void CopyAccountSettings(_ACCOUNT_DATA* to, const _ACCOUNT_DATA* from);
-
-// The values of a new account, as the Add button and loading give them.
-void SetNewAccountDefaults(_ACCOUNT_DATA* account);

@@ -1,6 +1,5 @@
-#include "core/module_resources.h"
+#include "render/module_resources.h"
 #include "res/resource.h"
-#include "store/settings_file.h"
 
 #include <gdiplus.h>
 
@@ -27,17 +26,17 @@ int AcquireModuleResources(HINSTANCE module) {
     return status;
 }
 
-void ReleaseModuleResources() {
+bool ReleaseModuleResources() {
     if (g_users == 0 || --g_users > 0)
-        return;
+        return false;
     for (HBITMAP& bitmap : ColorDepthBitmaps) {
         if (bitmap)
             DeleteObject(bitmap);
         bitmap = nullptr;
     }
-    ReleaseSettingsMemory();
     if (g_gdiplusStarted)
         Gdiplus::GdiplusShutdown(GdiplusToken);
     g_gdiplusStarted = false;
     GdiplusToken = 0;
+    return true;
 }

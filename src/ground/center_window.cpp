@@ -1,4 +1,4 @@
-#include "core/center_window.h"
+#include "ground/center_window.h"
 
 int CenterWindow(HWND window, int onScreen) {
     if (!window)

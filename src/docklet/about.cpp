@@ -1,8 +1,8 @@
 // The About dialog.
-#include "core/center_window.h"
-#include "core/docklet.h"
-#include "core/exports.h"
-#include "core/visual_styles.h"
+#include "ground/center_window.h"
+#include "ground/docklet.h"
+#include "docklet/exports.h"
+#include "ground/visual_styles.h"
 #include "res/resource.h"
 
 INT_PTR __stdcall OnAbout(_DOCKLET_DATA* docklet) {

@@ -1,0 +1,14 @@
+// What the library keeps once for all instances: the GDI+ start-up and the
+// five colour-depth bitmaps, which the first instance acquires and the last
+// releases. Only the host's thread touches them.
+#pragma once
+#include <windows.h>
+
+extern ULONG_PTR GdiplusToken;
+extern HBITMAP ColorDepthBitmaps[5];
+
+// Returns the GdiplusStartup status (0 when GDI+ runs).
+int AcquireModuleResources(HINSTANCE module);
+// True when the last user let go and everything was released, so that the
+// caller can let go of its own library-wide memory too.
+bool ReleaseModuleResources();

@@ -1,0 +1,78 @@
+#include "ui/backup_dialogs.h"
+#include "ground/docklet.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
+#include "render/icon_refresh.h"
+#include "store/backup.h"
+
+#include <commdlg.h>
+
+#include <iterator>
+
+namespace {
+
+constexpr size_t kBackupPathChars = 261;
+
+// Offers <host folder><docklet folder without ".\"><default name> and returns
+// the chosen path, or false when the user chose nothing. The path is kept
+// wide all the way to the profile functions, whatever the code page.
+bool ChooseBackupFile(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName,
+                      wchar_t (&path)[kBackupPathChars]) {
+    char root[MAX_PATH + 12] = "";
+    char relative[MAX_PATH + 12] = "";
+    host::DockletGetRootFolder(docklet->hwndDocklet, root);
+    host::DockletGetRelativeFolder(docklet->hwndDocklet, relative);
+    root[sizeof root - 1] = 0;
+    relative[sizeof relative - 1] = 0;
+    wchar_t wideRoot[std::size(root)];
+    wchar_t wideRelative[std::size(relative)];
+    AnsiToWide(wideRoot, root);
+    AnsiToWide(wideRelative, relative);
+    const wchar_t* below = wcslen(wideRelative) >= 2 ? wideRelative + 2 : L"";
+    FormatText(path, kBackupPathChars, L"%s%s%s", wideRoot, below, defaultFileName ? defaultFileName : L"");
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = L"Configuration option files (*.ini)\0*.ini\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = kBackupPathChars;
+    dialog.lpstrTitle = L"Pelorin Accounts BackUp File";
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+    if (!GetOpenFileNameW(&dialog))
+        return false;
+    path[kBackupPathChars - 1] = 0;
+    return path[0] != 0;
+}
+
+} // namespace
+
+int BackUpAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName) {
+    if (!docklet)
+        return 0;
+    wchar_t path[kBackupPathChars];
+    if (!ChooseBackupFile(docklet, owner, defaultFileName, path))
+        return 0;
+    if (!WriteBackup(docklet, path)) {
+        wchar_t message[kBackupPathChars + 100];
+        FormatText(message, std::size(message), L"The accounts could not be backed up to\r\n%s", path);
+        MessageBoxW(owner, message, L"Back Up Accounts", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    return 1;
+}
+
+int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName) {
+    if (!docklet)
+        return 0;
+    wchar_t path[kBackupPathChars];
+    if (!ChooseBackupFile(docklet, owner, defaultFileName, path))
+        return 0;
+    if (docklet->hMenuBitmap)
+        DeleteObject(docklet->hMenuBitmap);
+    docklet->hMenuBitmap = nullptr;
+    ReadBackup(docklet, path); // drops the list's references first
+    LoadDockletImages(docklet);
+    return 1;
+}

@@ -1,0 +1,17 @@
+// The Back Up and Restore buttons: the file choice and the messages around
+// store/backup.h. Both act on the settings sheet's working copy.
+#pragma once
+#include <windows.h>
+
+struct _DOCKLET_DATA;
+
+// Asks for the file (owner: the page) and writes the docklet's settings and
+// accounts into it. 1 when written; 0 when nothing was chosen, or when the
+// file cannot be written, which a message box owned by owner then says.
+int BackUpAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName);
+
+// Asks for the file and replaces the docklet's settings and accounts by the
+// ones it holds, then resolves the images and rebuilds the menu bitmap. The
+// list's references to the records it held are dropped. 1 when restored, 0
+// when nothing was chosen (and nothing changed).
+int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName);
