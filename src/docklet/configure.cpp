@@ -21,8 +21,6 @@ namespace {
 struct WorkingCopyDeleter {
     void operator()(_DOCKLET_DATA* copy) const {
         ReleaseAccounts(copy);
-        if (copy->hMenuBitmap)
-            DeleteObject(copy->hMenuBitmap);
         delete copy;
     }
 };
@@ -90,10 +88,7 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
     if (newMenuIcon) {
         // The popup menu shows the accepted menu icon from now on; the menu
         // that used the old bitmap is gone before the sheet opens.
-        HBITMAP rebuilt = CreateMenuBitmap(live->IconMenu);
-        if (live->hMenuBitmap)
-            DeleteObject(live->hMenuBitmap);
-        live->hMenuBitmap = rebuilt;
+        live->hMenuBitmap.reset(CreateMenuBitmap(live->IconMenu));
     }
     RefreshDockIcon(live);
 }
