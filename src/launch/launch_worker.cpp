@@ -28,21 +28,14 @@ const char kModuleAnchor = 0;
 
 // The launch lock. It guards every account's hLaunchThread and
 // hSessionProcess, each instance's Launches, and the delays below.
-CRITICAL_SECTION& LaunchSection() {
-    static struct Section {
-        CRITICAL_SECTION section;
-        Section() { InitializeCriticalSection(&section); }
-        ~Section() { DeleteCriticalSection(&section); }
-    } lock;
-    return lock.section;
+CriticalSection& LaunchSection() {
+    static CriticalSection section;
+    return section;
 }
 
-class LaunchLock {
+class LaunchLock : public SectionGuard {
   public:
-    LaunchLock() { EnterCriticalSection(&LaunchSection()); }
-    ~LaunchLock() { LeaveCriticalSection(&LaunchSection()); }
-    LaunchLock(const LaunchLock&) = delete;
-    LaunchLock& operator=(const LaunchLock&) = delete;
+    LaunchLock() : SectionGuard(LaunchSection()) {}
 };
 
 DWORD g_beforeStartMs = 500;
@@ -56,6 +49,7 @@ struct Launch {
     HMODULE module = nullptr;         // referenced, released as the thread ends
     DWORD beforeStartMs = 0;
     DWORD beforeDeleteMs = 0;
+    WCHAR signing[41] = {}; // the instance's SigningCertificate when the launch began
 
     ~Launch() {
         SecureZeroMemory(copy.PasswordHash, sizeof copy.PasswordHash);
@@ -69,7 +63,7 @@ bool Cancelled(const Launch& launch, DWORD waitMs) {
 
 void RunLaunch(Launch& launch) {
     std::unique_ptr<wchar_t[]> path;
-    WriteConnectionFile(launch.copy, path);
+    WriteConnectionFile(launch.copy, path, launch.signing);
     if (!path)
         return;
     if (Cancelled(launch, launch.beforeStartMs))
@@ -140,6 +134,7 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     launch->copy.hSessionProcess = nullptr;
     launch->beforeStartMs = g_beforeStartMs;
     launch->beforeDeleteMs = g_beforeDeleteMs;
+    CopyText(launch->signing, docklet->SigningCertificate);
     HANDLE cancel = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), group->cancel.get(), GetCurrentProcess(), &cancel, 0, FALSE,
                          DUPLICATE_SAME_ACCESS))

@@ -11,6 +11,7 @@
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"
+#include "ui/edit_result.h"
 #include "ui/option_list.h"
 #include "ui/property_page.h"
 
@@ -135,10 +136,10 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         settings.DesktopBpp = account.DesktopBpp;
         settings.SmartSizing = account.SmartSizing;
         settings.DisplayBar = account.DisplayBar;
-        _ADVANCED_DISPLAY_ACTION action{1, &settings};
+        _ADVANCED_DISPLAY_ACTION action{kEditExisting, &settings};
         DialogBoxParamW(account.hInstance, MAKEINTRESOURCEW(IDD_ADVANCED_DISPLAY), page,
                         AdvancedDisplayDialogProc, reinterpret_cast<LPARAM>(&action));
-        if (action.Result != 4)
+        if (action.Result != kEditAccepted)
             return;
         account.SmartSizing = settings.SmartSizing;
         account.DesktopBpp = settings.DesktopBpp;
