@@ -185,6 +185,8 @@ class KeySink {
 };
 
 // Gives the keys of a save, in order, to a sink, the same keys each time.
+// Their names differ from each other, without regard to case: a save names
+// each key once.
 class KeySource {
   public:
     virtual void Give(KeySink& sink) const = 0;
