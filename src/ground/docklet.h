@@ -30,6 +30,10 @@ struct _DOCKLET_DATA {
     // The SHA-1 thumbprint (40 upper-case hexadecimal digits) of the
     // certificate that signs connection files; empty: files go unsigned.
     WCHAR SigningCertificate[41] = {};
+    // Run time: one bit per late settings key (store/settings_file.cpp) that
+    // this instance's file holds a value of, so that a save writes it even
+    // when the value went back to its default.
+    UINT LateKeysInFile = 0;
     // The launch workers this instance started (see launch/launch_worker.h); made on
     // first use, ended by OnDestroy.
     LaunchGroup* Launches = nullptr;

@@ -1,12 +1,13 @@
 // The docklet's settings in the INI section the host names (or, for a backup,
 // in the section "Pelorin" of a file the user picks).
 //
-// All reading and writing goes through the Windows profile functions. Keys
-// come in a fixed order: the docklet keys, then one group "A<i>-<field>" per
-// account. Numbers are written as signed decimal text and read the way _wtoi
-// reads them; a key present with an empty value reads as empty text or 0, and
-// only a missing key gives the default. Keys of account groups beyond the
-// current count are never deleted.
+// All reading and writing goes through the Windows profile functions, a
+// whole section at a time wherever that leaves what one call per key would
+// (see profile_section.h). Keys come in a fixed order: the docklet keys, then
+// one group "A<i>-<field>" per account. Numbers are written as signed decimal
+// text and read the way _wtoi reads them; a key present with an empty value
+// reads as empty text or 0, and only a missing key gives the default. Keys of
+// account groups beyond the current count are never deleted.
 //
 // A settings or backup file is outside input, so loading makes it safe once:
 //  - path and section are cut at 259 characters;
@@ -24,6 +25,8 @@
 //  - index fields outside their tables are kept as they are (see
 //    option_tables.h for what each reader makes of them).
 #pragma once
+#include "store/profile_section.h"
+
 #include <windows.h>
 
 struct _DOCKLET_DATA;
@@ -52,24 +55,20 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file);
 
 // Writes every key of the docklet and its accounts, as OnSave does; nothing
-// for a null docklet, path or section. It merges them into the section and writes that once, leaving the very
-// file that one profile write per key would leave. SaveSettingsKeyByKey is
-// that plain way; OnSave falls back to it for a file it cannot merge exactly
-// (a hand-edited one with comments in the section, say), as long as the
-// save holds at most 20 accounts (see settings_file.cpp).
+// for a null docklet, path or section. It merges them into the section and
+// writes that once, leaving the very file that one profile write per key
+// would leave. SaveSettingsKeyByKey is that plain way; OnSave falls back to
+// it for a file it cannot merge exactly (a hand-edited one with comments in
+// the section, say), as long as the save holds at most 20 accounts (see
+// settings_file.cpp).
 void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section);
 // The same with wide names, as LoadSettingsFile.
 void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
-// Frees the memory kept between loads and saves (see settings_file.cpp), as
+// Frees the memory kept between loads and saves (see profile_section.h), as
 // the last instance ends.
 void ReleaseSettingsMemory();
 
-// For tests: the profile function calls that loading and saving made so far
-// (section names read to check a file are not counted). Only the host's
-// thread loads and saves, so the counts are plain numbers.
-struct ProfileCallCounts {
-    unsigned sectionReads, sectionWrites, keyReads, keyWrites;
-};
-ProfileCallCounts ProfileCallsForTesting();
+// For tests, ProfileCallsForTesting (profile_section.h) counts the profile
+// function calls that loading and saving make.

@@ -1,0 +1,219 @@
+// One section of an INI file read whole, looked up, compared with a save and
+// written back at once, leaving exactly what the Windows profile functions
+// leave one key at a time. It knows sections, names and values; what the keys
+// mean is the caller's.
+//
+// The profile functions rewrite the whole file at every write, so a save of
+// one key at a time costs the square of the number of keys, and every read
+// opens the file anew. Loading therefore reads the section once and looks
+// keys up in it, and saving merges its keys into the section and writes it
+// once. Both are used only where they give exactly what the key-by-key calls
+// give, which the profile functions define as follows:
+//  - a key is matched without regard to case; the first match counts; a new
+//    key goes to the end of its section, and a section to the end of the file;
+//  - a write that changes no value leaves the file untouched;
+//  - the file is parsed into lines "name=value" with the spaces around both
+//    cut, and written back in that form;
+//  - a value read alone loses enclosing quotes; a line without "=" has no
+//    value; comments (";") and lines without a name are left out of what a
+//    section read returns, and a section write drops them.
+// Anything this cannot carry - comments and nameless lines, a repeated
+// section, names that only non-ASCII case folding matches, values that the
+// file's line form would change - sends the operation back to the plain
+// calls: a read of such a key is left to GetPrivateProfileStringW
+// (SectionReader says so), and a save is refused (MergeIntoSection in
+// MergeMode::Exact) for the caller to make key by key. The settings file
+// tests compare both ways on real files.
+//
+// The callers' key names are plain ASCII. Only the host's thread loads and
+// saves: the memory kept between reads and the call counts are plain globals.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// For tests: the profile function calls made through this engine so far
+// (section names read to check a file are not counted).
+struct ProfileCallCounts {
+    unsigned sectionReads, sectionWrites, keyReads, keyWrites;
+};
+ProfileCallCounts ProfileCallsForTesting();
+
+// ---- Names and numbers
+
+// A section name that every profile function matches the same way, and that
+// stays one header line in the file.
+bool IsPlainSectionName(const wchar_t* name);
+
+// ASCII-only case folding, which is all the callers' names need (names that
+// other folding could match are the engine's concern).
+inline wchar_t LowerAscii(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+struct NoCaseHash {
+    size_t operator()(std::wstring_view s) const {
+        size_t h = 2166136261u;
+        for (wchar_t c : s)
+            h = (h ^ static_cast<size_t>(LowerAscii(c))) * 16777619u;
+        return h;
+    }
+};
+struct NoCaseEqual {
+    bool operator()(std::wstring_view a, std::wstring_view b) const {
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (LowerAscii(a[i]) != LowerAscii(b[i]))
+                return false;
+        return true;
+    }
+};
+
+// The decimal digits of value at out (room for 10), without a terminator;
+// gives how many. Key names and numbers are made by hand: a load or save
+// names thousands of keys, and a formatted print for each was a good part of
+// their time.
+size_t PutDecimal(wchar_t* out, unsigned value);
+
+// A number as written: signed decimal text, as _itow_s in radix 10 writes it.
+constexpr size_t kNumberTextChars = 100;
+void NumberText(int value, wchar_t (&text)[kNumberTextChars]);
+
+// ---- Reading
+
+// One entry of a section as GetPrivateProfileSectionW gives it, its name and
+// value cut of spaces and tabs; views into the section's text.
+struct SectionEntry {
+    std::wstring_view name;
+    std::wstring_view value;
+    bool hasValue;
+};
+
+// The text of a section read, in memory kept from one read to the next: a
+// load or save reads the whole section, and memory the process has not
+// touched before costs here about as much again as the read itself (see
+// profile_section.cpp).
+class SectionText {
+  public:
+    SectionText();
+    ~SectionText();
+    SectionText(const SectionText&) = delete;
+    SectionText& operator=(const SectionText&) = delete;
+
+    const wchar_t* Data() const { return text_.data(); }
+    // Where the list's last line ends, its last character past the end (the
+    // start when the list is empty).
+    const wchar_t* End() const { return end_; }
+
+    // Reads the whole section, as GetPrivateProfileSectionW gives it.
+    bool Read(const wchar_t* file, const wchar_t* section);
+
+  private:
+    std::vector<wchar_t> text_;
+    const wchar_t* end_ = nullptr;
+    bool kept_ = false;
+};
+
+// Reads keys of one section: from one read of the whole section when the
+// lookup gives what GetPrivateProfileStringW would, else key by key.
+//
+// Asked for keys in the order a save wrote them, each key is the entry after
+// the one found before. As long as every key was found that way, the entries
+// before it bear the names asked for before, all different from it and all
+// plain ASCII, so the entry in its place is the first of its name even by the
+// profile functions' own comparison: no index is needed, and each line is
+// parsed as its key comes. The first key found elsewhere (or not at all)
+// parses every line and builds the index of first names, used from then on.
+class SectionReader {
+  public:
+    SectionReader(const wchar_t* file, const wchar_t* section);
+
+    // The value of key from the section read: kFound with value set, kMissing
+    // (the key's default applies) or kAskProfile when only the profile
+    // functions can tell (quoted values, lines without a value, names that
+    // only they match, a section not read whole).
+    enum Lookup { kFound, kMissing, kAskProfile };
+    Lookup Find(const wchar_t* key, std::wstring_view& value);
+
+    // key into out (outChars) through GetPrivateProfileStringW; a missing key gives def.
+    void AskProfile(const wchar_t* key, const wchar_t* def, wchar_t* out, DWORD outChars) const;
+
+    // The name of the section's last line, when the section was read whole
+    // and that name is plain ASCII.
+    bool LastAsciiName(std::wstring_view& name) const;
+
+    // Calls see with the name of every key of the section, in the ASCII form
+    // under which the profile functions may match it to an ASCII name; names
+    // that can match none are left out. False when the names cannot be had.
+    bool ForEachKeyName(const std::function<void(std::wstring_view)>& see);
+
+  private:
+    using NameIndex = std::unordered_map<std::wstring_view, size_t, NoCaseHash, NoCaseEqual>;
+
+    bool ParseAll();
+    bool MakeIndex();
+    bool KeyNames(std::vector<wchar_t>& names) const;
+
+    const wchar_t* file_;
+    const wchar_t* section_;
+    bool read_ = false;
+    bool inOrder_ = true;
+    const wchar_t* nextLine_ = nullptr; // in order, the line of the next key
+    bool parsed_ = false;
+    bool indexed_ = false;
+    SectionText text_;
+    std::vector<SectionEntry> entries_; // once parsed, every entry
+    NameIndex index_;                   // the first entry of each name
+    std::unordered_set<std::wstring> askProfile_;
+};
+
+// ---- Writing
+
+// Takes the keys of a save in order: numbers are written as NumberText gives them.
+class KeySink {
+  public:
+    virtual void Text(const wchar_t* key, const wchar_t* text) = 0;
+    virtual void Number(const wchar_t* key, int value) = 0;
+
+  protected:
+    ~KeySink() = default;
+};
+
+// Gives the keys of a save, in order, to a sink, the same keys each time.
+// Their names differ from each other, without regard to case: a save names
+// each key once.
+class KeySource {
+  public:
+    virtual void Give(KeySink& sink) const = 0;
+
+  protected:
+    ~KeySource() = default;
+};
+
+enum class MergeMode {
+    // Only when the file comes out as key-by-key writes leave it.
+    Exact,
+    // Also when what a section write cannot carry has to go from the
+    // section: comments, lines without a name or a value, names that only
+    // non-ASCII case folding matches, and the keys of a repeated copy of the
+    // section (which no read ever reaches). Every key of the save still
+    // reads back as written.
+    Normalizing
+};
+
+// Saves keys with one read and at most one write of the section: each key
+// replaces the value of the first entry of its name, or comes last. False,
+// having written nothing, when mode does not allow it for this file and these
+// values, or when the section name or the file leaves no choice.
+bool MergeIntoSection(const wchar_t* file, const wchar_t* section, const KeySource& keys, MergeMode mode);
+
+// One key written alone through WritePrivateProfileStringW.
+void WriteKey(const wchar_t* section, const wchar_t* key, const wchar_t* text, const wchar_t* file);
+
+// Frees the memory kept between reads.
+void ReleaseSectionMemory();
