@@ -5,6 +5,7 @@
 #include "ground/text.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "store/connection_options.h"
 
 #include <cstdlib>
 #include <cwchar>
@@ -73,6 +74,18 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
     v.Number(L"AllowOptions", a.AllowOptions);
     v.Number(L"Reconnect", a.Reconnect);
     v.Number(L"ServerAuthentication", a.ServerAuthentication);
+    // Options added later: a key at its default is not stored, so a file stays
+    // what it was until the user turns an option on.
+    v.Number(L"UseMultimon", a.UseMultimon, 0);
+    v.Text(L"SelectedMonitors", a.SelectedMonitors, 1300, L"");
+    v.Number(L"UseGateway", a.UseGateway, 0);
+    v.Text(L"GatewayHostName", a.GatewayHostName, 254, L"");
+    v.Number(L"GatewayBypassLocal", a.GatewayBypassLocal, 0);
+    v.Number(L"GatewayLogonMethod", a.GatewayLogonMethod, kDefaultGatewayLogonMethod);
+    v.Number(L"GatewayCredentialsForComputer", a.GatewayCredentialsForComputer,
+             kDefaultGatewayCredentialsForComputer);
+    v.Number(L"AdministrativeSession", a.AdministrativeSession, 0);
+    v.Number(L"WebSignIn", a.WebSignIn, 0);
 }
 
 // The decimal digits of value at out (room for 10), without a terminator;
@@ -643,6 +656,13 @@ class FieldLoader : public KeyNamer {
         field = static_cast<T>(_wtoi(text));
     }
 
+    // Keys not stored at their default read like any other.
+    template <size_t N>
+    void Text(const wchar_t* name, wchar_t (&field)[N], size_t readChars, const wchar_t*) {
+        Text(name, field, readChars);
+    }
+    template <typename T> void Number(const wchar_t* name, T& field, int) { Number(name, field); }
+
   private:
     KeyReader& reader_;
     DWORD textReadChars_;
@@ -651,13 +671,22 @@ class FieldLoader : public KeyNamer {
 
 // The account field names, as keys carry them after "A<i>-".
 struct AccountFieldNames {
-    std::wstring_view names[32];
+    std::wstring_view names[48];
+    bool unstoredAtDefault[48] = {};
     size_t count = 0;
     template <size_t N> void Text(const wchar_t* name, wchar_t (&)[N], size_t) { names[count++] = name; }
     template <typename T> void Number(const wchar_t* name, T&) { names[count++] = name; }
-    bool Has(std::wstring_view name) const {
+    template <size_t N> void Text(const wchar_t* name, wchar_t (&)[N], size_t, const wchar_t*) {
+        unstoredAtDefault[count] = true;
+        names[count++] = name;
+    }
+    template <typename T> void Number(const wchar_t* name, T&, int) {
+        unstoredAtDefault[count] = true;
+        names[count++] = name;
+    }
+    bool Has(std::wstring_view name, bool onlyUnstoredAtDefault = false) const {
         for (size_t i = 0; i < count; ++i)
-            if (NoCaseEqual()(names[i], name))
+            if ((unstoredAtDefault[i] || !onlyUnstoredAtDefault) && NoCaseEqual()(names[i], name))
                 return true;
         return false;
     }
@@ -777,6 +806,7 @@ void LoadAccounts(_DOCKLET_DATA* d, KeyReader& reader, unsigned count) {
         SetNewAccountDefaults(record.get()); // the values of missing keys; hInstance stays null
         loader.SetAccount(i);
         VisitAccountKeys(loader, *record);
+        SettleConnectionOptions(*record);
         records.push_back(std::move(record));
     }
     try {
@@ -816,6 +846,22 @@ template <typename Sink> class SavedKeys : public KeyNamer {
         sink_.Number(KeyName(key, name), static_cast<int>(field));
     }
 
+    // A key not stored at its default: removed from the section instead.
+    template <size_t N> void Text(const wchar_t* name, wchar_t (&field)[N], size_t, const wchar_t* unset) {
+        wchar_t key[kKeyChars];
+        if (wcscmp(field, unset) == 0)
+            sink_.Remove(KeyName(key, name));
+        else
+            sink_.Text(KeyName(key, name), field);
+    }
+    template <typename T> void Number(const wchar_t* name, T& field, int unset) {
+        wchar_t key[kKeyChars];
+        if (static_cast<int>(field) == unset)
+            sink_.Remove(KeyName(key, name));
+        else
+            sink_.Number(KeyName(key, name), static_cast<int>(field));
+    }
+
   private:
     Sink& sink_;
 };
@@ -843,6 +889,10 @@ struct KeyByKeySink {
         WritePrivateProfileStringW(section, key, text, file);
     }
     void Number(const wchar_t* key, int value) { WriteIntSetting(section, key, value, file); }
+    void Remove(const wchar_t* key) {
+        ++g_profileCalls.keyRemovals;
+        WritePrivateProfileStringW(section, key, nullptr, file);
+    }
 };
 
 // value as signed decimal text, as _itow_s in radix 10 writes it.
@@ -868,6 +918,7 @@ class CollectingSink {
         NumberText(value, text);
         Text(key, text);
     }
+    void Remove(const wchar_t* key) { removed_.push_back(Append(key)); }
     // Name and value of every key; valid while the sink lives and takes no more.
     std::vector<std::pair<std::wstring_view, std::wstring_view>> Keys() const {
         std::vector<std::pair<std::wstring_view, std::wstring_view>> keys;
@@ -876,6 +927,14 @@ class CollectingSink {
             keys.emplace_back(std::wstring_view(text_.data() + kv.first.at, kv.first.length),
                               std::wstring_view(text_.data() + kv.second.at, kv.second.length));
         return keys;
+    }
+    // The names of the keys to remove, each of which no save keeps.
+    std::vector<std::wstring_view> Removed() const {
+        std::vector<std::wstring_view> names;
+        names.reserve(removed_.size());
+        for (const Span& span : removed_)
+            names.emplace_back(text_.data() + span.at, span.length);
+        return names;
     }
 
   private:
@@ -889,6 +948,7 @@ class CollectingSink {
     }
     std::wstring text_;
     std::vector<std::pair<Span, Span>> spans_;
+    std::vector<Span> removed_;
 };
 
 // Whether a save would change nothing in a section this docklet wrote: its
@@ -916,13 +976,20 @@ class UnchangedCheck {
         NumberText(value, text);
         Text(key, text);
     }
-    // Once every key of the save was seen.
+    // A key to remove is not among the lines in order; one after them (see
+    // Unchanged) may be it.
+    void Remove(const wchar_t*) {}
+    // Once every key of the save was seen. A line after the save's keys named
+    // like a key that may be removed counts as a change, which the merge then
+    // looks at closely.
     bool Unchanged() {
         std::wstring folded;
         SectionEntry entry;
+        std::wstring_view field;
         while (unchanged_ && *next_) {
             next_ = ParseEntry(next_, entry);
-            unchanged_ = !CannotBeWritten(entry, folded);
+            unchanged_ = !CannotBeWritten(entry, folded) &&
+                         !(GroupOfName(entry.name, field) >= 0 && AccountFields().Has(field, true));
         }
         return unchanged_;
     }
@@ -1115,6 +1182,21 @@ bool SaveSettingsMerged(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar
                     changed = true;
                 }
             }
+        }
+        // A key to remove goes as a key-by-key removal takes it: its first entry.
+        std::vector<std::wstring_view> removed = sink.Removed();
+        if (!removed.empty() && !entries.empty()) {
+            std::unordered_set<std::wstring_view, NoCaseHash, NoCaseEqual> gone(removed.begin(),
+                                                                                removed.end());
+            size_t kept = 0;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (gone.erase(entries[i].name)) {
+                    changed = true;
+                    continue;
+                }
+                entries[kept++] = entries[i];
+            }
+            entries.resize(kept);
         }
         if (!changed)
             return true; // key-by-key writes would not touch the file either

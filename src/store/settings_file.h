@@ -6,7 +6,10 @@
 // account. Numbers are written as signed decimal text and read the way _wtoi
 // reads them; a key present with an empty value reads as empty text or 0, and
 // only a missing key gives the default. Keys of account groups beyond the
-// current count are never deleted.
+// current count are never deleted. The keys of options added later
+// (store/connection_options.h) are written only when they differ from their
+// defaults and removed when they do not, so a file stays what it was until
+// the user turns such an option on.
 //
 // A settings or backup file is outside input, so loading makes it safe once:
 //  - path and section are cut at 259 characters;
@@ -23,6 +26,8 @@
 //    selected, which the icon, the click and the menu all handle;
 //  - index fields outside their tables are kept as they are (see
 //    option_tables.h for what each reader makes of them).
+//  - options added later that hold what no choice gives take their
+//    defaults (see connection_options.h).
 #pragma once
 #include <windows.h>
 
@@ -70,6 +75,6 @@ void ReleaseSettingsMemory();
 // (section names read to check a file are not counted). Only the host's
 // thread loads and saves, so the counts are plain numbers.
 struct ProfileCallCounts {
-    unsigned sectionReads, sectionWrites, keyReads, keyWrites;
+    unsigned sectionReads, sectionWrites, keyReads, keyWrites, keyRemovals;
 };
 ProfileCallCounts ProfileCallsForTesting();
