@@ -17,6 +17,8 @@
 #define IDD_PLACEHOLDER 113
 #define IDD_SETTINGS_ICONS 114
 #define IDD_ADVANCED_DISPLAY 137
+#define IDD_CHOOSE_MONITORS 160
+#define IDD_GATEWAY_SETTINGS 161
 
 // Colour-depth strips: index 0..4 of ColorDepthBitmaps load 132, 133, 134, 136, 135.
 #define IDB_COLORS_8 132
@@ -97,6 +99,9 @@
 #define IDC_DISPLAY_SIZE_TEXT 1064
 #define IDC_DISPLAY_COLOR_STRIP 1065
 #define IDC_DISPLAY_ADVANCED 1066
+#define IDC_DISPLAY_MULTIMON 1300
+#define IDC_DISPLAY_CHOOSE_MONITORS 1301
+#define IDC_DISPLAY_MONITOR_NOTE 1302
 
 // Account editor, Local Resources page (107).
 #define IDC_LOCAL_PRINTERS 1040
@@ -127,6 +132,9 @@
 
 // Account editor, Advanced page (110).
 #define IDC_ADVANCED_SERVER_AUTH 1063
+#define IDC_ADVANCED_ADMIN_SESSION 1330
+#define IDC_ADVANCED_WEB_SIGN_IN 1331
+#define IDC_ADVANCED_GATEWAY 1332
 
 // Advanced Display Settings dialog (137).
 #define IDC_WINDOW_LEFT_SPIN 1011
@@ -140,3 +148,15 @@
 #define IDC_MAXIMIZED 1070
 #define IDC_POSITION_ABSOLUTE 1071
 #define IDC_POSITION_CENTER 1072
+
+// Choose Monitors dialog (160).
+#define IDC_MONITORS_LIST 1310
+#define IDC_MONITORS_PRIMARY 1311
+
+// Gateway Settings dialog (161).
+#define IDC_GATEWAY_NONE 1320
+#define IDC_GATEWAY_USE 1321
+#define IDC_GATEWAY_ADDRESS 1322
+#define IDC_GATEWAY_BYPASS 1323
+#define IDC_GATEWAY_LOGON 1324
+#define IDC_GATEWAY_SHARE 1325
