@@ -2,8 +2,10 @@
 # `make test` runs every test. Both install what is missing first.
 BUILD := build
 CMAKE_CONFIGURED := $(BUILD)/CMakeCache.txt
+# In CI (CI=true, as .ci/run sets it) every compiler warning fails the build.
+WERROR := $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all setup build test run dist bench clean format screenshots
+.PHONY: all setup build test run dist bench clean format format-check screenshots
 
 all: build
 
@@ -11,9 +13,10 @@ setup:
 	@bash cmake/setup-deps.sh
 
 $(CMAKE_CONFIGURED): | setup
-	cmake --preset mingw-i686 >/dev/null
+	cmake --preset mingw-i686 -DPELORIN_WERROR=$(WERROR) >/dev/null
 
 build: setup $(CMAKE_CONFIGURED)
+	@grep -qx 'PELORIN_WERROR:BOOL=$(WERROR)' $(CMAKE_CONFIGURED) || cmake $(BUILD) -DPELORIN_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j 2
 
 test: build
@@ -46,3 +49,7 @@ clean:
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+# Fails on any file that `make format` would change.
+format-check:
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror

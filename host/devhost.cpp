@@ -7,24 +7,18 @@
 // Without --ini the settings live in devhost.ini beside the program; without
 // --section one instance uses the section "Docklet1". --snapshot writes what
 // the first icon shows (label.txt, image.txt, overlay.png, icon.png), then
-// opens each window of the docklet as the dock would, writes a screenshot of
-// it (about.png, settings-<page>.png, editor-<page>.png, session.png, listed
-// in windows.txt), closes it, and exits. With --drop it also drops the files
-// on the settings sheet's first page and writes the message that follows
-// (import-summary.png) and the page after the drop (settings-imported.png).
+// runs the screenshot script of snapshot_script.h over the docklet's windows
+// (with --drop, dropping the files on the settings sheet) and exits.
 // The settings are saved when the host exits and on request ("Save settings
 // now" in an icon window's system menu).
 #include "host_services.h"
+#include "snapshot_script.h"
 #include "window_shots.h"
 
 #include <windows.h>
 #include <gdiplus.h>
-#include <prsht.h>
 #include <shellapi.h>
-#include <shlobj.h>
-#include <tlhelp32.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,16 +57,8 @@ const int kWindowWidth = 180, kWindowHeight = 200;
 const UINT_PTR kHoldTimer = 1, kBounceTimer = 2;
 const UINT kSaveCommand = 0x0100; // system menu entry: save the settings now
 
-// The snapshot's bounds: the wait for each window of the docklet, for the
-// Remote Desktop client's window (a program of its own, started after the
-// docklet's launch delay), for a window to close, and for the whole run.
-const DWORD kWindowWaitMs = 5000;
-const DWORD kSessionWaitMs = 60000;
-const DWORD kCloseWaitMs = 3000;
+// The bound of a whole snapshot run.
 const DWORD kSnapshotLimitMs = 120000;
-// The General page's button that opens the connection editor for a new account.
-const int kAddAccountButton = 1008;
-const int kAdvancedDisplayButton = 1066; // "Advanced options..." on the editor's Display page
 
 Docklet g_docklet;
 std::vector<std::unique_ptr<Icon>> g_icons;
@@ -143,148 +129,6 @@ DWORD WINAPI SnapshotWatchdog(LPVOID) {
     Sleep(kSnapshotLimitMs);
     ExitProcess(3);
     return 3;
-}
-
-// The About dialog, while the docklet's OnAbout runs.
-void ShootAbout(devhost::ShotFolder& shots, HANDLE returned) {
-    HWND about = devhost::WaitForCaption(L"About " + Wide(g_name), kWindowWaitMs, returned);
-    if (!about)
-        return;
-    shots.Capture(about, L"about.png");
-    devhost::CloseWindowAndWait(about, WM_COMMAND, IDOK, kCloseWaitMs);
-}
-
-// Drop data as the shell hands it to a window: DROPFILES, then the wide paths.
-HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
-    std::wstring list;
-    for (const std::wstring& path : paths)
-        list += path + L'\0';
-    list += L'\0';
-    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
-    if (auto* header = drop ? static_cast<DROPFILES*>(GlobalLock(drop)) : nullptr) {
-        header->pFiles = sizeof(DROPFILES);
-        header->fWide = TRUE;
-        memcpy(header + 1, list.data(), list.size() * sizeof(wchar_t));
-        GlobalUnlock(drop);
-    }
-    return drop;
-}
-
-// The --drop files dropped on the sheet's first page; the message the docklet
-// then shows, if any, and the page afterwards. The receiver frees the drop.
-void ShootDrop(devhost::ShotFolder& shots, HWND sheet, HANDLE returned) {
-    DWORD_PTR page = 0;
-    SendMessageTimeoutW(sheet, PSM_SETCURSEL, 0, 0, SMTO_NORMAL, kCloseWaitMs, nullptr);
-    SendMessageTimeoutW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_NORMAL, kCloseWaitMs, &page);
-    HGLOBAL drop = page ? MakeDrop(g_drops) : nullptr;
-    if (!drop ||
-        !PostMessageW(reinterpret_cast<HWND>(page), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
-        if (drop)
-            GlobalFree(drop);
-        return;
-    }
-    HWND message = devhost::WaitForWindow(
-        [&](HWND window) { return window != sheet && GetWindow(window, GW_OWNER) == sheet; }, kWindowWaitMs,
-        returned);
-    if (message) {
-        shots.Capture(message, L"import-summary.png");
-        devhost::CloseWindowAndWait(message, WM_COMMAND, IDOK, kCloseWaitMs);
-    }
-    shots.Capture(sheet, L"settings-imported.png");
-}
-
-// The Advanced Display Settings dialog that the editor's Display page opens.
-void ShootAdvancedDisplay(devhost::ShotFolder& shots, HWND editor, HANDLE returned) {
-    if (!devhost::ClickSheetControl(editor, kAdvancedDisplayButton))
-        return;
-    if (HWND dialog = devhost::WaitForCaption(L"Advanced Display Settings", kWindowWaitMs, returned)) {
-        shots.Capture(dialog, L"advanced-display.png");
-        devhost::CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
-    }
-}
-
-// Every page of the settings sheet, while the docklet's OnConfigure runs, and
-// every page of the connection editor that the sheet's Add button opens.
-void ShootSettings(devhost::ShotFolder& shots, HANDLE returned) {
-    HWND sheet = devhost::WaitForCaption(L"Configure " + Wide(g_name), kWindowWaitMs, returned);
-    if (!sheet)
-        return;
-    shots.CaptureSheetPages(sheet, L"settings");
-    if (devhost::ClickSheetControl(sheet, kAddAccountButton))
-        if (HWND editor = devhost::WaitForCaption(L"Connection Settings", kWindowWaitMs, returned)) {
-            shots.CaptureSheetPages(editor, L"editor");
-            ShootAdvancedDisplay(shots, editor, returned);
-            devhost::CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
-        }
-    if (!g_drops.empty())
-        ShootDrop(shots, sheet, returned);
-    devhost::CloseWindowAndWait(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
-}
-
-// The programs this process has started that still run.
-std::vector<DWORD> ChildProcesses() {
-    std::vector<DWORD> children;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return children;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == GetCurrentProcessId())
-            children.push_back(entry.th32ProcessID);
-    CloseHandle(snapshot);
-    return children;
-}
-
-// The Remote Desktop client's window after a left click on the icon: a
-// top-level window of the program the click started. The program is ended
-// should it outlive the snapshot, so that no client is left behind.
-void ShootSession(devhost::ShotFolder& shots, Icon* icon) {
-    std::vector<DWORD> before = ChildProcesses();
-    SendMessageW(icon->window, WM_LBUTTONUP, 0, MAKELPARAM(kIconSize / 2, kIconSize / 2));
-    DWORD start = GetTickCount(), client = 0;
-    while (!client && GetTickCount() - start < kSessionWaitMs) {
-        for (DWORD child : ChildProcesses())
-            if (std::find(before.begin(), before.end(), child) == before.end())
-                client = child;
-        if (!client)
-            devhost::Pause(100);
-    }
-    if (!client)
-        return;
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, client);
-    DWORD elapsed = GetTickCount() - start;
-    HWND session = devhost::WaitForWindow(
-        [&](HWND window) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            return owner == client && !devhost::CaptionOf(window).empty();
-        },
-        elapsed < kSessionWaitMs ? kSessionWaitMs - elapsed : 0);
-    if (session) {
-        shots.Capture(session, L"session.png");
-        devhost::CloseWindowAndWait(session, WM_CLOSE, 0, kCloseWaitMs);
-    }
-    if (process) {
-        if (WaitForSingleObject(process, kCloseWaitMs) == WAIT_TIMEOUT)
-            TerminateProcess(process, 1);
-        CloseHandle(process);
-    }
-}
-
-// Screenshots of every window the docklet opens, each opened the way the dock
-// does and closed again; a window that does not come within its wait is left
-// out. A modal one is driven from a second thread while the docklet's call runs.
-void SnapshotWindows(Icon* icon, const std::wstring& folder) {
-    devhost::ShotFolder shots(folder);
-    if (g_docklet.about)
-        devhost::WhileModal([&] { g_docklet.about(icon->instance); },
-                            [&](HANDLE returned) { ShootAbout(shots, returned); });
-    if (g_docklet.configure)
-        devhost::WhileModal([&] { g_docklet.configure(icon->instance); },
-                            [&](HANDLE returned) { ShootSettings(shots, returned); });
-    if (g_docklet.left)
-        ShootSession(shots, icon);
 }
 
 void DestroyInstance(Icon* icon) {
@@ -524,7 +368,18 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     if (!options.snapshot.empty()) {
         CloseHandle(CreateThread(nullptr, 0, SnapshotWatchdog, nullptr, 0, nullptr));
         Snapshot(g_icons.front()->window, options.snapshot);
-        SnapshotWindows(g_icons.front().get(), options.snapshot);
+        Icon* first = g_icons.front().get();
+        devhost::SnapshotTarget target;
+        target.name = Wide(g_name);
+        target.icon = first->window;
+        target.clickPoint = MAKELPARAM(kIconSize / 2, kIconSize / 2);
+        if (g_docklet.about)
+            target.about = [first] { g_docklet.about(first->instance); };
+        if (g_docklet.configure)
+            target.configure = [first] { g_docklet.configure(first->instance); };
+        target.leftClick = g_docklet.left != nullptr;
+        target.drops = g_drops;
+        devhost::SnapshotWindows(target, options.snapshot);
         for (auto& icon : g_icons)
             DestroyInstance(icon.get());
         Gdiplus::GdiplusShutdown(token);

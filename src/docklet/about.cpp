@@ -4,6 +4,30 @@
 #include "docklet/exports.h"
 #include "ground/visual_styles.h"
 #include "res/resource.h"
+#include "ui/modal_dialog.h"
+
+namespace {
+
+class AboutDialog : public ModalDialog {
+  public:
+    explicit AboutDialog(LPARAM) {}
+
+    // Centred on the screen; FALSE: the dialog manager sets no initial focus.
+    INT_PTR Init(HWND dialog) override {
+        CenterWindow(dialog, 1);
+        return FALSE;
+    }
+
+    // OK (also the Enter key) and Cancel (Escape, the close box) end it with 0.
+    bool Command(HWND dialog, WORD id, WORD) override {
+        if (id != IDOK && id != IDCANCEL)
+            return false;
+        EndDialog(dialog, 0);
+        return true;
+    }
+};
+
+} // namespace
 
 INT_PTR __stdcall OnAbout(_DOCKLET_DATA* docklet) {
     if (!docklet)
@@ -15,18 +39,6 @@ INT_PTR __stdcall OnAbout(_DOCKLET_DATA* docklet) {
     });
 }
 
-INT_PTR __stdcall AboutDocklet(HWND window, UINT message, WPARAM wParam, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        CenterWindow(window, 1);
-        return FALSE;
-    case WM_COMMAND:
-        if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-            EndDialog(window, 0);
-            return TRUE;
-        }
-        return FALSE;
-    default:
-        return FALSE;
-    }
+INT_PTR __stdcall AboutDocklet(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DialogProcedure<AboutDialog>(window, message, wParam, lParam);
 }

@@ -38,8 +38,8 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
         if (static_cast<int>(i) == docklet->CurrentAccount)
             flags |= MF_CHECKED;
         AppendMenuW(menu.get(), flags, kFirstAccountCommand + i, text);
-        SetMenuItemBitmaps(menu.get(), kFirstAccountCommand + i, MF_BYCOMMAND, docklet->hMenuBitmap,
-                           docklet->hMenuBitmap);
+        SetMenuItemBitmaps(menu.get(), kFirstAccountCommand + i, MF_BYCOMMAND, docklet->hMenuBitmap.get(),
+                           docklet->hMenuBitmap.get());
     }
     if (accounts > 0)
         AppendMenuW(menu.get(), MF_SEPARATOR, kSeparatorId, nullptr);

@@ -9,6 +9,8 @@
 #include "render/icon_refresh.h"
 #include "render/menu_bitmap.h"
 #include "res/resource.h"
+#include "ui/edit_result.h"
+#include "ui/modal_dialog.h"
 #include "ui/settings_sheet.h"
 
 #include <memory>
@@ -21,8 +23,6 @@ namespace {
 struct WorkingCopyDeleter {
     void operator()(_DOCKLET_DATA* copy) const {
         ReleaseAccounts(copy);
-        if (copy->hMenuBitmap)
-            DeleteObject(copy->hMenuBitmap);
         delete copy;
     }
 };
@@ -83,20 +83,42 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
         return;
     _SETTINGS_EDIT_DATA context{0, copy.get()};
     ShowSettingsSheet(live->hInstance, placeholder, &context);
-    if (context.Result != 4)
+    if (context.Result != kEditAccepted)
         return;
     bool newMenuIcon = wcscmp(live->IconMenu, copy->IconMenu) != 0;
     Commit(live, copy.get());
     if (newMenuIcon) {
         // The popup menu shows the accepted menu icon from now on; the menu
         // that used the old bitmap is gone before the sheet opens.
-        HBITMAP rebuilt = CreateMenuBitmap(live->IconMenu);
-        if (live->hMenuBitmap)
-            DeleteObject(live->hMenuBitmap);
-        live->hMenuBitmap = rebuilt;
+        live->hMenuBitmap.reset(CreateMenuBitmap(live->IconMenu));
     }
     RefreshDockIcon(live);
 }
+
+// The invisible placeholder: the whole sheet runs while it is initialised, and
+// it ends before it would be shown.
+class Placeholder : public ModalDialog {
+  public:
+    explicit Placeholder(LPARAM docklet) : docklet_(docklet) {}
+
+    INT_PTR Init(HWND window) override {
+        SetPropW(window, kInstanceProperty, reinterpret_cast<HANDLE>(docklet_));
+        Contained([&] {
+            auto* live = static_cast<_DOCKLET_DATA*>(GetPropW(window, kInstanceProperty));
+            CenterWindow(window, 1);
+            if (live)
+                RunConfiguration(window, live);
+        });
+        EndDialog(window, 0);
+        return FALSE;
+    }
+
+    void Closing(HWND window) override { RemovePropW(window, kInstanceProperty); }
+
+  private:
+    static constexpr const wchar_t* kInstanceProperty = L"lpData";
+    LPARAM docklet_;
+};
 
 } // namespace
 
@@ -110,22 +132,8 @@ INT_PTR __stdcall OnConfigure(_DOCKLET_DATA* docklet) {
     });
 }
 
-INT_PTR __stdcall ConfigureDocklet(HWND window, UINT message, WPARAM, LPARAM lParam) {
-    switch (message) {
-    case WM_INITDIALOG:
-        SetPropW(window, L"lpData", reinterpret_cast<HANDLE>(lParam));
-        Contained([&] {
-            auto* live = static_cast<_DOCKLET_DATA*>(GetPropW(window, L"lpData"));
-            CenterWindow(window, 1);
-            if (live)
-                RunConfiguration(window, live);
-        });
-        EndDialog(window, 0);
-        return FALSE;
-    case WM_DESTROY:
-        RemovePropW(window, L"lpData");
-        return FALSE;
-    default:
-        return FALSE;
-    }
+// Always FALSE: the placeholder handles no message beyond its initialisation.
+INT_PTR __stdcall ConfigureDocklet(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    DialogProcedure<Placeholder>(window, message, wParam, lParam);
+    return FALSE;
 }

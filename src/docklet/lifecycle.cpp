@@ -29,9 +29,7 @@ namespace {
 void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
     StopLaunches(docklet);
     ReleaseAccounts(docklet);
-    if (docklet->hMenuBitmap)
-        DeleteObject(docklet->hMenuBitmap);
-    docklet->hMenuBitmap = nullptr;
+    docklet->hMenuBitmap.reset();
     if (acquired && ReleaseModuleResources())
         ReleaseSettingsMemory();
     delete docklet;

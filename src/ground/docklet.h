@@ -5,6 +5,7 @@
 
 #include "ground/account.h"
 #include "ground/dyn_array.h"
+#include "ground/handles.h"
 
 struct LaunchGroup;
 
@@ -15,7 +16,7 @@ struct _DOCKLET_DATA {
     WCHAR ImagesFolder[270] = {};
     WCHAR BackgroundImage[270] = {};
     WCHAR IconMenu[270] = {};
-    HBITMAP hMenuBitmap = nullptr;
+    UniqueBitmap hMenuBitmap; // the popup menu's account icon, or none
     UINT AccountCount = 0;
     AeDynArray<_ACCOUNT_DATA*> AccountList; // owns one reference to each record
     INT CurrentAccount = 0;

@@ -95,6 +95,15 @@ struct ActivationContext {
         return TRUE;
     }
 };
+// A GDI+ session: the token GdiplusStartup gave, ended by GdiplusShutdown.
+struct GdiplusToken {
+    using Handle = ULONG_PTR;
+    static Handle Empty() { return 0; }
+    static BOOL Release(Handle token) {
+        Gdiplus::GdiplusShutdown(token);
+        return TRUE;
+    }
+};
 } // namespace handle_traits
 
 using UniqueHandle = UniqueOwner<handle_traits::Kernel>;
@@ -105,6 +114,19 @@ using UniqueFont = UniqueOwner<handle_traits::GdiObject<HFONT>>;
 using UniqueMemoryDC = UniqueOwner<handle_traits::MemoryDC>;
 using UniqueActCtx = UniqueOwner<handle_traits::ActivationContext>;
 using UniqueDrop = UniqueOwner<handle_traits::Drop>;
+using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
+
+// Starts GDI+ (version 1, no debug callback, its own background thread,
+// external codecs allowed) into session, which must be empty. Returns
+// GdiplusStartup's status; session holds the token only on success.
+inline Gdiplus::Status StartGdiplus(GdiplusSession& session) {
+    Gdiplus::GdiplusStartupInput input(nullptr, FALSE, FALSE);
+    ULONG_PTR token = 0;
+    Gdiplus::Status status = Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    if (status == Gdiplus::Ok)
+        session.reset(token);
+    return status;
+}
 
 // GDI+ objects come from GDI+'s own allocator (GdiplusBase) and go back to it
 // through their virtual destructors.
@@ -154,6 +176,33 @@ class WindowDC {
   private:
     HWND window_;
     HDC dc_;
+};
+
+// A critical section, initialised with the owner and deleted when it goes.
+class CriticalSection {
+  public:
+    CriticalSection() { InitializeCriticalSection(&section_); }
+    ~CriticalSection() { DeleteCriticalSection(&section_); }
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+    CRITICAL_SECTION* get() { return &section_; }
+
+  private:
+    CRITICAL_SECTION section_;
+};
+
+// Holds a critical section from construction until the guard goes.
+class SectionGuard {
+  public:
+    explicit SectionGuard(CriticalSection& section) : section_(section.get()) {
+        EnterCriticalSection(section_);
+    }
+    ~SectionGuard() { LeaveCriticalSection(section_); }
+    SectionGuard(const SectionGuard&) = delete;
+    SectionGuard& operator=(const SectionGuard&) = delete;
+
+  private:
+    CRITICAL_SECTION* section_;
 };
 
 // A selection into a device context, undone when the owner goes.

@@ -6,11 +6,14 @@
 
 #include <shlobj.h>
 
+#include <iterator>
 #include <new>
 
 namespace {
 
 constexpr size_t kLineChars = 2048;
+// U+FEFF, whose UTF-16LE bytes are the byte-order mark FF FE.
+constexpr wchar_t kByteOrderMark = 0xFEFF;
 
 bool IsUsableFile(HANDLE file) {
     return file && file != INVALID_HANDLE_VALUE;
@@ -70,34 +73,40 @@ int OneOrZero(int value) {
     return value == 1 ? 1 : 0;
 }
 
-// Writes one after another and stops at the first failure.
-class LineWriter {
-  public:
-    explicit LineWriter(HANDLE file) : file_(file) {}
-    bool Ok() const { return ok_; }
-    void Bytes(const char* text) {
-        if (ok_)
-            ok_ = WriteByteText(file_, text) != 0;
-    }
-    void Text(const wchar_t* text) {
-        if (ok_)
-            ok_ = WriteWideText(file_, text) != 0;
-    }
-    void Line(const wchar_t* format, int value) {
-        if (ok_)
-            ok_ = WriteFormattedLine(file_, format, value) != 0;
-    }
-    void Line(const wchar_t* format, const wchar_t* value) {
-        if (ok_)
-            ok_ = WriteFormattedLine(file_, format, value) != 0;
-    }
+std::wstring Number(int value) {
+    wchar_t digits[16];
+    FormatText(digits, std::size(digits), L"%d", value);
+    return digits;
+}
 
-  private:
-    HANDLE file_;
-    bool ok_ = true;
-};
+// A text field of the account up to its terminator, never past the field.
+template <size_t N> std::wstring Field(const WCHAR (&field)[N]) {
+    return std::wstring(field, wcsnlen(field, N));
+}
 
-void WriteLines(LineWriter& out, const _ACCOUNT_DATA& account, int sizeIndex, int bppIndex) {
+void Wipe(std::wstring& text) {
+    if (!text.empty())
+        SecureZeroMemory(&text[0], text.size() * sizeof(wchar_t));
+}
+
+void WipeAndClear(std::vector<ConnectionLine>& lines) {
+    for (ConnectionLine& line : lines)
+        Wipe(line.value);
+    lines.clear();
+}
+
+void AppendLine(std::wstring& text, const ConnectionLine& line) {
+    const RdpKeySpec& spec = RdpKeySpecOf(line.key);
+    text += spec.name;
+    text += L':';
+    text += spec.type;
+    text += L':';
+    text += line.value;
+}
+
+void ComposeLines(std::vector<ConnectionLine>& out, const _ACCOUNT_DATA& account, int sizeIndex,
+                  int bppIndex) {
+    auto add = [&out](RdpKey key, std::wstring value) { out.push_back({key, std::move(value)}); };
     bool fullScreen = sizeIndex == kFullScreenIndex;
     int width = fullScreen ? GetSystemMetrics(SM_CXSCREEN) : ResolutionWidths[sizeIndex];
     int height = fullScreen ? GetSystemMetrics(SM_CYSCREEN) : ResolutionHeights[sizeIndex];
@@ -107,52 +116,55 @@ void WriteLines(LineWriter& out, const _ACCOUNT_DATA& account, int sizeIndex, in
     int devices = account.RedirectDevices;
     int allow = account.AllowOptions;
 
-    out.Bytes("\xFF\xFE");
-    out.Line(L"screen mode id:i:%d\r\n", fullScreen ? 2 : 1);
-    out.Line(L"desktopwidth:i:%d\r\n", width);
-    out.Line(L"desktopheight:i:%d\r\n", height);
-    out.Line(L"session bpp:i:%d\r\n", ColorDepthBits[bppIndex]);
-    out.Line(L"winposstr:s:%s\r\n", placement);
-    out.Line(L"smart sizing:i:%d\r\n", OneOrZero(account.SmartSizing));
-    out.Line(L"full address:s:%s\r\n", account.ComputerName);
-    out.Line(L"compression:i:%d\r\n", 1);
-    out.Line(L"keyboardhook:i:%d\r\n", account.ApplyKeys);
-    out.Line(L"audiomode:i:%d\r\n", account.RemoteSound);
-    out.Line(L"redirectprinters:i:%d\r\n", Bit(devices, RedirectPrinters));
-    out.Line(L"redirectcomports:i:%d\r\n", Bit(devices, RedirectSerialPorts));
-    out.Line(L"redirectsmartcards:i:%d\r\n", Bit(devices, RedirectSmartCards));
-    out.Line(L"redirectclipboard:i:%d\r\n", Bit(devices, RedirectClipboard));
-    out.Line(L"redirectposdevices:i:%d\r\n", 0);
-    out.Line(L"redirectdrives:i:%d\r\n", Bit(devices, RedirectDrives));
+    out.reserve(kRdpKeyCount);
+    add(RdpKey::ScreenModeId, Number(fullScreen ? 2 : 1));
+    add(RdpKey::DesktopWidth, Number(width));
+    add(RdpKey::DesktopHeight, Number(height));
+    add(RdpKey::SessionBpp, Number(ColorDepthBits[bppIndex]));
+    add(RdpKey::WinPosStr, placement);
+    add(RdpKey::SmartSizing, Number(OneOrZero(account.SmartSizing)));
+    add(RdpKey::FullAddress, Field(account.ComputerName));
+    add(RdpKey::Compression, Number(1));
+    add(RdpKey::KeyboardHook, Number(account.ApplyKeys));
+    add(RdpKey::AudioMode, Number(account.RemoteSound));
+    add(RdpKey::RedirectPrinters, Number(Bit(devices, RedirectPrinters)));
+    add(RdpKey::RedirectComPorts, Number(Bit(devices, RedirectSerialPorts)));
+    add(RdpKey::RedirectSmartCards, Number(Bit(devices, RedirectSmartCards)));
+    add(RdpKey::RedirectClipboard, Number(Bit(devices, RedirectClipboard)));
+    add(RdpKey::RedirectPosDevices, Number(0));
+    add(RdpKey::RedirectDrives, Number(Bit(devices, RedirectDrives)));
     // The drive line carries the type letter i, the device line s.
-    out.Text((devices & RedirectDrives) ? L"drivestoredirect:i:*\r\n" : L"drivestoredirect:i:\r\n");
+    add(RdpKey::DrivesToRedirect, (devices & RedirectDrives) ? L"*" : L"");
     if (devices & RedirectPnpDevices)
-        out.Text(L"devicestoredirect:s:*\r\n");
-    out.Line(L"displayconnectionbar:i:%d\r\n", OneOrZero(account.DisplayBar));
-    out.Line(L"autoreconnection enabled:i:%d\r\n", OneOrZero(account.Reconnect));
-    out.Line(L"username:s:%s\r\n", account.User);
+        add(RdpKey::DevicesToRedirect, L"*");
+    add(RdpKey::DisplayConnectionBar, Number(OneOrZero(account.DisplayBar)));
+    add(RdpKey::AutoReconnectionEnabled, Number(OneOrZero(account.Reconnect)));
+    add(RdpKey::UserName, Field(account.User));
     if (account.PasswordHash[0])
-        out.Line(L"password 51:b:%s\r\n", account.PasswordHash);
-    out.Line(L"domain:s:%s\r\n", L"");
-    out.Line(L"remoteapplicationmode:i:%d\r\n", 0);
+        add(RdpKey::Password51, Field(account.PasswordHash));
+    add(RdpKey::Domain, L"");
+    add(RdpKey::RemoteApplicationMode, Number(0));
     if (account.RunProgram != 0) {
-        out.Line(L"alternate shell:s:%s\r\n", account.ProgramToRun);
-        out.Line(L"shell working directory:s:%s\r\n", account.ProgramFolder);
+        add(RdpKey::AlternateShell, Field(account.ProgramToRun));
+        add(RdpKey::ShellWorkingDirectory, Field(account.ProgramFolder));
     }
     // "disable" lines carry the inverse of their bit, "allow" and the cache line the bit.
-    out.Line(L"disable wallpaper:i:%d\r\n", ClearBit(allow, AllowDesktopBackground));
-    out.Line(L"disable full window drag:i:%d\r\n", ClearBit(allow, AllowFullWindowDrag));
-    out.Line(L"allow desktop composition:i:%d\r\n", Bit(allow, AllowDesktopComposition));
-    out.Line(L"allow font smoothing:i:%d\r\n", Bit(allow, AllowFontSmoothing));
-    out.Line(L"disable menu anims:i:%d\r\n", ClearBit(allow, AllowMenuAnimation));
-    out.Line(L"disable themes:i:%d\r\n", ClearBit(allow, AllowThemes));
-    out.Line(L"disable cursor setting:i:%d\r\n", ClearBit(allow, AllowCursorBlinking));
-    out.Line(L"bitmapcachepersistenable:i:%d\r\n", Bit(allow, AllowBitmapCaching));
-    out.Line(L"gatewayprofileusagemethod:i:%d\r\n", 0);
-    out.Line(L"gatewayusagemethod:i:%d\r\n", 4);
-    out.Line(L"gatewaycredentialssource:i:%d\r\n", 4);
-    out.Line(L"gatewayhostname:s:%s\r\n", L"");
-    out.Line(L"authentication level:i:%d\r\n", account.ServerAuthentication);
+    add(RdpKey::DisableWallpaper, Number(ClearBit(allow, AllowDesktopBackground)));
+    add(RdpKey::DisableFullWindowDrag, Number(ClearBit(allow, AllowFullWindowDrag)));
+    add(RdpKey::AllowDesktopComposition, Number(Bit(allow, AllowDesktopComposition)));
+    add(RdpKey::AllowFontSmoothing, Number(Bit(allow, AllowFontSmoothing)));
+    add(RdpKey::DisableMenuAnims, Number(ClearBit(allow, AllowMenuAnimation)));
+    add(RdpKey::DisableThemes, Number(ClearBit(allow, AllowThemes)));
+    add(RdpKey::DisableCursorSetting, Number(ClearBit(allow, AllowCursorBlinking)));
+    add(RdpKey::BitmapCachePersistEnable, Number(Bit(allow, AllowBitmapCaching)));
+    add(RdpKey::GatewayProfileUsageMethod, Number(0));
+    add(RdpKey::GatewayUsageMethod, Number(4));
+    add(RdpKey::GatewayCredentialsSource, Number(4));
+    add(RdpKey::GatewayHostName, L"");
+    add(RdpKey::AuthenticationLevel, Number(account.ServerAuthentication));
+    // A new line goes here, after all of the above, and is added only when
+    // the account's option for it is on: the file of an account that does not
+    // use it stays byte for byte what it was.
 }
 
 } // namespace
@@ -206,20 +218,59 @@ bool IsPlainFileName(const wchar_t* name) {
     return !IsDeviceName(name);
 }
 
-bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path) {
+ConnectionLines::~ConnectionLines() {
+    WipeAndClear(lines);
+}
+
+std::wstring ConnectionLineText(const ConnectionLine& line) {
+    std::wstring text;
+    AppendLine(text, line);
+    return text;
+}
+
+bool ComposeConnectionLines(const _ACCOUNT_DATA& account, ConnectionLines& lines) {
+    WipeAndClear(lines.lines);
     int sizeIndex = OptionIndex(account.DesktopSize, kResolutionCount);
     int bppIndex = OptionIndex(account.DesktopBpp, kColorDepthCount);
-    if (!path || !path[0] || sizeIndex < 0 || bppIndex < 0)
+    if (sizeIndex < 0 || bppIndex < 0)
         return false;
+    try {
+        ComposeLines(lines.lines, account, sizeIndex, bppIndex);
+        return true;
+    } catch (const std::bad_alloc&) {
+        WipeAndClear(lines.lines);
+        return false;
+    }
+}
+
+bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path) {
+    if (!path || !path[0])
+        return false;
+    std::wstring text;
+    try {
+        size_t chars = 1;
+        for (const ConnectionLine& line : lines.lines)
+            chars += wcslen(RdpKeySpecOf(line.key).name) + line.value.size() + 5; // ":t:" and CR LF
+        text.reserve(chars); // one buffer, so no copy of a value is left behind
+        text += kByteOrderMark;
+        for (const ConnectionLine& line : lines.lines) {
+            AppendLine(text, line);
+            text += L"\r\n";
+        }
+    } catch (const std::bad_alloc&) {
+        Wipe(text);
+        return false;
+    }
     UniqueFile file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    LineWriter out(file.get());
-    WriteLines(out, account, sizeIndex, bppIndex);
-    if (!out.Ok())
-        return false;
-    return file.Close() != FALSE;
+    bool written = file && WriteBytes(file.get(), text.data(), text.size() * sizeof(wchar_t));
+    Wipe(text);
+    return written && file.Close() != FALSE;
+}
+
+bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path) {
+    ConnectionLines lines;
+    return ComposeConnectionLines(account, lines) && WriteConnectionLinesTo(lines, path);
 }
 
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path) {

@@ -8,14 +8,53 @@
 // file names cannot hold, a trailing dot or space, an empty name), gives no
 // file. So do a path longer than 260 characters and a DesktopSize or
 // DesktopBpp outside its table.
+//
+// The file is composed in memory first, as an ordered list of lines, and then
+// written whole: byte-order mark and lines in one write.
 #pragma once
 #include <windows.h>
 
+#include "store/rdp_keys.h"
+
 #include <memory>
+#include <string>
+#include <vector>
 
 struct _ACCOUNT_DATA;
 
 constexpr size_t kConnectionPathChars = 261; // at most 260 characters and the terminator
+
+// One setting line before it is written: its key, which gives the line's name
+// and type letter, and its value as the file holds it.
+struct ConnectionLine {
+    RdpKey key;
+    std::wstring value;
+};
+
+// The lines of one file, in the order they are written. Their values are wiped
+// when they go, as one may be the saved password's text.
+struct ConnectionLines {
+    std::vector<ConnectionLine> lines;
+
+    ConnectionLines() = default;
+    ConnectionLines(const ConnectionLines&) = delete;
+    ConnectionLines& operator=(const ConnectionLines&) = delete;
+    ~ConnectionLines();
+};
+
+// "key:type:value" of line, without its line end.
+std::wstring ConnectionLineText(const ConnectionLine& line);
+
+// The lines of account's file into lines, replacing what they held. false,
+// with lines empty, when DesktopSize or DesktopBpp is outside its table or
+// memory runs out.
+bool ComposeConnectionLines(const _ACCOUNT_DATA& account, ConnectionLines& lines);
+
+// The byte-order mark and every line with its CR LF, in one write, into the
+// file at path, which is replaced when it exists, and the file closed. false
+// when path is missing or empty, or when the file cannot be created, written
+// or closed (a file already created stays with what had been written).
+bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path);
 
 // Writes and closes the file for account. path is emptied on entry and, on
 // success, receives a buffer of kConnectionPathChars holding the file's full
@@ -24,14 +63,15 @@ constexpr size_t kConnectionPathChars = 261; // at most 260 characters and the t
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path);
 
 // The same lines into the file at path, which is replaced when it exists, and
-// the file closed: what the launch writes, for a file the user named. false
+// the file closed: what the launch writes, for a file the user named; the
+// lines composed and written as above. false
 // when DesktopSize or DesktopBpp is outside its table, or when the file cannot
 // be created, written or closed (a file already created stays, as above).
 bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path);
 
-// The writer's three writes. Each writes synchronously and returns what
-// WriteFile returned, or FALSE without writing when the file or the text is
-// missing.
+// Three single writes into an open file. Each writes synchronously and returns
+// what WriteFile returned, or FALSE without writing when the file or the text
+// is missing.
 // One line: format with its one argument, printed into 2048 characters; a
 // line that does not fit is not written and gives FALSE.
 BOOL WriteFormattedLine(HANDLE file, const wchar_t* format, int value);

@@ -28,21 +28,14 @@ const char kModuleAnchor = 0;
 
 // The launch lock. It guards every account's hLaunchThread and
 // hSessionProcess, each instance's Launches, and the delays below.
-CRITICAL_SECTION& LaunchSection() {
-    static struct Section {
-        CRITICAL_SECTION section;
-        Section() { InitializeCriticalSection(&section); }
-        ~Section() { DeleteCriticalSection(&section); }
-    } lock;
-    return lock.section;
+CriticalSection& LaunchSection() {
+    static CriticalSection section;
+    return section;
 }
 
-class LaunchLock {
+class LaunchLock : public SectionGuard {
   public:
-    LaunchLock() { EnterCriticalSection(&LaunchSection()); }
-    ~LaunchLock() { LeaveCriticalSection(&LaunchSection()); }
-    LaunchLock(const LaunchLock&) = delete;
-    LaunchLock& operator=(const LaunchLock&) = delete;
+    LaunchLock() : SectionGuard(LaunchSection()) {}
 };
 
 DWORD g_beforeStartMs = 500;

@@ -103,9 +103,8 @@ void LoadDockletImages(_DOCKLET_DATA* docklet) {
     WideToAnsi(image, iconImage);
     host::DockletSetImageFile(docklet->hwndDocklet, image);
 
-    if (docklet->hMenuBitmap)
-        DeleteObject(docklet->hMenuBitmap);
-    docklet->hMenuBitmap = CreateMenuBitmap(docklet->IconMenu);
+    docklet->hMenuBitmap.reset(); // the old one goes before the new one is made
+    docklet->hMenuBitmap.reset(CreateMenuBitmap(docklet->IconMenu));
 }
 
 void RefreshDockIcon(_DOCKLET_DATA* docklet) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+// The token of the library's GDI+ session while it runs, else 0.
 extern ULONG_PTR GdiplusToken;
 extern HBITMAP ColorDepthBitmaps[5];
 

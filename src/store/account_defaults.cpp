@@ -8,12 +8,12 @@ void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
     CopyText(account->AccountName, L"New Account");
     CopyText(account->BackgroundImage, L"background.png");
     account->ComputerName[0] = 0;
-    account->Port = 33389;
+    account->Port = kDefaultPort;
     account->User[0] = 0;
     account->PasswordHash[0] = 0;
     account->DesktopSize = 2;
-    account->WindowState = 1;
-    account->WindowPosition = 2;
+    account->WindowState = kWindowStateWindowed;
+    account->WindowPosition = kWindowPositionAbsolute;
     account->Left = 0;
     account->Top = 0;
     account->Width = ResolutionWidths[2];
@@ -23,7 +23,7 @@ void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
     account->DisplayBar = 0;
     account->RemoteSound = 0;
     account->ApplyKeys = 2;
-    account->RedirectDevices = 9;
+    account->RedirectDevices = kDefaultRedirectDevices;
     account->RunProgram = 0;
     account->ProgramToRun[0] = 0;
     account->ProgramFolder[0] = 0;

@@ -1,6 +1,15 @@
 // The values of a new account, as the Add button, the import and loading give them.
 #pragma once
+#include <windows.h>
+
+#include "store/option_tables.h"
 
 struct _ACCOUNT_DATA;
+
+// The port of a new account, and of one whose port box holds no number: 33389,
+// not the system client's 3389.
+constexpr INT kDefaultPort = 33389;
+// The local resources a new account redirects: printers and the clipboard (9).
+constexpr INT kDefaultRedirectDevices = RedirectPrinters | RedirectClipboard;
 
 void SetNewAccountDefaults(_ACCOUNT_DATA* account);

@@ -4,6 +4,7 @@
 #include "ground/account.h"
 #include "store/option_tables.h"
 #include "store/password.h"
+#include "store/rdp_keys.h"
 
 #include <climits>
 #include <cstdlib>
@@ -15,109 +16,15 @@ constexpr size_t kMaxKeyChars = 64;
 constexpr size_t kShownValueChars = 40; // of a value quoted in a note
 constexpr int kDefaultRdpPort = 3389;
 
-// The keys read, with their type: 0 takes i or s (the launch writes the drive
-// list with i, the system client with s).
-enum Key {
-    FullAddress,
-    ServerPort,
-    UserName,
-    Domain,
-    ScreenModeId,
-    DesktopWidth,
-    DesktopHeight,
-    SessionBpp,
-    WinPosStr,
-    SmartSizing,
-    DisplayConnectionBar,
-    AudioMode,
-    KeyboardHook,
-    RedirectPrintersKey,
-    RedirectComPorts,
-    RedirectSmartCardsKey,
-    RedirectClipboardKey,
-    RedirectDrivesKey,
-    DrivesToRedirect,
-    DevicesToRedirect,
-    AlternateShell,
-    ShellWorkingDirectory,
-    DisableWallpaper,
-    AllowFontSmoothingKey,
-    AllowDesktopCompositionKey,
-    DisableFullWindowDrag,
-    DisableMenuAnims,
-    DisableThemes,
-    BitmapCachePersistEnable,
-    DisableCursorSetting,
-    AutoReconnectionEnabled,
-    AuthenticationLevel,
-    Password51,
-    // Written by the launch with fixed values; noted only when another value
-    // asks for something an account cannot hold.
-    Compression,
-    RedirectPosDevices,
-    RemoteApplicationMode,
-    GatewayProfileUsageMethod,
-    GatewayUsageMethod,
-    GatewayCredentialsSource,
-    GatewayHostName,
-    KeyCount
-};
-
-struct KeySpec {
-    const wchar_t* name;
-    wchar_t type;
-};
-
-const KeySpec kKeys[KeyCount] = {
-    {L"full address", L's'},
-    {L"server port", L'i'},
-    {L"username", L's'},
-    {L"domain", L's'},
-    {L"screen mode id", L'i'},
-    {L"desktopwidth", L'i'},
-    {L"desktopheight", L'i'},
-    {L"session bpp", L'i'},
-    {L"winposstr", L's'},
-    {L"smart sizing", L'i'},
-    {L"displayconnectionbar", L'i'},
-    {L"audiomode", L'i'},
-    {L"keyboardhook", L'i'},
-    {L"redirectprinters", L'i'},
-    {L"redirectcomports", L'i'},
-    {L"redirectsmartcards", L'i'},
-    {L"redirectclipboard", L'i'},
-    {L"redirectdrives", L'i'},
-    {L"drivestoredirect", 0},
-    {L"devicestoredirect", 0},
-    {L"alternate shell", L's'},
-    {L"shell working directory", L's'},
-    {L"disable wallpaper", L'i'},
-    {L"allow font smoothing", L'i'},
-    {L"allow desktop composition", L'i'},
-    {L"disable full window drag", L'i'},
-    {L"disable menu anims", L'i'},
-    {L"disable themes", L'i'},
-    {L"bitmapcachepersistenable", L'i'},
-    {L"disable cursor setting", L'i'},
-    {L"autoreconnection enabled", L'i'},
-    {L"authentication level", L'i'},
-    {L"password 51", L'b'},
-    {L"compression", L'i'},
-    {L"redirectposdevices", L'i'},
-    {L"remoteapplicationmode", L'i'},
-    {L"gatewayprofileusagemethod", L'i'},
-    {L"gatewayusagemethod", L'i'},
-    {L"gatewaycredentialssource", L'i'},
-    {L"gatewayhostname", L's'},
-};
+using Key = RdpKey;
 
 // The last value given for each key.
 struct Values {
-    bool present[KeyCount] = {};
-    std::wstring text[KeyCount];
+    bool present[kRdpKeyCount] = {};
+    std::wstring text[kRdpKeyCount];
 
-    bool Has(Key key) const { return present[key]; }
-    const std::wstring& operator[](Key key) const { return text[key]; }
+    bool Has(Key key) const { return present[static_cast<int>(key)]; }
+    const std::wstring& operator[](Key key) const { return text[static_cast<int>(key)]; }
 };
 
 wchar_t AsciiLower(wchar_t c) {
@@ -192,7 +99,7 @@ class Reader {
 
   private:
     void Note(Key key, const std::wstring& what) {
-        notes_.fields.push_back(std::wstring(kKeys[key].name) + L": " + what);
+        notes_.fields.push_back(std::wstring(RdpKeySpecOf(key).name) + L": " + what);
     }
     void NotCarried(Key key) { Note(key, Quoted(values_[key]) + L" left out"); }
 
@@ -291,7 +198,7 @@ class Reader {
     }
 
     bool ReadAddress() {
-        const std::wstring& address = values_[FullAddress];
+        const std::wstring& address = values_[Key::FullAddress];
         if (address.empty()) {
             notes_.refused = L"it names no computer (no \"full address\")";
             return false;
@@ -305,9 +212,9 @@ class Reader {
         }
         std::wstring computer = address;
         int serverPort = 0;
-        if (Number(ServerPort, serverPort)) {
+        if (Number(Key::ServerPort, serverPort)) {
             if (serverPort < 1 || serverPort > 65535)
-                NotCarried(ServerPort);
+                NotCarried(Key::ServerPort);
             else if (port == 0) {
                 port = serverPort;
                 // The launch connects to the address alone, so the port goes with it.
@@ -316,8 +223,8 @@ class Reader {
                         (host.find(L':') != std::wstring::npos && !bracketed ? L"[" + host + L"]" : address) +
                         L":" + std::to_wstring(serverPort);
             } else if (serverPort != port)
-                Note(ServerPort, Quoted(values_[ServerPort]) + L" left out: the address names port " +
-                                     std::to_wstring(port));
+                Note(Key::ServerPort, Quoted(values_[Key::ServerPort]) +
+                                          L" left out: the address names port " + std::to_wstring(port));
         }
         if (computer.size() >= std::size(account_.ComputerName)) {
             notes_.refused = L"the address is longer than " +
@@ -331,16 +238,16 @@ class Reader {
     }
 
     void ReadUser() {
-        std::wstring user = values_[UserName];
-        const std::wstring& domain = values_[Domain];
+        std::wstring user = values_[Key::UserName];
+        const std::wstring& domain = values_[Key::Domain];
         if (!domain.empty()) {
             if (user.empty())
-                NotCarried(Domain);
+                NotCarried(Key::Domain);
             else if (user.find(L'\\') == std::wstring::npos && user.find(L'@') == std::wstring::npos)
                 user = domain + L"\\" + user;
         }
-        if (values_.Has(UserName) || !user.empty())
-            TextInto(UserName, account_.User, user);
+        if (values_.Has(Key::UserName) || !user.empty())
+            TextInto(Key::UserName, account_.User, user);
     }
 
     // The table entry of a windowed desktop: the size itself, or else the
@@ -348,12 +255,12 @@ class Reader {
     void ReadDesktopSize() {
         int width = 0;
         int height = 0;
-        bool hasWidth = Number(DesktopWidth, width);
-        bool hasHeight = Number(DesktopHeight, height);
+        bool hasWidth = Number(Key::DesktopWidth, width);
+        bool hasHeight = Number(Key::DesktopHeight, height);
         if (!hasWidth || !hasHeight)
             return;
         if (width <= 0 || height <= 0) {
-            Note(DesktopWidth, std::to_wstring(width) + L" x " + std::to_wstring(height) + L" left out");
+            Note(Key::DesktopWidth, std::to_wstring(width) + L" x " + std::to_wstring(height) + L" left out");
             return;
         }
         int chosen = 0;
@@ -362,22 +269,22 @@ class Reader {
                 chosen = i;
         account_.DesktopSize = chosen;
         if (ResolutionWidths[chosen] != width || ResolutionHeights[chosen] != height)
-            Note(DesktopWidth, std::to_wstring(width) + L" x " + std::to_wstring(height) + L" taken as " +
-                                   ResolutionLabels[chosen]);
+            Note(Key::DesktopWidth, std::to_wstring(width) + L" x " + std::to_wstring(height) +
+                                        L" taken as " + ResolutionLabels[chosen]);
     }
 
     void ReadScreen() {
         int mode = 0;
-        bool hasMode = Number(ScreenModeId, mode);
+        bool hasMode = Number(Key::ScreenModeId, mode);
         if (hasMode && mode == 2) {
             account_.DesktopSize = kFullScreenIndex;
         } else {
             if (hasMode && mode != 1)
-                Note(ScreenModeId, Quoted(values_[ScreenModeId]) + L" taken as windowed");
+                Note(Key::ScreenModeId, Quoted(values_[Key::ScreenModeId]) + L" taken as windowed");
             ReadDesktopSize();
         }
         int bits = 0;
-        if (Number(SessionBpp, bits)) {
+        if (Number(Key::SessionBpp, bits)) {
             int chosen = 0;
             for (int i = 1; i < kColorDepthCount; ++i)
                 if (std::abs(static_cast<long long>(ColorDepthBits[i]) - bits) <
@@ -385,15 +292,16 @@ class Reader {
                     chosen = i;
             account_.DesktopBpp = chosen;
             if (ColorDepthBits[chosen] != bits)
-                Note(SessionBpp, Quoted(values_[SessionBpp]) + L" taken as " + ColorDepthLabels[chosen]);
+                Note(Key::SessionBpp,
+                     Quoted(values_[Key::SessionBpp]) + L" taken as " + ColorDepthLabels[chosen]);
         }
     }
 
     // "0,state,left,top,right,bottom": the window's state and its rectangle.
     void ReadPlacement() {
-        if (!values_.Has(WinPosStr))
+        if (!values_.Has(Key::WinPosStr))
             return;
-        const std::wstring& text = values_[WinPosStr];
+        const std::wstring& text = values_[Key::WinPosStr];
         int numbers[6] = {};
         int count = 0;
         bool ok = true;
@@ -411,7 +319,7 @@ class Reader {
         long long width = static_cast<long long>(numbers[4]) - numbers[2];
         long long height = static_cast<long long>(numbers[5]) - numbers[3];
         if (!ok || count != 6 || width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX) {
-            NotCarried(WinPosStr);
+            NotCarried(Key::WinPosStr);
             return;
         }
         int state = numbers[1];
@@ -419,7 +327,7 @@ class Reader {
             account_.WindowState = state;
         } else {
             account_.WindowState = kWindowStateWindowed;
-            Note(WinPosStr, L"window state " + std::to_wstring(state) + L" taken as windowed");
+            Note(Key::WinPosStr, L"window state " + std::to_wstring(state) + L" taken as windowed");
         }
         account_.Left = numbers[2];
         account_.Top = numbers[3];
@@ -441,19 +349,19 @@ class Reader {
     }
 
     void ReadOptions() {
-        FlagInto(SmartSizing, account_.SmartSizing);
-        FlagInto(DisplayConnectionBar, account_.DisplayBar);
-        FlagInto(AutoReconnectionEnabled, account_.Reconnect);
-        IndexInto(AudioMode, account_.RemoteSound, kRemoteSoundCount);
-        IndexInto(KeyboardHook, account_.ApplyKeys, kKeyboardCount);
+        FlagInto(Key::SmartSizing, account_.SmartSizing);
+        FlagInto(Key::DisplayConnectionBar, account_.DisplayBar);
+        FlagInto(Key::AutoReconnectionEnabled, account_.Reconnect);
+        IndexInto(Key::AudioMode, account_.RemoteSound, kRemoteSoundCount);
+        IndexInto(Key::KeyboardHook, account_.ApplyKeys, kKeyboardCount);
         int level = 0;
-        if (values_.Has(AuthenticationLevel) && ParseInteger(values_[AuthenticationLevel], level) &&
+        if (values_.Has(Key::AuthenticationLevel) && ParseInteger(values_[Key::AuthenticationLevel], level) &&
             level == 3) {
             // "No requirement" has no entry; warning is the nearest that still checks.
             account_.ServerAuthentication = 2;
-            Note(AuthenticationLevel, L"3 taken as " + std::wstring(ServerAuthenticationLabels[2]));
+            Note(Key::AuthenticationLevel, L"3 taken as " + std::wstring(ServerAuthenticationLabels[2]));
         } else {
-            IndexInto(AuthenticationLevel, account_.ServerAuthentication, kServerAuthenticationCount);
+            IndexInto(Key::AuthenticationLevel, account_.ServerAuthentication, kServerAuthenticationCount);
         }
     }
 
@@ -484,41 +392,41 @@ class Reader {
 
     void ReadDevices() {
         INT& devices = account_.RedirectDevices;
-        BitInto(RedirectPrintersKey, devices, RedirectPrinters, false);
-        BitInto(RedirectComPorts, devices, RedirectSerialPorts, false);
-        BitInto(RedirectSmartCardsKey, devices, RedirectSmartCards, false);
-        BitInto(RedirectClipboardKey, devices, RedirectClipboard, false);
-        BitInto(RedirectDrivesKey, devices, RedirectDrives, false);
-        ListInto(DrivesToRedirect, devices, RedirectDrives); // the list says more than the switch
-        ListInto(DevicesToRedirect, devices, RedirectPnpDevices);
+        BitInto(Key::RedirectPrinters, devices, RedirectPrinters, false);
+        BitInto(Key::RedirectComPorts, devices, RedirectSerialPorts, false);
+        BitInto(Key::RedirectSmartCards, devices, RedirectSmartCards, false);
+        BitInto(Key::RedirectClipboard, devices, RedirectClipboard, false);
+        BitInto(Key::RedirectDrives, devices, RedirectDrives, false);
+        ListInto(Key::DrivesToRedirect, devices, RedirectDrives); // the list says more than the switch
+        ListInto(Key::DevicesToRedirect, devices, RedirectPnpDevices);
     }
 
     void ReadProgram() {
-        const std::wstring& program = values_[AlternateShell];
-        const std::wstring& folder = values_[ShellWorkingDirectory];
+        const std::wstring& program = values_[Key::AlternateShell];
+        const std::wstring& folder = values_[Key::ShellWorkingDirectory];
         if (program.empty() && folder.empty())
             return;
         account_.RunProgram = 1;
-        TextInto(AlternateShell, account_.ProgramToRun, program);
-        TextInto(ShellWorkingDirectory, account_.ProgramFolder, folder);
+        TextInto(Key::AlternateShell, account_.ProgramToRun, program);
+        TextInto(Key::ShellWorkingDirectory, account_.ProgramFolder, folder);
     }
 
     void ReadExperience() {
         INT& allow = account_.AllowOptions;
-        BitInto(DisableWallpaper, allow, AllowDesktopBackground, true);
-        BitInto(AllowFontSmoothingKey, allow, AllowFontSmoothing, false);
-        BitInto(AllowDesktopCompositionKey, allow, AllowDesktopComposition, false);
-        BitInto(DisableFullWindowDrag, allow, AllowFullWindowDrag, true);
-        BitInto(DisableMenuAnims, allow, AllowMenuAnimation, true);
-        BitInto(DisableThemes, allow, AllowThemes, true);
-        BitInto(BitmapCachePersistEnable, allow, AllowBitmapCaching, false);
-        BitInto(DisableCursorSetting, allow, AllowCursorBlinking, true);
+        BitInto(Key::DisableWallpaper, allow, AllowDesktopBackground, true);
+        BitInto(Key::AllowFontSmoothing, allow, AllowFontSmoothing, false);
+        BitInto(Key::AllowDesktopComposition, allow, AllowDesktopComposition, false);
+        BitInto(Key::DisableFullWindowDrag, allow, AllowFullWindowDrag, true);
+        BitInto(Key::DisableMenuAnims, allow, AllowMenuAnimation, true);
+        BitInto(Key::DisableThemes, allow, AllowThemes, true);
+        BitInto(Key::BitmapCachePersistEnable, allow, AllowBitmapCaching, false);
+        BitInto(Key::DisableCursorSetting, allow, AllowCursorBlinking, true);
     }
 
     // Kept as the protected text it is, and only when it unprotects here: a
     // text for another user or computer would never work.
     void ReadPassword() {
-        const std::wstring& text = values_[Password51];
+        const std::wstring& text = values_[Key::Password51];
         if (text.empty())
             return;
         bool hex = text.size() < kPasswordHashChars;
@@ -528,7 +436,7 @@ class Reader {
         if (hex)
             UnprotectPassword(plain.data, text.c_str());
         if (!plain.data[0]) {
-            Note(Password51, L"left out: it is not saved for this Windows user");
+            Note(Key::Password51, L"left out: it is not saved for this Windows user");
             return;
         }
         CopyText(account_.PasswordHash, text.c_str());
@@ -540,11 +448,13 @@ class Reader {
             NotCarried(key);
     }
 
+    // Lines the writer gives fixed values; noted only when another value asks
+    // for something an account cannot hold.
     void ReadFixedLines() {
-        ExpectNumber(RedirectPosDevices, 0);
-        ExpectNumber(RemoteApplicationMode, 0);
-        if (!values_[GatewayHostName].empty())
-            NotCarried(GatewayHostName);
+        ExpectNumber(Key::RedirectPosDevices, 0);
+        ExpectNumber(Key::RemoteApplicationMode, 0);
+        if (!values_[Key::GatewayHostName].empty())
+            NotCarried(Key::GatewayHostName);
     }
 
     const Values& values_;
@@ -667,21 +577,18 @@ bool ReadConnectionText(const std::wstring& text, _ACCOUNT_DATA& account, RdpImp
             ++notes.badLines;
             continue;
         }
-        int found = -1;
-        for (int k = 0; k < KeyCount && found < 0; ++k)
-            if (key == kKeys[k].name)
-                found = k;
-        if (found < 0) {
+        Key found = FindRdpKey(key.c_str());
+        if (found == Key::Count) {
             ++notes.otherSettings;
             continue;
         }
-        wchar_t expected = kKeys[found].type;
-        if (expected ? type != expected : (type != L'i' && type != L's')) {
+        const RdpKeySpec& spec = RdpKeySpecOf(found);
+        if (spec.readAsIOrS ? (type != L'i' && type != L's') : type != spec.type) {
             notes.fields.push_back(key + L": type " + type + L" left out");
             continue;
         }
-        values.present[found] = true;
-        values.text[found] = value;
+        values.present[static_cast<int>(found)] = true;
+        values.text[static_cast<int>(found)] = value;
     }
     if (!anyLine) {
         notes.refused = L"it is empty";

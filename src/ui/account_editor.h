@@ -8,8 +8,9 @@ struct _ACCOUNT_DATA;
 
 struct _ACCOUNT_EDIT_DATA {
     HWND hwndDocklet;
-    // 1 edit or 2 add on entry (set by the caller); 4 once a page has been
-    // left (OK too); 3 after Cancel.
+    // kEditExisting (1) or kEditNew (2) on entry, set by the caller;
+    // kEditAccepted (4) once a page has been left (OK too); kEditCancelled (3)
+    // after Cancel (ui/edit_result.h).
     INT Result;
     WCHAR ImagesFolder[270];
     WCHAR DefaultBackgroundImage[270];

@@ -9,6 +9,7 @@
 #include "render/menu_bitmap.h"
 #include "res/resource.h"
 #include "ground/account.h"
+#include "store/account_defaults.h"
 #include "store/password.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"
@@ -19,7 +20,6 @@
 namespace {
 
 const int kPreviewSize = 96;
-const INT kPortWhenNotANumber = 33389;
 const int kPasswordLimit = static_cast<int>(kPasswordChars) - 1;
 
 void ShowImage(HWND page, const _ACCOUNT_DATA& account) {
@@ -74,8 +74,7 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         GetDlgItemTextW(page, IDC_ACCOUNT_IMAGE_PATH, account.BackgroundImage,
                         std::size(account.BackgroundImage));
         UINT port = 0;
-        account.Port =
-            ReadUnsigned(page, IDC_ACCOUNT_PORT, &port) ? static_cast<INT>(port) : kPortWhenNotANumber;
+        account.Port = ReadUnsigned(page, IDC_ACCOUNT_PORT, &port) ? static_cast<INT>(port) : kDefaultPort;
         GetDlgItemTextW(page, IDC_ACCOUNT_USER, account.User, std::size(account.User));
         // Protected anew each time the page is left, changed or not.
         WipedBuffer<wchar_t, kPasswordChars> password;

@@ -1,17 +1,15 @@
-// The Advanced Display Settings dialog. Its working values live in one object
-// kept with the window from WM_INITDIALOG to WM_DESTROY; the caller's action
-// is written only by OK and Cancel.
+// The Advanced Display Settings dialog. Its working values live in its
+// dialog object (ui/modal_dialog.h); the caller's action is written only by
+// OK and Cancel.
 #include "ui/advanced_display_dialog.h"
 #include "ground/center_window.h"
-#include "ground/contained.h"
 #include "res/resource.h"
 #include "store/option_tables.h"
 #include "ui/dialog_text.h"
+#include "ui/edit_result.h"
+#include "ui/modal_dialog.h"
 
 #include <commctrl.h>
-
-#include <memory>
-#include <new>
 
 const wchar_t kAdvancedDisplayActionProperty[] = L"lpAdvancedDisplayAction";
 
@@ -34,14 +32,45 @@ namespace {
 const int kPositionControls[] = {IDC_WINDOW_LEFT,     IDC_WINDOW_LEFT_SPIN, IDC_WINDOW_TOP,
                                  IDC_WINDOW_TOP_SPIN, IDC_WINDOW_RIGHT,     IDC_WINDOW_BOTTOM};
 
-class AdvancedDisplayDialog {
+class AdvancedDisplayDialog : public ModalDialog {
   public:
-    explicit AdvancedDisplayDialog(_ADVANCED_DISPLAY_ACTION& action) : action_(action) {}
-    AdvancedDisplayDialog(const AdvancedDisplayDialog&) = delete;
-    AdvancedDisplayDialog& operator=(const AdvancedDisplayDialog&) = delete;
+    explicit AdvancedDisplayDialog(LPARAM action) : parameter_(action) {}
 
+    // The action goes on the window as its property and is read back from
+    // there; without one (or without its settings) the controls stay as the
+    // template has them and OK and Cancel only close the dialog.
+    INT_PTR Init(HWND dialog) override {
+        CenterWindow(dialog, 0);
+        SetPropW(dialog, kAdvancedDisplayActionProperty, reinterpret_cast<HANDLE>(parameter_));
+        action_ = static_cast<_ADVANCED_DISPLAY_ACTION*>(GetPropW(dialog, kAdvancedDisplayActionProperty));
+        if (action_ && !action_->Settings)
+            action_ = nullptr;
+        if (action_) {
+            loading_ = true;
+            Load(dialog);
+            loading_ = false;
+        }
+        return TRUE;
+    }
+
+    bool Command(HWND dialog, WORD id, WORD code) override {
+        if (loading_)
+            return false; // the edits' echoes of the values being shown
+        if (action_) {
+            Edit(dialog, id, code);
+            return true;
+        }
+        if (id != IDOK && id != IDCANCEL)
+            return false;
+        EndDialog(dialog, id);
+        return true;
+    }
+
+    void Closing(HWND dialog) override { RemovePropW(dialog, kAdvancedDisplayActionProperty); }
+
+  private:
     void Load(HWND dialog) {
-        const _DISPLAY_SETTINGS& settings = *action_.Settings;
+        const _DISPLAY_SETTINGS& settings = *action_->Settings;
         CheckDlgButton(dialog, IDC_WINDOWED,
                        settings.WindowState == kWindowStateWindowed ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_MAXIMIZED,
@@ -66,7 +95,7 @@ class AdvancedDisplayDialog {
         CheckDlgButton(dialog, IDC_SMART_SIZING, settings.SmartSizing ? BST_CHECKED : BST_UNCHECKED);
     }
 
-    void Command(HWND dialog, WORD id, WORD code) {
+    void Edit(HWND dialog, WORD id, WORD code) {
         switch (id) {
         case IDC_WINDOW_LEFT:
             if (code == EN_CHANGE) {
@@ -92,7 +121,7 @@ class AdvancedDisplayDialog {
             Accept(dialog);
             break;
         case IDCANCEL:
-            action_.Result = 3;
+            action_->Result = kEditCancelled;
             EndDialog(dialog, IDCANCEL);
             break;
         default:
@@ -100,7 +129,6 @@ class AdvancedDisplayDialog {
         }
     }
 
-  private:
     static int ReadNumber(HWND dialog, int id) {
         UINT value = 0;
         return ReadUnsigned(dialog, id, &value) ? static_cast<int>(value) : 0;
@@ -119,8 +147,8 @@ class AdvancedDisplayDialog {
 
     // Back to the position the dialog was opened with.
     void Absolute(HWND dialog) {
-        left_ = action_.Settings->Left;
-        top_ = action_.Settings->Top;
+        left_ = action_->Settings->Left;
+        top_ = action_->Settings->Top;
         Refresh(dialog);
         EnablePositionControls(dialog, true);
     }
@@ -139,7 +167,7 @@ class AdvancedDisplayDialog {
     }
 
     void Accept(HWND dialog) {
-        _DISPLAY_SETTINGS& settings = *action_.Settings;
+        _DISPLAY_SETTINGS& settings = *action_->Settings;
         settings.WindowState = IsDlgButtonChecked(dialog, IDC_WINDOWED) == BST_CHECKED
                                    ? kWindowStateWindowed
                                    : kWindowStateMaximized;
@@ -151,58 +179,21 @@ class AdvancedDisplayDialog {
         settings.Top = top_;
         settings.Width = width_;
         settings.Height = height_;
-        action_.Result = 4;
+        action_->Result = kEditAccepted;
         EndDialog(dialog, IDOK);
     }
 
-    _ADVANCED_DISPLAY_ACTION& action_;
+    LPARAM parameter_;
+    _ADVANCED_DISPLAY_ACTION* action_ = nullptr;
+    bool loading_ = false;
     int left_ = 0;
     int top_ = 0;
     int width_ = 0;
     int height_ = 0;
 };
 
-AdvancedDisplayDialog* DialogOf(HWND window) {
-    return reinterpret_cast<AdvancedDisplayDialog*>(GetWindowLongPtrW(window, DWLP_USER));
-}
-
-INT_PTR Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        CenterWindow(window, 0);
-        SetPropW(window, kAdvancedDisplayActionProperty, reinterpret_cast<HANDLE>(lParam));
-        auto* action =
-            static_cast<_ADVANCED_DISPLAY_ACTION*>(GetPropW(window, kAdvancedDisplayActionProperty));
-        if (!action || !action->Settings)
-            return TRUE;
-        std::unique_ptr<AdvancedDisplayDialog> made(new (std::nothrow) AdvancedDisplayDialog(*action));
-        if (!made)
-            return TRUE;
-        made->Load(window);
-        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(made.release()));
-        return TRUE;
-    }
-    if (message == WM_DESTROY) {
-        std::unique_ptr<AdvancedDisplayDialog> dropped(DialogOf(window));
-        SetWindowLongPtrW(window, DWLP_USER, 0);
-        RemovePropW(window, kAdvancedDisplayActionProperty);
-        return FALSE;
-    }
-    if (message != WM_COMMAND)
-        return FALSE;
-    if (AdvancedDisplayDialog* dialog = DialogOf(window)) {
-        dialog->Command(window, LOWORD(wParam), HIWORD(wParam));
-        return TRUE;
-    }
-    // Without its values the dialog can still be closed.
-    if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        EndDialog(window, LOWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
-}
-
 } // namespace
 
 INT_PTR CALLBACK AdvancedDisplayDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return Contained<INT_PTR>(FALSE, [&] { return Dispatch(window, message, wParam, lParam); });
+    return DialogProcedure<AdvancedDisplayDialog>(window, message, wParam, lParam);
 }

@@ -19,8 +19,9 @@ struct _DISPLAY_SETTINGS {
     INT DisplayBar;
 };
 
-// The dialog's parameter: Result is 1 when it opens, 4 after OK (Settings then
-// holds the dialog's values), 3 after Cancel (Settings untouched).
+// The dialog's parameter: Result is kEditExisting (1) when it opens,
+// kEditAccepted (4) after OK (Settings then holds the dialog's values),
+// kEditCancelled (3) after Cancel (Settings untouched); see ui/edit_result.h.
 struct _ADVANCED_DISPLAY_ACTION {
     INT Result;
     _DISPLAY_SETTINGS* Settings;

@@ -7,6 +7,7 @@
 #include "ground/text.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
+#include "ui/edit_result.h"
 #include "ui/gateway_dialog.h"
 #include "ui/option_list.h"
 #include "ui/property_page.h"
@@ -46,10 +47,10 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         settings.GatewayBypassLocal = account.GatewayBypassLocal;
         settings.GatewayLogonMethod = account.GatewayLogonMethod;
         settings.GatewayCredentialsForComputer = account.GatewayCredentialsForComputer;
-        _GATEWAY_ACTION action{1, &settings};
+        _GATEWAY_ACTION action{kEditExisting, &settings};
         DialogBoxParamW(account.hInstance, MAKEINTRESOURCEW(IDD_GATEWAY_SETTINGS), page, GatewayDialogProc,
                         reinterpret_cast<LPARAM>(&action));
-        if (action.Result == 4) {
+        if (action.Result == kEditAccepted) {
             account.UseGateway = settings.UseGateway;
             CopyText(account.GatewayHostName, settings.GatewayHostName);
             account.GatewayBypassLocal = settings.GatewayBypassLocal;

@@ -69,9 +69,7 @@ int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFi
     wchar_t path[kBackupPathChars];
     if (!ChooseBackupFile(docklet, owner, defaultFileName, path))
         return 0;
-    if (docklet->hMenuBitmap)
-        DeleteObject(docklet->hMenuBitmap);
-    docklet->hMenuBitmap = nullptr;
+    docklet->hMenuBitmap.reset();
     ReadBackup(docklet, path); // drops the list's references first
     LoadDockletImages(docklet);
     return 1;

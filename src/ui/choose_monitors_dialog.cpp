@@ -3,25 +3,46 @@
 // account's choice only at OK.
 #include "ui/choose_monitors_dialog.h"
 #include "ground/center_window.h"
-#include "ground/contained.h"
 #include "ground/monitors.h"
 #include "ground/text.h"
 #include "res/resource.h"
 #include "store/connection_options.h"
+#include "ui/edit_result.h"
+#include "ui/modal_dialog.h"
 
 #include <commctrl.h>
 
-#include <memory>
-#include <new>
-
 namespace {
 
-class ChooseMonitorsDialog {
+class ChooseMonitorsDialog : public ModalDialog {
   public:
-    explicit ChooseMonitorsDialog(_MONITOR_CHOICE_ACTION& action) : action_(action) {}
-    ChooseMonitorsDialog(const ChooseMonitorsDialog&) = delete;
-    ChooseMonitorsDialog& operator=(const ChooseMonitorsDialog&) = delete;
+    explicit ChooseMonitorsDialog(LPARAM parameter)
+        : action_(reinterpret_cast<_MONITOR_CHOICE_ACTION*>(parameter)) {}
 
+    INT_PTR Init(HWND dialog) override {
+        CenterWindow(dialog, 0);
+        if (action_ && action_->Selected && action_->SelectedChars > 0)
+            Load(dialog);
+        else
+            action_ = nullptr;
+        return TRUE;
+    }
+
+    bool Command(HWND dialog, WORD id, WORD) override {
+        if (id == IDOK && action_) {
+            Accept(dialog);
+            return true;
+        }
+        if (id == IDOK || id == IDCANCEL) {
+            if (action_)
+                action_->Result = kEditCancelled;
+            EndDialog(dialog, id);
+            return true;
+        }
+        return false;
+    }
+
+  private:
     void Load(HWND dialog) {
         ListMonitors(monitors_);
         HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
@@ -60,7 +81,7 @@ class ChooseMonitorsDialog {
         MonitorChoice choice{};
         size_t found[kMaxMonitors];
         size_t count =
-            ParseMonitorChoice(action_.Selected, choice) ? FindChosenMonitors(choice, monitors_, found) : 0;
+            ParseMonitorChoice(action_->Selected, choice) ? FindChosenMonitors(choice, monitors_, found) : 0;
         for (size_t i = 0; i < monitors_.count; ++i)
             ListView_SetCheckState(list, static_cast<int>(i), count == 0);
         for (size_t i = 0; i < count; ++i)
@@ -68,6 +89,8 @@ class ChooseMonitorsDialog {
         SendMessageW(primary, CB_SETCURSEL, count ? found[0] : static_cast<size_t>(localPrimary), 0);
     }
 
+    // The ticked monitors, the session's primary first; none, or all with the
+    // local primary first, is every monitor.
     void Accept(HWND dialog) {
         HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
         LRESULT chosenPrimary = SendDlgItemMessageW(dialog, IDC_MONITORS_PRIMARY, CB_GETCURSEL, 0, 0);
@@ -90,65 +113,24 @@ class ChooseMonitorsDialog {
         bool every = choice.count == monitors_.count && monitors_.items[primary].primary;
         if (every)
             choice.count = 0;
-        if (!FormatMonitorChoice(choice, action_.Selected, action_.SelectedChars))
-            action_.Selected[0] = 0;
-        action_.Result = 4;
+        if (!FormatMonitorChoice(choice, action_->Selected, action_->SelectedChars))
+            action_->Selected[0] = 0;
+        action_->Result = kEditAccepted;
         EndDialog(dialog, IDOK);
     }
 
-    void Cancelled() { action_.Result = 3; }
-
-  private:
     static void Add(MonitorChoice& choice, const MonitorEntry& monitor) {
         ChosenMonitor& chosen = choice.items[choice.count++];
         CopyText(chosen.device, monitor.device);
         chosen.rect = monitor.rect;
     }
 
-    _MONITOR_CHOICE_ACTION& action_;
+    _MONITOR_CHOICE_ACTION* action_;
     MonitorList monitors_{};
 };
-
-ChooseMonitorsDialog* DialogOf(HWND window) {
-    return reinterpret_cast<ChooseMonitorsDialog*>(GetWindowLongPtrW(window, DWLP_USER));
-}
-
-INT_PTR Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        CenterWindow(window, 0);
-        auto* action = reinterpret_cast<_MONITOR_CHOICE_ACTION*>(lParam);
-        if (!action || !action->Selected || action->SelectedChars == 0)
-            return TRUE;
-        std::unique_ptr<ChooseMonitorsDialog> made(new (std::nothrow) ChooseMonitorsDialog(*action));
-        if (!made)
-            return TRUE;
-        made->Load(window);
-        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(made.release()));
-        return TRUE;
-    }
-    if (message == WM_DESTROY) {
-        std::unique_ptr<ChooseMonitorsDialog> dropped(DialogOf(window));
-        SetWindowLongPtrW(window, DWLP_USER, 0);
-        return FALSE;
-    }
-    if (message != WM_COMMAND)
-        return FALSE;
-    WORD id = LOWORD(wParam);
-    if (id == IDOK && DialogOf(window)) {
-        DialogOf(window)->Accept(window);
-        return TRUE;
-    }
-    if (id == IDOK || id == IDCANCEL) {
-        if (ChooseMonitorsDialog* dialog = DialogOf(window))
-            dialog->Cancelled();
-        EndDialog(window, id);
-        return TRUE;
-    }
-    return FALSE;
-}
 
 } // namespace
 
 INT_PTR CALLBACK ChooseMonitorsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return Contained<INT_PTR>(FALSE, [&] { return Dispatch(window, message, wParam, lParam); });
+    return DialogProcedure<ChooseMonitorsDialog>(window, message, wParam, lParam);
 }

@@ -17,6 +17,7 @@
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"
 #include "ui/choose_monitors_dialog.h"
+#include "ui/edit_result.h"
 #include "ui/option_list.h"
 #include "ui/property_page.h"
 
@@ -127,10 +128,10 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         if (id == IDC_DISPLAY_CHOOSE_MONITORS && code == BN_CLICKED) {
             wchar_t chosen[kSelectedChars];
             CopyText(chosen, selected_);
-            _MONITOR_CHOICE_ACTION action{1, chosen, kSelectedChars};
+            _MONITOR_CHOICE_ACTION action{kEditExisting, chosen, kSelectedChars};
             DialogBoxParamW(edit.Account->hInstance, MAKEINTRESOURCEW(IDD_CHOOSE_MONITORS), page,
                             ChooseMonitorsDialogProc, reinterpret_cast<LPARAM>(&action));
-            if (action.Result == 4) {
+            if (action.Result == kEditAccepted) {
                 CopyText(selected_, chosen);
                 SetDlgItemTextW(page, IDC_DISPLAY_MONITOR_NOTE, L"");
             }
@@ -180,10 +181,10 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         settings.DesktopBpp = account.DesktopBpp;
         settings.SmartSizing = account.SmartSizing;
         settings.DisplayBar = account.DisplayBar;
-        _ADVANCED_DISPLAY_ACTION action{1, &settings};
+        _ADVANCED_DISPLAY_ACTION action{kEditExisting, &settings};
         DialogBoxParamW(account.hInstance, MAKEINTRESOURCEW(IDD_ADVANCED_DISPLAY), page,
                         AdvancedDisplayDialogProc, reinterpret_cast<LPARAM>(&action));
-        if (action.Result != 4)
+        if (action.Result != kEditAccepted)
             return;
         account.SmartSizing = settings.SmartSizing;
         account.DesktopBpp = settings.DesktopBpp;

@@ -2,10 +2,11 @@
 // with "Use this gateway:"; their values stay when it is not chosen.
 #include "ui/gateway_dialog.h"
 #include "ground/center_window.h"
-#include "ground/contained.h"
 #include "res/resource.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "ui/edit_result.h"
+#include "ui/modal_dialog.h"
 #include "ui/option_list.h"
 
 #include <iterator>
@@ -14,10 +15,6 @@ namespace {
 
 const int kGatewayControls[] = {IDC_GATEWAY_ADDRESS, IDC_GATEWAY_BYPASS, IDC_GATEWAY_LOGON,
                                 IDC_GATEWAY_SHARE};
-
-_GATEWAY_ACTION* ActionOf(HWND window) {
-    return reinterpret_cast<_GATEWAY_ACTION*>(GetWindowLongPtrW(window, DWLP_USER));
-}
 
 bool Ticked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
@@ -61,53 +58,56 @@ void Accept(HWND dialog, _GATEWAY_ACTION& action) {
     settings.GatewayBypassLocal = Ticked(dialog, IDC_GATEWAY_BYPASS) ? 1 : 0;
     settings.GatewayLogonMethod = SelectedOption(dialog, IDC_GATEWAY_LOGON, settings.GatewayLogonMethod);
     settings.GatewayCredentialsForComputer = Ticked(dialog, IDC_GATEWAY_SHARE) ? 1 : 0;
-    action.Result = 4;
+    action.Result = kEditAccepted;
     EndDialog(dialog, IDOK);
 }
 
-INT_PTR Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        CenterWindow(window, 0);
-        auto* action = reinterpret_cast<_GATEWAY_ACTION*>(lParam);
-        if (action && action->Settings) {
-            SetWindowLongPtrW(window, DWLP_USER, lParam);
-            Load(window, *action->Settings);
+class GatewayDialog : public ModalDialog {
+  public:
+    explicit GatewayDialog(LPARAM parameter) : action_(reinterpret_cast<_GATEWAY_ACTION*>(parameter)) {}
+
+    INT_PTR Init(HWND dialog) override {
+        CenterWindow(dialog, 0);
+        if (action_ && !action_->Settings)
+            action_ = nullptr;
+        if (action_)
+            Load(dialog, *action_->Settings);
+        return TRUE;
+    }
+
+    bool Command(HWND dialog, WORD id, WORD code) override {
+        switch (id) {
+        case IDOK:
+            if (!action_)
+                EndDialog(dialog, IDOK);
+            else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+                Accept(dialog, *action_);
+            return true;
+        case IDCANCEL:
+            if (action_)
+                action_->Result = kEditCancelled;
+            EndDialog(dialog, IDCANCEL);
+            return true;
+        case IDC_GATEWAY_NONE:
+        case IDC_GATEWAY_USE:
+            if (code == BN_CLICKED && action_)
+                Refresh(dialog);
+            return true;
+        case IDC_GATEWAY_ADDRESS:
+            if (code == EN_CHANGE && action_)
+                Refresh(dialog);
+            return true;
+        default:
+            return false;
         }
-        return TRUE;
     }
-    if (message != WM_COMMAND)
-        return FALSE;
-    _GATEWAY_ACTION* action = ActionOf(window);
-    WORD id = LOWORD(wParam);
-    WORD code = HIWORD(wParam);
-    switch (id) {
-    case IDOK:
-        if (!action)
-            EndDialog(window, IDOK);
-        else if (IsWindowEnabled(GetDlgItem(window, IDOK)))
-            Accept(window, *action);
-        return TRUE;
-    case IDCANCEL:
-        if (action)
-            action->Result = 3;
-        EndDialog(window, IDCANCEL);
-        return TRUE;
-    case IDC_GATEWAY_NONE:
-    case IDC_GATEWAY_USE:
-        if (code == BN_CLICKED && action)
-            Refresh(window);
-        return TRUE;
-    case IDC_GATEWAY_ADDRESS:
-        if (code == EN_CHANGE && action)
-            Refresh(window);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
+
+  private:
+    _GATEWAY_ACTION* action_;
+};
 
 } // namespace
 
 INT_PTR CALLBACK GatewayDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return Contained<INT_PTR>(FALSE, [&] { return Dispatch(window, message, wParam, lParam); });
+    return DialogProcedure<GatewayDialog>(window, message, wParam, lParam);
 }

@@ -11,6 +11,7 @@
 #include "res/resource.h"
 #include "ground/account.h"
 #include "ui/backup_dialogs.h"
+#include "ui/edit_result.h"
 #include "ui/account_editor.h"
 #include "ui/import_export.h"
 #include "ui/property_page.h"
@@ -66,9 +67,9 @@ void AddAccount(HWND page, _DOCKLET_DATA& docklet) {
     SetNewAccountDefaults(account.get());
     CopyText(account->BackgroundImage, docklet.BackgroundImage);
     account->hInstance = docklet.hInstance;
-    _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, account.get(), 2);
+    _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, account.get(), kEditNew);
     RunAccountEditor(docklet.hInstance, page, &edit);
-    if (edit.Result != 4)
+    if (edit.Result != kEditAccepted)
         return;
     docklet.AccountList.Add(account.get()); // may throw: the account is then dropped
     account.release();                      // the list's reference now
@@ -88,11 +89,11 @@ void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
     _ACCOUNT_DATA* account = docklet.AccountList[static_cast<unsigned>(index)];
     CopyAccountSettings(copy.get(), account);
     copy->hInstance = docklet.hInstance;
-    _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, copy.get(), 1);
+    _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, copy.get(), kEditExisting);
     RunAccountEditor(docklet.hInstance, page, &edit);
     // In place: the live list shares the record, and a launch worker reads
     // only the copy it took when it started.
-    if (edit.Result == 4)
+    if (edit.Result == kEditAccepted)
         CopyAccountSettings(account, copy.get());
     Refill(page, docklet, index);
 }

@@ -10,8 +10,9 @@
 //    application value and keep it as the current edit data; with one, load
 //    every control from the working copy; the page accepts the activation;
 //  - leaving (PSN_KILLACTIVE, also sent by OK): store every control into the
-//    working copy and set Result to 4; no value is ever refused;
-//  - cancel (PSN_RESET, sent to every page that was created): Result 3;
+//    working copy and set Result to kEditAccepted (4); no value is ever refused;
+//  - cancel (PSN_RESET, sent to every page that was created): Result
+//    kEditCancelled (3);
 //  - commands and other messages go to the page only while it has edit data.
 // No page answers PSN_APPLY. A page says only how it loads, stores and reacts.
 //
@@ -22,6 +23,7 @@
 #include <commctrl.h>
 
 #include "ground/contained.h"
+#include "ui/edit_result.h"
 
 #include <memory>
 #include <new>
@@ -73,12 +75,12 @@ template <typename Page> bool Notify(HWND window, Page& page, const NMHDR& heade
     case PSN_KILLACTIVE:
         if (page.current) {
             page.Store(window, *page.current);
-            page.current->Result = 4;
+            page.current->Result = kEditAccepted;
         }
         return Answer(window, FALSE);
     case PSN_RESET:
         if (page.current)
-            page.current->Result = 3;
+            page.current->Result = kEditCancelled;
         return Answer(window, 0);
     default:
         return false;

@@ -3,13 +3,11 @@
 // attention animation) and over clicks that each start a worker, next to
 // starting a bare thread and closing it once it has ended.
 #include "bench.h"
-#include "ground/docklet.h"
 #include "docklet/exports.h"
 #include "ground/text.h"
 #include "launch/launch_worker.h"
-#include "ground/account.h"
+#include "sample_docklet.h"
 #include "test_support.h"
-#include "store/account_defaults.h"
 
 #include <shlobj.h>
 
@@ -52,14 +50,10 @@ DWORD WINAPI NoWork(LPVOID) {
 void bench::Clicks() {
     test::TempFolder records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-    _DOCKLET_DATA docklet;
-    docklet.hwndDocklet = test::MakeDockletWindow();
-    _ACCOUNT_DATA* account = CreateAccount();
-    SetNewAccountDefaults(account);
+    test::SampleDocklet docklet(test::MakeDockletWindow());
+    _ACCOUNT_DATA* account = docklet.AddAccount();
     FormatText(account->AccountName, 256, L"Bench click %lu", GetCurrentProcessId());
     CopyText(account->ComputerName, L"bench.example.test");
-    docklet.AccountList.Add(account);
-    docklet.AccountCount = 1;
     docklet.CurrentAccount = 0;
 
     // A bare thread: started, waited for and closed.
@@ -104,8 +98,7 @@ void bench::Clicks() {
     SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
     DeleteFileW((std::wstring(local) + L"\\Pelorin\\" + account->AccountName + L".rdp").c_str());
     SetLaunchDelaysForTesting(500, 5000);
-    AccountRelease(account);
-    docklet.AccountList.Clear();
+    ReleaseAccounts(&docklet);
     devhost::ResetStates();
     devhost::ClearCalls();
     DestroyWindow(docklet.hwndDocklet);

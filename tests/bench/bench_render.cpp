@@ -2,11 +2,9 @@
 // host) against the floor of any overlay: creating and clearing a bare
 // 256 x 256 ARGB bitmap.
 #include "bench.h"
-#include "ground/docklet.h"
 #include "render/icon_refresh.h"
-#include "ground/account.h"
+#include "sample_docklet.h"
 #include "test_support.h"
-#include "store/account_defaults.h"
 
 #include <gdiplus.h>
 
@@ -17,21 +15,8 @@ void bench::IconRefresh() {
     HWND window = test::MakeDockletWindow();
     devhost::SetRelativeFolder(".\\Docklets\\Pelorin\\");
 
-    _DOCKLET_DATA docklet;
-    docklet.hwndDocklet = window;
-    wcscpy(docklet.ImagesFolder, L"icons");
-    wcscpy(docklet.BackgroundImage, L"background.png");
-    wcscpy(docklet.FontName, L"Tahoma");
-    docklet.FontSize = 16;
-    docklet.FontColor = 0xFFFFFF;
-    docklet.FontAlpha = 255;
-    docklet.BackgroundColor = 0;
-    docklet.BackgroundAlpha = 140;
-    _ACCOUNT_DATA* account = CreateAccount();
-    SetNewAccountDefaults(account);
-    wcscpy(account->AccountName, L"Office Workstation");
-    docklet.AccountList.Add(account);
-    docklet.AccountCount = 1;
+    test::SampleDocklet docklet(window);
+    docklet.AddAccount(L"Office Workstation");
     docklet.CurrentAccount = 0;
 
     RefreshDockIcon(&docklet); // warm-up: fonts and codecs loaded once
@@ -50,7 +35,5 @@ void bench::IconRefresh() {
 
     devhost::ResetStates();
     devhost::ClearCalls();
-    AccountRelease(account);
-    docklet.AccountList.Clear();
     DestroyWindow(window);
 }

@@ -23,10 +23,9 @@
 #include "render/module_resources.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
-#include "ground/account.h"
+#include "sample_docklet.h"
 #include "store/settings_file.h"
 #include "test_support.h"
-#include "store/account_defaults.h"
 
 #include <gdiplus.h>
 
@@ -44,7 +43,7 @@ const char kSection[] = "Docklet_7";
 
 // A docklet with `count` accounts of typical content, a saved password each;
 // variant goes into every account's name.
-void Fill(_DOCKLET_DATA& docklet, unsigned count, int variant) {
+void Fill(test::SampleDocklet& docklet, unsigned count, int variant) {
     wcscpy(docklet.Title, L"RDP");
     wcscpy(docklet.ImagesFolder, L"icons");
     wcscpy(docklet.BackgroundImage, L"C:\\Docks\\Docklets\\Pelorin\\icons\\background.png");
@@ -55,12 +54,7 @@ void Fill(_DOCKLET_DATA& docklet, unsigned count, int variant) {
     docklet.FontAlpha = 255;
     docklet.BackgroundAlpha = 140;
     for (unsigned i = 0; i < count; ++i) {
-        _ACCOUNT_DATA* a = i < docklet.AccountList.GetCount() ? docklet.AccountList[i] : nullptr;
-        if (!a) {
-            a = CreateAccount();
-            SetNewAccountDefaults(a);
-            docklet.AccountList.Add(a);
-        }
+        _ACCOUNT_DATA* a = i < docklet.AccountList.GetCount() ? docklet.AccountList[i] : docklet.AddAccount();
         FormatText(a->AccountName, 256, L"Server %u (%d)", i, variant);
         FormatText(a->ComputerName, 254, L"host%u.example.org", i);
         FormatText(a->User, 385, L"EXAMPLE\\user%u", i);
@@ -75,13 +69,6 @@ void Fill(_DOCKLET_DATA& docklet, unsigned count, int variant) {
     }
     docklet.AccountCount = count;
     docklet.CurrentAccount = 0;
-}
-
-void Empty(_DOCKLET_DATA& docklet) {
-    for (unsigned i = 0; i < docklet.AccountList.GetCount(); ++i)
-        AccountRelease(docklet.AccountList[i]);
-    docklet.AccountList.Clear();
-    docklet.AccountCount = 0;
 }
 
 void AgeFile(const std::wstring& path) {
@@ -120,10 +107,10 @@ void MeasureCreationSteps(const std::string& path, int runs) {
     double acquire = bench::FastestMicroseconds(
         runs, [&] { AcquireModuleResources(module); }, [] { ReleaseModuleResources(); });
     AcquireModuleResources(module);
-    _DOCKLET_DATA docklet;
+    test::SampleDocklet docklet;
     docklet.hwndDocklet = window;
     double load = bench::FastestMicroseconds(
-        runs, [&] { LoadSettings(&docklet, path.c_str(), kSection); }, [&] { Empty(docklet); });
+        runs, [&] { LoadSettings(&docklet, path.c_str(), kSection); }, [&] { ReleaseAccounts(&docklet); });
     LoadSettings(&docklet, path.c_str(), kSection);
     double images = bench::FastestMicroseconds(runs, [&] { LoadDockletImages(&docklet); });
     // Of that, the host's load of the menu image.
@@ -135,14 +122,14 @@ void MeasureCreationSteps(const std::string& path, int runs) {
     double release = bench::FastestMicroseconds(
         runs,
         [&] {
-            Empty(docklet);
+            ReleaseAccounts(&docklet);
             ReleaseModuleResources();
         },
         [&] {
             AcquireModuleResources(module);
             LoadSettings(&docklet, path.c_str(), kSection);
         });
-    Empty(docklet);
+    ReleaseAccounts(&docklet);
     ReleaseModuleResources();
     printf(
         "  OnCreate's steps: module resources %.0f us, LoadSettings %.0f us, images and menu bitmap %.0f us"
@@ -164,7 +151,7 @@ void Measure(unsigned count) {
     wchar_t section[32];
     AnsiToWide(section, kSection);
 
-    _DOCKLET_DATA docklet;
+    test::SampleDocklet docklet;
     Fill(docklet, count, 0);
     int fileNumber = 0;
     std::string path;
@@ -174,7 +161,7 @@ void Measure(unsigned count) {
     });
     std::wstring saved = test::Wide(path);
     // Two states saved in turn: each save changes every account's name.
-    _DOCKLET_DATA other;
+    test::SampleDocklet other;
     Fill(other, count, 1);
     int turn = 0;
     double saveChanged = bench::FastestMicroseconds(
@@ -249,9 +236,9 @@ void Measure(unsigned count) {
         std::vector<wchar_t> fresh(text.size() + 16);
         GetPrivateProfileSectionW(section, fresh.data(), static_cast<DWORD>(fresh.size()), saved.c_str());
     });
-    _DOCKLET_DATA loaded;
+    test::SampleDocklet loaded;
     double load = bench::FastestMicroseconds(
-        runs, [&] { LoadSettings(&loaded, path.c_str(), kSection); }, [&] { Empty(loaded); });
+        runs, [&] { LoadSettings(&loaded, path.c_str(), kSection); }, [&] { ReleaseAccounts(&loaded); });
     void* instance = nullptr;
     double create = bench::FastestMicroseconds(
         runs, [&] { instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection)); },
@@ -294,8 +281,6 @@ void Measure(unsigned count) {
            create - createEmpty, (create - createEmpty) / readFloor);
     if (count == 200)
         MeasureCreationSteps(path, runs);
-    Empty(docklet);
-    Empty(other);
     DestroyWindow(window);
 }
 
@@ -321,11 +306,10 @@ void MeasureDamagedCount() {
     double save =
         bench::FastestMicroseconds(1, [&] { onSave(instance, &path[0], const_cast<char*>(kSection), TRUE); });
     onDestroy(instance, window);
-    _DOCKLET_DATA loaded;
+    test::SampleDocklet loaded;
     LoadSettings(&loaded, path.c_str(), kSection);
     printf("\"Accounts\" 2147483647 over 3 account groups: %u accounts loaded\n", loaded.AccountCount);
     printf("  OnCreate %10.0f us   OnSave %10.0f us\n", create, save);
-    Empty(loaded);
     devhost::ResetStates();
     devhost::ClearCalls();
     DestroyWindow(window);

@@ -3,8 +3,8 @@
 #include "docklet/exports.h"
 #include "dialog_driver.h"
 #include "modal.h"
+#include "sample_docklet.h"
 #include "test_support.h"
-#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -45,35 +45,19 @@ class PopupMenu : public ::testing::Test {
     void SetUp() override {
         devhost::ClearCalls();
         window = test::MakeDockletWindow();
-        docklet = std::make_unique<_DOCKLET_DATA>();
-        docklet->hwndDocklet = window;
+        docklet = std::make_unique<test::SampleDocklet>(window);
         docklet->hInstance = test::PelorinDll();
-        docklet->CurrentAccount = -1;
-        wcscpy(docklet->FontName, L"Tahoma");
-        docklet->FontSize = 16;
-        docklet->FontAlpha = 255;
-        docklet->FontColor = 0xFFFFFF;
-        wcscpy(docklet->ImagesFolder, L"icons");
-        wcscpy(docklet->BackgroundImage, L"background.png");
         bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
-        docklet->hMenuBitmap = bitmap;
+        docklet->hMenuBitmap.reset(bitmap);
     }
     void TearDown() override {
-        for (unsigned i = 0; i < docklet->AccountList.GetCount(); ++i)
-            AccountRelease(docklet->AccountList[i]);
-        DeleteObject(bitmap);
+        docklet.reset();
         devhost::ResetStates();
         DestroyWindow(window);
     }
     void AddAccounts(std::initializer_list<const wchar_t*> names) {
-        for (const wchar_t* name : names) {
-            _ACCOUNT_DATA* account = CreateAccount();
-            SetNewAccountDefaults(account);
-            wcscpy(account->AccountName, name);
-            wcscpy(account->ComputerName, L"host.example.test");
-            docklet->AccountList.Add(account);
-        }
-        docklet->AccountCount = docklet->AccountList.GetCount();
+        for (const wchar_t* name : names)
+            wcscpy(docklet->AddAccount(name)->ComputerName, L"host.example.test");
     }
     // Opens the menu; driver(menuWindow, entries) inspects it and ends it.
     void RightClick(std::function<void(HWND, const std::vector<MenuEntry>&)> driver) {
@@ -100,7 +84,7 @@ class PopupMenu : public ::testing::Test {
     HWND window = nullptr;
     HBITMAP bitmap = nullptr;
     bool lockedWhileShown = false;
-    std::unique_ptr<_DOCKLET_DATA> docklet;
+    std::unique_ptr<test::SampleDocklet> docklet;
 };
 
 TEST_F(PopupMenu, ListsTheAccountsWithTheCurrentOneCheckedThenTheFixedEntries) {

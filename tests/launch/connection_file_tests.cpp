@@ -452,4 +452,35 @@ TEST(ConnectionFile, WriteHelpersWriteTheirTextUnchangedAndRefuseMissingInput) {
     EXPECT_EQ(test::ReadBytes(path), Bytes({L"n:i:-5", L"s:s:\u00e9\u540d", L"x:i:*"}));
 }
 
+TEST(ConnectionFile, ComposedLinesAreTheFileAndLinesAddedAfterThemAreWrittenLast) {
+    Account account = NewAccount(UniqueName(L"composed"));
+    account->RedirectDevices = 63;
+    account->RunProgram = 1;
+    CopyText(account->ProgramToRun, L"app.exe");
+    CopyText(account->PasswordHash, L"01000000D08C9DDF01150");
+    ConnectionLines lines;
+    ASSERT_TRUE(ComposeConnectionLines(*account, lines));
+    Lines texts;
+    for (const ConnectionLine& line : lines.lines)
+        texts.push_back(ConnectionLineText(line));
+    test::TempFolder folder;
+    std::wstring path = folder.File(L"composed.rdp");
+    ASSERT_TRUE(WriteConnectionFileTo(*account, path.c_str()));
+    EXPECT_EQ(test::ReadBytes(path), Bytes(texts));
+    EXPECT_EQ(texts.size(), 39u); // every line, the optional ones on
+
+    // A step between composing and writing adds its line after all the others.
+    lines.lines.push_back({RdpKey::ServerPort, L"3390"});
+    texts.push_back(L"server port:i:3390");
+    ASSERT_TRUE(WriteConnectionLinesTo(lines, path.c_str()));
+    EXPECT_EQ(test::ReadBytes(path), Bytes(texts));
+    EXPECT_FALSE(WriteConnectionLinesTo(lines, L""));
+    EXPECT_FALSE(WriteConnectionLinesTo(lines, nullptr));
+
+    // An account the writer refuses leaves no lines from before.
+    account->DesktopBpp = 5;
+    EXPECT_FALSE(ComposeConnectionLines(*account, lines));
+    EXPECT_TRUE(lines.lines.empty());
+}
+
 } // namespace

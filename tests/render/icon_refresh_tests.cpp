@@ -4,6 +4,7 @@
 #include "render/icon_refresh.h"
 #include "render/label_overlay.h"
 #include "render_support.h"
+#include "sample_docklet.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class IconRefresh : public ::testing::Test {
         DestroyWindow(window);
     }
     HWND window;
-    render::TestDocklet docklet;
+    test::SampleDocklet docklet;
 };
 
 TEST_F(IconRefresh, ResolveImagePathExpandsDefaultNamesAndLeadingDots) {
@@ -95,39 +96,39 @@ TEST_F(IconRefresh, LoadDockletImagesGivesTheIconImageAndRebuildsTheMenuBitmap) 
     test::TempFolder folder;
     std::wstring menu = folder.File(L"menu.png");
     render::WritePng(menu, 32, 32, 0xFF00FF00);
-    wcscpy(docklet->IconMenu, menu.c_str());
+    wcscpy(docklet.IconMenu, menu.c_str());
     docklet.AddAccount(L"First", L"C:\\first.png");
     _ACCOUNT_DATA* second = docklet.AddAccount(L"Second", L"BACKGROUND.png");
     HBITMAP old = CreateBitmap(16, 16, 1, 32, nullptr);
-    docklet->hMenuBitmap = old;
+    docklet.hMenuBitmap.reset(old);
 
     // No selection: the docklet's own image.
     LoadDockletImages(docklet.get());
     const std::wstring icons = devhost::ProgramFolder() + L"Docklets\\Pelorin\\icons\\";
-    EXPECT_EQ(std::wstring(docklet->BackgroundImage), icons + L"background.png");
+    EXPECT_EQ(std::wstring(docklet.BackgroundImage), icons + L"background.png");
     EXPECT_EQ(LastText("DockletSetImageFile"), test::Narrow(icons + L"background.png"));
     EXPECT_EQ(GetObjectType(old), 0u) << "the old menu bitmap is deleted";
-    ASSERT_NE(docklet->hMenuBitmap, nullptr);
-    Picture picture = render::Read(docklet->hMenuBitmap);
+    ASSERT_TRUE(docklet.hMenuBitmap);
+    Picture picture = render::Read(docklet.hMenuBitmap.get());
     EXPECT_EQ(picture.width, 16);
     EXPECT_TRUE(render::NearRgb(picture.At(8, 8), 0xFF00FF00, 8));
 
     // The selected account's image, resolved in its own field.
-    docklet->CurrentAccount = 1;
+    docklet.CurrentAccount = 1;
     LoadDockletImages(docklet.get());
     EXPECT_EQ(std::wstring(second->BackgroundImage), icons + L"BACKGROUND.png");
     EXPECT_EQ(LastText("DockletSetImageFile"), test::Narrow(icons + L"BACKGROUND.png"));
 
     // A CurrentAccount that names no account counts as no selection.
-    docklet->CurrentAccount = 7;
+    docklet.CurrentAccount = 7;
     LoadDockletImages(docklet.get());
     EXPECT_EQ(LastText("DockletSetImageFile"), test::Narrow(icons + L"background.png"));
 
     // A menu icon the host cannot load: no menu bitmap.
-    HBITMAP previous = docklet->hMenuBitmap;
-    wcscpy(docklet->IconMenu, folder.File(L"missing.png").c_str());
+    HBITMAP previous = docklet.hMenuBitmap.get();
+    wcscpy(docklet.IconMenu, folder.File(L"missing.png").c_str());
     LoadDockletImages(docklet.get());
-    EXPECT_EQ(docklet->hMenuBitmap, nullptr);
+    EXPECT_FALSE(docklet.hMenuBitmap);
     EXPECT_EQ(GetObjectType(previous), 0u);
 }
 
@@ -146,14 +147,14 @@ TEST_F(IconRefresh, LabelImageAndOverlayFollowTheSelection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        render::TestDocklet instance(window);
-        wcscpy(instance->BackgroundImage, L"C:\\dock.png");
-        instance->FontSize = 12;
+        test::SampleDocklet instance(window);
+        wcscpy(instance.BackgroundImage, L"C:\\dock.png");
+        instance.FontSize = 12;
         if (c.accounts) {
             instance.AddAccount(L"First", L"C:\\first.png");
             instance.AddAccount(L"Second", L"C:\\second.png");
         }
-        instance->CurrentAccount = c.current;
+        instance.CurrentAccount = c.current;
         devhost::ClearCalls();
         RefreshDockIcon(instance.get());
 
@@ -179,11 +180,11 @@ TEST_F(IconRefresh, LabelImageAndOverlayFollowTheSelection) {
 TEST_F(IconRefresh, RefreshExpandsTheDefaultBackgroundWithTheRelativeFolder) {
     // No accounts: the docklet's field; selected account: the account's field.
     RefreshDockIcon(docklet.get());
-    EXPECT_STREQ(docklet->BackgroundImage, L".\\Docklets\\Pelorin\\icons\\background.png");
+    EXPECT_STREQ(docklet.BackgroundImage, L".\\Docklets\\Pelorin\\icons\\background.png");
     EXPECT_EQ(LastText("DockletSetImageFile"), ".\\Docklets\\Pelorin\\icons\\background.png");
 
     _ACCOUNT_DATA* account = docklet.AddAccount(L"Box", L"Background.PNG");
-    docklet->CurrentAccount = 0;
+    docklet.CurrentAccount = 0;
     RefreshDockIcon(docklet.get());
     EXPECT_STREQ(account->BackgroundImage, L".\\Docklets\\Pelorin\\icons\\Background.PNG");
     EXPECT_EQ(LastText("DockletSetImageFile"), ".\\Docklets\\Pelorin\\icons\\Background.PNG");
@@ -198,7 +199,7 @@ TEST_F(IconRefresh, RefreshExpandsTheDefaultBackgroundWithTheRelativeFolder) {
 
     // An expansion that would not fit 269 characters keeps the default name.
     std::wstring folder(260, L'f');
-    wcscpy(docklet->ImagesFolder, folder.c_str());
+    wcscpy(docklet.ImagesFolder, folder.c_str());
     wcscpy(account->BackgroundImage, L"background.png");
     RefreshDockIcon(docklet.get());
     EXPECT_STREQ(account->BackgroundImage, L"background.png");
@@ -209,7 +210,7 @@ TEST_F(IconRefresh, LabelIsInTheAnsiCodePage) {
     if (GetACP() != 1252)
         GTEST_SKIP() << "written for code page 1252";
     docklet.AddAccount(L"Caf\u00e9 \u4e2d\u6587", L"C:\\x.png");
-    docklet->CurrentAccount = 0;
+    docklet.CurrentAccount = 0;
     RefreshDockIcon(docklet.get());
     EXPECT_EQ(LastText("DockletSetLabel"), "Caf\xe9 ??");
 }

@@ -4,6 +4,7 @@
 // or within a small tolerance.
 #include "render/label_overlay.h"
 #include "render_support.h"
+#include "sample_docklet.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -81,9 +82,9 @@ class LabelOverlay : public ::testing::Test {
     }
     void Select(const wchar_t* name) {
         docklet.AddAccount(name, L"background.png");
-        docklet->CurrentAccount = 0;
+        docklet.CurrentAccount = 0;
     }
-    render::TestDocklet docklet;
+    test::SampleDocklet docklet;
 };
 
 TEST(ColourRule, ColorRefAndAlphaBecomeArgb) {
@@ -152,7 +153,7 @@ TEST_F(LabelOverlay, EmptyNameGivesTheBoxAlone) {
 
 TEST_F(LabelOverlay, BackgroundAlphaZeroLeavesTheBorderAndText) {
     Select(L"Ace");
-    docklet->BackgroundAlpha = 0;
+    docklet.BackgroundAlpha = 0;
     Picture picture = Draw();
     ASSERT_EQ(picture.width, 256);
     EXPECT_EQ(render::Alpha(picture.At(14, 207)), 0);
@@ -164,7 +165,7 @@ TEST_F(LabelOverlay, BackgroundAlphaZeroLeavesTheBorderAndText) {
 
 TEST_F(LabelOverlay, FontAlphaZeroHidesTextAndBorder) {
     Select(L"Ace");
-    docklet->FontAlpha = 0;
+    docklet.FontAlpha = 0;
     Picture picture = Draw();
     ASSERT_EQ(picture.width, 256);
     EXPECT_EQ(TextIn(picture).pixels, 0);
@@ -179,8 +180,8 @@ TEST_F(LabelOverlay, FontAlphaZeroHidesTextAndBorder) {
 
 TEST_F(LabelOverlay, FontColourColoursTheBorderBackgroundColourOnlyTheFill) {
     Select(L"");
-    docklet->FontColor = RGB(0, 255, 0);
-    docklet->BackgroundColor = RGB(255, 0, 255);
+    docklet.FontColor = RGB(0, 255, 0);
+    docklet.BackgroundColor = RGB(255, 0, 255);
     Picture picture = Draw();
     ASSERT_EQ(picture.width, 256);
     EXPECT_TRUE(render::Near(picture.At(127, 170), 0xFF00FF00, 40)) << std::hex << picture.At(127, 170);
@@ -189,7 +190,7 @@ TEST_F(LabelOverlay, FontColourColoursTheBorderBackgroundColourOnlyTheFill) {
 
 TEST_F(LabelOverlay, LongNameWrapsInsideTheBox) {
     Select(L"Remote Desktop Workstation"); // far wider than the box in one line
-    docklet->FontSize = 12;
+    docklet.FontSize = 12;
     Picture picture = Draw();
     ASSERT_EQ(picture.width, 256);
     TextExtent text = TextIn(picture, true);
@@ -205,7 +206,7 @@ TEST_F(LabelOverlay, LongNameWrapsInsideTheBox) {
 
 TEST_F(LabelOverlay, UnknownFontGivesTheBoxWithoutText) {
     Select(L"Ace");
-    wcscpy(docklet->FontName, L"No Such Font Family");
+    wcscpy(docklet.FontName, L"No Such Font Family");
     Picture picture = Draw();
     ASSERT_EQ(picture.width, 256);
     EXPECT_TRUE(render::Near(picture.At(14, 207), kFillColor, 3));

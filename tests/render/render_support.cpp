@@ -1,7 +1,5 @@
 #include "render_support.h"
 #include "render/label_overlay.h"
-#include "ground/account.h"
-#include "store/account_defaults.h"
 
 #include <cstdlib>
 #include <memory>
@@ -72,38 +70,6 @@ void WritePng(const std::wstring& path, int width, int height, Gdiplus::ARGB col
 Gdiplus::ARGB MenuColor() {
     COLORREF menu = GetSysColor(COLOR_MENU);
     return 0xFF000000u | (GetRValue(menu) << 16) | (GetGValue(menu) << 8) | GetBValue(menu);
-}
-
-TestDocklet::TestDocklet(HWND window) {
-    data.hwndDocklet = window;
-    data.CurrentAccount = -1;
-    wcscpy(data.ImagesFolder, L"icons");
-    wcscpy(data.BackgroundImage, L"background.png");
-    wcscpy(data.IconMenu, L"menu.png");
-    wcscpy(data.FontName, L"Tahoma");
-    data.FontSize = 16;
-    data.FontColor = RGB(255, 192, 0);
-    data.FontAlpha = 255;
-    data.BackgroundColor = RGB(0x20, 0x40, 0x80);
-    data.BackgroundAlpha = 140;
-}
-
-TestDocklet::~TestDocklet() {
-    for (unsigned i = 0; i < data.AccountList.GetCount(); ++i)
-        AccountRelease(data.AccountList[i]);
-    data.AccountList.Clear();
-    if (data.hMenuBitmap)
-        DeleteObject(data.hMenuBitmap);
-}
-
-_ACCOUNT_DATA* TestDocklet::AddAccount(const wchar_t* name, const wchar_t* image) {
-    _ACCOUNT_DATA* account = CreateAccount();
-    SetNewAccountDefaults(account);
-    wcscpy(account->AccountName, name);
-    wcscpy(account->BackgroundImage, image);
-    data.AccountList.Add(account);
-    data.AccountCount = data.AccountList.GetCount();
-    return account;
 }
 
 Picture ReferenceOverlay(const _DOCKLET_DATA& docklet, const wchar_t* text, float emSize) {

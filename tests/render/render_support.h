@@ -1,5 +1,5 @@
-// Helpers of the render tests: pictures read back as ARGB pixels, test images
-// written as PNG files, and an instance record with accounts.
+// Helpers of the render tests: pictures read back as ARGB pixels and test
+// images written as PNG files.
 #pragma once
 #include <windows.h>
 #include <gdiplus.h>
@@ -41,21 +41,6 @@ void WritePng(const std::wstring& path, int width, int height, Gdiplus::ARGB col
 
 // The system menu colour as an opaque ARGB value.
 Gdiplus::ARGB MenuColor();
-
-// An instance record with the usual label settings, its window and accounts.
-class TestDocklet {
-  public:
-    explicit TestDocklet(HWND window);
-    ~TestDocklet();
-    TestDocklet(const TestDocklet&) = delete;
-    TestDocklet& operator=(const TestDocklet&) = delete;
-    _ACCOUNT_DATA* AddAccount(const wchar_t* name, const wchar_t* image);
-    _DOCKLET_DATA* operator->() { return &data; }
-    _DOCKLET_DATA* get() { return &data; }
-
-  private:
-    _DOCKLET_DATA data;
-};
 
 // The label box as an overlay would show it, drawn here on a fresh 256 x 256 picture.
 Picture ReferenceOverlay(const _DOCKLET_DATA& docklet, const wchar_t* text, float emSize);

@@ -3,12 +3,10 @@
 // under test), a plain key-by-key writer, the count of profile calls, and
 // field-by-field comparison.
 #pragma once
-#include "ground/docklet.h"
 #include "ground/text.h"
-#include "ground/account.h"
+#include "sample_docklet.h"
 #include "store/settings_file.h"
 #include "test_support.h"
-#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 
@@ -20,25 +18,8 @@
 
 namespace store_test {
 
-// An instance with its list, releasing the list's records at the end.
-struct Docklet : _DOCKLET_DATA {
-    Docklet() = default;
-    Docklet(const Docklet&) = delete;
-    ~Docklet() { Release(); }
-    void Release() {
-        for (unsigned i = 0; i < AccountList.GetCount(); ++i)
-            AccountRelease(AccountList[i]);
-        AccountList.Clear();
-        AccountCount = 0;
-    }
-    _ACCOUNT_DATA* AddAccount() {
-        _ACCOUNT_DATA* account = CreateAccount();
-        SetNewAccountDefaults(account);
-        AccountList.Add(account);
-        AccountCount = AccountList.GetCount();
-        return account;
-    }
-};
+// An empty instance with its list, releasing the list's records at the end.
+using Docklet = test::SampleDocklet;
 
 // A docklet whose every field differs from its default.
 inline void FillDistinct(Docklet& d, unsigned accounts) {
@@ -202,18 +183,40 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
 
 #define STORE_TEST_ACCOUNT_TEXTS(X)                                                                          \
     X(AccountName)                                                                                           \
-    X(BackgroundImage) X(ComputerName) X(User) X(PasswordHash) X(ProgramToRun) X(ProgramFolder)              \
-        X(SelectedMonitors) X(GatewayHostName)
+    X(BackgroundImage)                                                                                       \
+    X(ComputerName)                                                                                          \
+    X(User)                                                                                                  \
+    X(PasswordHash)                                                                                          \
+    X(ProgramToRun)                                                                                          \
+    X(ProgramFolder)                                                                                         \
+    X(SelectedMonitors)                                                                                      \
+    X(GatewayHostName)
 #define STORE_TEST_ACCOUNT_NUMBERS(X)                                                                        \
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \
     X(WindowState)                                                                                           \
     X(WindowPosition)                                                                                        \
     X(Left)                                                                                                  \
-    X(Top) X(Width) X(Height) X(DesktopBpp) X(SmartSizing) X(DisplayBar) X(RemoteSound) X(ApplyKeys)         \
-        X(RedirectDevices) X(RunProgram) X(AllowOptions) X(Reconnect) X(ServerAuthentication) X(UseMultimon) \
-            X(UseGateway) X(GatewayBypassLocal) X(GatewayLogonMethod) X(GatewayCredentialsForComputer)       \
-                X(AdministrativeSession) X(WebSignIn)
+    X(Top)                                                                                                   \
+    X(Width)                                                                                                 \
+    X(Height)                                                                                                \
+    X(DesktopBpp)                                                                                            \
+    X(SmartSizing)                                                                                           \
+    X(DisplayBar)                                                                                            \
+    X(RemoteSound)                                                                                           \
+    X(ApplyKeys)                                                                                             \
+    X(RedirectDevices)                                                                                       \
+    X(RunProgram)                                                                                            \
+    X(AllowOptions)                                                                                          \
+    X(Reconnect)                                                                                             \
+    X(ServerAuthentication)                                                                                  \
+    X(UseMultimon)                                                                                           \
+    X(UseGateway)                                                                                            \
+    X(GatewayBypassLocal)                                                                                    \
+    X(GatewayLogonMethod)                                                                                    \
+    X(GatewayCredentialsForComputer)                                                                         \
+    X(AdministrativeSession)                                                                                 \
+    X(WebSignIn)
 
 inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& expected,
                               const std::string& what) {

@@ -7,8 +7,6 @@
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 #include "res/resource.h"
-#include "ground/account.h"
-#include "store/account_defaults.h"
 
 namespace test {
 
@@ -42,11 +40,10 @@ template <typename Step> bool WithSheet(void* instance, Step step) {
 
 } // namespace
 
-Soak::Soak() {
+Soak::Soak() : window_(MakeDockletWindow()), local_(window_) {
     std::wstring ini = folder_.File(L"dock.ini");
     WriteBytes(ini, "[Docklet1]\r\nAccounts=3\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n"
                     "A1-AccountName=Two\r\nA2-AccountName=Three\r\n");
-    window_ = MakeDockletWindow();
     std::string path = Narrow(ini);
     instance_ =
         DllExport<OnCreateProc>("OnCreate")(window_, PelorinDll(), &path[0], const_cast<char*>("Docklet1"));
@@ -58,20 +55,9 @@ Soak::Soak() {
     SetLaunchDelaysForTesting(100, 400);
 
     devhost::SetRelativeFolder(".\\Docklets\\Pelorin\\");
-    local_.hwndDocklet = window_;
-    CopyText(local_.ImagesFolder, L"icons");
-    CopyText(local_.BackgroundImage, L"background.png");
-    CopyText(local_.FontName, L"Tahoma");
-    local_.FontSize = 16;
-    local_.FontColor = 0xFFFFFF;
-    local_.FontAlpha = 255;
-    local_.BackgroundAlpha = 140;
-    _ACCOUNT_DATA* account = CreateAccount();
-    SetNewAccountDefaults(account);
+    _ACCOUNT_DATA* account = local_.AddAccount();
     FormatText(account->AccountName, 256, L"Soak %lu", GetCurrentProcessId());
     CopyText(account->ComputerName, L"soak.example.test");
-    local_.AccountList.Add(account);
-    local_.AccountCount = 1;
     local_.CurrentAccount = 0;
 }
 
@@ -83,12 +69,8 @@ Soak::~Soak() {
             TerminateProcess(process, 0);
             WaitForSingleObject(process, 10000);
         }
-        AccountRelease(account);
     }
-    local_.AccountList.Clear();
-    local_.AccountCount = 0;
-    if (local_.hMenuBitmap)
-        DeleteObject(local_.hMenuBitmap);
+    ReleaseAccounts(&local_);
     SetLaunchDelaysForTesting(500, 5000);
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", oldRecords_.empty() ? nullptr : oldRecords_.c_str());
     DllExport<OnDestroyProc>("OnDestroy")(instance_, window_);

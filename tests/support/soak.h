@@ -10,7 +10,7 @@
 #pragma once
 #include <windows.h>
 
-#include "ground/docklet.h"
+#include "sample_docklet.h"
 #include "test_support.h"
 
 #include <string>
@@ -38,7 +38,7 @@ class Soak {
     std::wstring oldRecords_;
     HWND window_ = nullptr;
     void* instance_ = nullptr; // in the DLL
-    _DOCKLET_DATA local_;      // in this program
+    SampleDocklet local_;      // in this program
 };
 
 } // namespace test

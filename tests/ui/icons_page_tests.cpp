@@ -105,8 +105,8 @@ TEST_F(IconsPage, BrowseAnsweredTakesThePathAndCancelledChangesNothing) {
     EXPECT_EQ(SavedKey(L"IconMenu"), picked);
     // The popup menu shows the accepted icon at once.
     HBITMAP expected = CreateMenuBitmap(picked.c_str());
-    ASSERT_NE(Live()->hMenuBitmap, nullptr);
-    EXPECT_EQ(PixelsOf(Live()->hMenuBitmap), PixelsOf(expected));
+    ASSERT_TRUE(Live()->hMenuBitmap);
+    EXPECT_EQ(PixelsOf(Live()->hMenuBitmap.get()), PixelsOf(expected));
     DeleteObject(expected);
 }
 
@@ -131,7 +131,7 @@ TEST_F(IconsPage, OkRefreshesTheIconAndCancelLeavesTheImages) {
         SCOPED_TRACE(accept ? "OK" : "Cancel");
         WriteSettings({"Accounts=0"});
         Create();
-        HBITMAP menuBitmap = Live()->hMenuBitmap;
+        HBITMAP menuBitmap = Live()->hMenuBitmap.get();
         std::vector<DWORD> menuPixels = PixelsOf(menuBitmap);
         devhost::ClearCalls();
         std::wstring picked = Icon(L"menu.png");
@@ -158,8 +158,8 @@ TEST_F(IconsPage, OkRefreshesTheIconAndCancelLeavesTheImages) {
             EXPECT_EQ(SavedKey(L"BackgroundImage"), Icon(L"background.png"));
         }
         EXPECT_EQ(SavedKey(L"IconMenu"), Icon(L"menu.png"));
-        EXPECT_EQ(Live()->hMenuBitmap, menuBitmap) << "an unchanged menu icon keeps its bitmap";
-        EXPECT_EQ(PixelsOf(Live()->hMenuBitmap), menuPixels);
+        EXPECT_EQ(Live()->hMenuBitmap.get(), menuBitmap) << "an unchanged menu icon keeps its bitmap";
+        EXPECT_EQ(PixelsOf(Live()->hMenuBitmap.get()), menuPixels);
         test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
         instance = nullptr;
         devhost::ResetStates();

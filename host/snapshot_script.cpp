@@ -1,0 +1,164 @@
+// The development host's screenshot script; see snapshot_script.h.
+#include "snapshot_script.h"
+#include "window_shots.h"
+
+#include <prsht.h>
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace devhost {
+namespace {
+
+// The bounds: the wait for each window of the docklet, for the Remote Desktop
+// client's window (a program of its own, started after the docklet's launch
+// delay), and for a window to close.
+const DWORD kWindowWaitMs = 5000;
+const DWORD kSessionWaitMs = 60000;
+const DWORD kCloseWaitMs = 3000;
+// The General page's button that opens the connection editor for a new account.
+const int kAddAccountButton = 1008;
+const int kAdvancedDisplayButton = 1066; // "Advanced options..." on the editor's Display page
+
+// The About dialog, while the docklet's OnAbout runs.
+void ShootAbout(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
+    HWND about = WaitForCaption(L"About " + target.name, kWindowWaitMs, returned);
+    if (!about)
+        return;
+    shots.Capture(about, L"about.png");
+    CloseWindowAndWait(about, WM_COMMAND, IDOK, kCloseWaitMs);
+}
+
+// Drop data as the shell hands it to a window: DROPFILES, then the wide paths.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const std::wstring& path : paths)
+        list += path + L'\0';
+    list += L'\0';
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    if (auto* header = drop ? static_cast<DROPFILES*>(GlobalLock(drop)) : nullptr) {
+        header->pFiles = sizeof(DROPFILES);
+        header->fWide = TRUE;
+        memcpy(header + 1, list.data(), list.size() * sizeof(wchar_t));
+        GlobalUnlock(drop);
+    }
+    return drop;
+}
+
+// The dropped files on the sheet's first page; the message the docklet then
+// shows, if any, and the page afterwards. The receiver frees the drop.
+void ShootDrop(ShotFolder& shots, const SnapshotTarget& target, HWND sheet, HANDLE returned) {
+    DWORD_PTR page = 0;
+    SendMessageTimeoutW(sheet, PSM_SETCURSEL, 0, 0, SMTO_NORMAL, kCloseWaitMs, nullptr);
+    SendMessageTimeoutW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0, SMTO_NORMAL, kCloseWaitMs, &page);
+    HGLOBAL drop = page ? MakeDrop(target.drops) : nullptr;
+    if (!drop ||
+        !PostMessageW(reinterpret_cast<HWND>(page), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0)) {
+        if (drop)
+            GlobalFree(drop);
+        return;
+    }
+    HWND message =
+        WaitForWindow([&](HWND window) { return window != sheet && GetWindow(window, GW_OWNER) == sheet; },
+                      kWindowWaitMs, returned);
+    if (message) {
+        shots.Capture(message, L"import-summary.png");
+        CloseWindowAndWait(message, WM_COMMAND, IDOK, kCloseWaitMs);
+    }
+    shots.Capture(sheet, L"settings-imported.png");
+}
+
+// The Advanced Display Settings dialog that the editor's Display page opens.
+void ShootAdvancedDisplay(ShotFolder& shots, HWND editor, HANDLE returned) {
+    if (!ClickSheetControl(editor, kAdvancedDisplayButton))
+        return;
+    if (HWND dialog = WaitForCaption(L"Advanced Display Settings", kWindowWaitMs, returned)) {
+        shots.Capture(dialog, L"advanced-display.png");
+        CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
+    }
+}
+
+// Every page of the settings sheet, while the docklet's OnConfigure runs, and
+// every page of the connection editor that the sheet's Add button opens.
+void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
+    HWND sheet = WaitForCaption(L"Configure " + target.name, kWindowWaitMs, returned);
+    if (!sheet)
+        return;
+    shots.CaptureSheetPages(sheet, L"settings");
+    if (ClickSheetControl(sheet, kAddAccountButton))
+        if (HWND editor = WaitForCaption(L"Connection Settings", kWindowWaitMs, returned)) {
+            shots.CaptureSheetPages(editor, L"editor");
+            ShootAdvancedDisplay(shots, editor, returned);
+            CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
+        }
+    if (!target.drops.empty())
+        ShootDrop(shots, target, sheet, returned);
+    CloseWindowAndWait(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
+}
+
+// The programs this process has started that still run.
+std::vector<DWORD> ChildProcesses() {
+    std::vector<DWORD> children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return children;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == GetCurrentProcessId())
+            children.push_back(entry.th32ProcessID);
+    CloseHandle(snapshot);
+    return children;
+}
+
+// The Remote Desktop client's window after a left click on the icon: a
+// top-level window of the program the click started. The program is ended
+// should it outlive the snapshot, so that no client is left behind.
+void ShootSession(ShotFolder& shots, const SnapshotTarget& target) {
+    std::vector<DWORD> before = ChildProcesses();
+    SendMessageW(target.icon, WM_LBUTTONUP, 0, target.clickPoint);
+    DWORD start = GetTickCount(), client = 0;
+    while (!client && GetTickCount() - start < kSessionWaitMs) {
+        for (DWORD child : ChildProcesses())
+            if (std::find(before.begin(), before.end(), child) == before.end())
+                client = child;
+        if (!client)
+            Pause(100);
+    }
+    if (!client)
+        return;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, client);
+    DWORD elapsed = GetTickCount() - start;
+    HWND session = WaitForWindow(
+        [&](HWND window) {
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            return owner == client && !CaptionOf(window).empty();
+        },
+        elapsed < kSessionWaitMs ? kSessionWaitMs - elapsed : 0);
+    if (session) {
+        shots.Capture(session, L"session.png");
+        CloseWindowAndWait(session, WM_CLOSE, 0, kCloseWaitMs);
+    }
+    if (process) {
+        if (WaitForSingleObject(process, kCloseWaitMs) == WAIT_TIMEOUT)
+            TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+}
+
+} // namespace
+
+void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder) {
+    ShotFolder shots(folder);
+    if (target.about)
+        WhileModal(target.about, [&](HANDLE returned) { ShootAbout(shots, target, returned); });
+    if (target.configure)
+        WhileModal(target.configure, [&](HANDLE returned) { ShootSettings(shots, target, returned); });
+    if (target.leftClick)
+        ShootSession(shots, target);
+}
+
+} // namespace devhost

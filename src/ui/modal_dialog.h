@@ -1,0 +1,83 @@
+// The protocol of the docklet's dialogs that are not property-sheet pages
+// (the About dialog, Advanced Display Settings, the settings sheet's
+// placeholder), written once.
+//
+// A dialog is a class derived from ModalDialog, made from the dialog's
+// creation parameter (a constructor taking the LPARAM). Its dialog procedure
+// is DialogProcedure<TheDialog>, which:
+//  - at WM_INITDIALOG makes the object, keeps it with the window and lets it
+//    initialise the controls; Init's value is the message's answer (FALSE
+//    when the dialog sets the focus itself or will never be seen);
+//  - passes commands to Command while the object exists; no other message
+//    is handled;
+//  - at WM_DESTROY lets the object release what the controls hold (Closing),
+//    and at WM_NCDESTROY, the window's last message, drops it.
+// A dialog whose object could not be made (memory is short) ends at once with
+// result 0. No exception leaves the procedure: one is contained here and the
+// message counts as unhandled.
+#pragma once
+#include <windows.h>
+
+#include "ground/contained.h"
+
+#include <memory>
+#include <new>
+
+class ModalDialog {
+  public:
+    virtual ~ModalDialog() = default;
+    ModalDialog() = default;
+    ModalDialog(const ModalDialog&) = delete;
+    ModalDialog& operator=(const ModalDialog&) = delete;
+
+    // WM_INITDIALOG, once the object is kept with the window.
+    virtual INT_PTR Init(HWND dialog) = 0;
+    // A WM_COMMAND from control id; true when the dialog handled it.
+    virtual bool Command(HWND, WORD /*id*/, WORD /*code*/) { return false; }
+    // WM_DESTROY: the controls still exist.
+    virtual void Closing(HWND) {}
+};
+
+namespace dialog_protocol {
+
+template <typename Dialog> Dialog* DialogOf(HWND window) {
+    return reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+}
+
+template <typename Dialog> INT_PTR Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        std::unique_ptr<Dialog> made(new (std::nothrow) Dialog(lParam));
+        if (!made) {
+            EndDialog(window, 0);
+            return FALSE;
+        }
+        Dialog* dialog = made.get();
+        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(made.release()));
+        return dialog->Init(window);
+    }
+    Dialog* dialog = DialogOf<Dialog>(window);
+    if (!dialog)
+        return FALSE;
+    switch (message) {
+    case WM_DESTROY:
+        dialog->Closing(window);
+        return FALSE;
+    case WM_NCDESTROY: {
+        std::unique_ptr<Dialog> dropped(dialog);
+        SetWindowLongPtrW(window, DWLP_USER, 0);
+        return FALSE;
+    }
+    case WM_COMMAND:
+        return dialog->Command(window, LOWORD(wParam), HIWORD(wParam));
+    default:
+        return FALSE;
+    }
+}
+
+} // namespace dialog_protocol
+
+// The dialog procedure of a dialog class.
+template <typename Dialog> INT_PTR DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return Contained<INT_PTR>(
+        FALSE, [&] { return dialog_protocol::Dispatch<Dialog>(window, message, wParam, lParam); });
+}

@@ -1,0 +1,35 @@
+// The one table of .rdp keys that the writer and the import share.
+#include "store/rdp_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+// The import folds a line's key to lower case and looks it up by name, so a
+// key spelled with a capital or given twice would never be read.
+TEST(RdpKeys, EveryKeyIsFoundByItsOwnNameAndNoOther) {
+    std::set<std::wstring> names;
+    for (int i = 0; i < kRdpKeyCount; ++i) {
+        RdpKey key = static_cast<RdpKey>(i);
+        const RdpKeySpec& spec = RdpKeySpecOf(key);
+        std::wstring name = spec.name;
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        EXPECT_EQ(spec.key, key);
+        EXPECT_EQ(FindRdpKey(spec.name), key);
+        EXPECT_TRUE(names.insert(name).second);
+        EXPECT_FALSE(name.empty());
+        for (wchar_t c : name)
+            EXPECT_TRUE(c == L' ' || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'))
+                << static_cast<int>(c);
+        EXPECT_NE(std::wstring(L"isb").find(spec.type), std::wstring::npos);
+    }
+    EXPECT_EQ(FindRdpKey(L"Full Address"), RdpKey::Count);
+    EXPECT_EQ(FindRdpKey(L"full address "), RdpKey::Count);
+    EXPECT_EQ(FindRdpKey(L""), RdpKey::Count);
+    EXPECT_EQ(FindRdpKey(L"use multimon"), RdpKey::Count);
+}
+
+} // namespace
