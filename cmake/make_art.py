@@ -391,11 +391,23 @@ def icon_program(ic):
     ic.outlined(polygon([(100, 104), (100, 200), (180, 152)]), vgrad((120, 214, 120), (48, 150, 64), 104, 200))
 
 
+def icon_certificate(ic):
+    """Connection Files: a certificate with a seal and its ribbons."""
+    ic.outlined(rounded(20, 36, 236, 188, 12), PAPER)
+    for x0, x1, y in ((52, 204, 72), (52, 204, 100), (52, 132, 128)):
+        ic.fill(segment(x0, y, x1, y, 12), FRAME)
+    ribbons = union(polygon([(156, 170), (180, 170), (172, 244), (160, 228), (146, 240)]),
+                    polygon([(188, 170), (212, 170), (222, 240), (208, 228), (196, 244)]))
+    ic.outlined(ribbons, vgrad(BLUE_TOP, BLUE_BOTTOM, 170, 244))
+    ic.outlined(circle(184, 156, 36), vgrad(ORANGE_TOP, ORANGE_BOTTOM, 120, 192))
+
+
 PAGE_ICONS = [("page_label.ico", icon_label), ("page_shield.ico", icon_shield), ("page_font.ico", icon_font),
               ("page_display.ico", icon_display), ("page_keyboard.ico", icon_keyboard),
               ("page_sound.ico", icon_sound), ("page_images.ico", icon_images), ("page_gauge.ico", icon_gauge),
               ("page_account.ico", icon_account), ("page_drive.ico", icon_drive),
-              ("page_palette.ico", icon_palette), ("page_program.ico", icon_program)]
+              ("page_palette.ico", icon_palette), ("page_program.ico", icon_program),
+              ("page_certificate.ico", icon_certificate)]
 
 
 def write_ico(path, canvases):

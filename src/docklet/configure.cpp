@@ -41,6 +41,7 @@ void CopyEditedSettings(_DOCKLET_DATA* to, const _DOCKLET_DATA* from) {
     to->FontAlpha = from->FontAlpha;
     to->BackgroundColor = from->BackgroundColor;
     to->BackgroundAlpha = from->BackgroundAlpha;
+    CopyText(to->SigningCertificate, from->SigningCertificate);
 }
 
 // Null when memory is short.

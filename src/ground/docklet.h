@@ -27,6 +27,9 @@ struct _DOCKLET_DATA {
     INT FontAlpha = 0;
     COLORREF BackgroundColor = 0;
     INT BackgroundAlpha = 0;
+    // The SHA-1 thumbprint (40 upper-case hexadecimal digits) of the
+    // certificate that signs connection files; empty: files go unsigned.
+    WCHAR SigningCertificate[41] = {};
     // The launch workers this instance started (see launch/launch_worker.h); made on
     // first use, ended by OnDestroy.
     LaunchGroup* Launches = nullptr;

@@ -87,6 +87,40 @@ struct Drop {
         return TRUE;
     }
 };
+// Certificates, their stores and chains, and the legacy key containers.
+struct CertContext {
+    using Handle = PCCERT_CONTEXT;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return CertFreeCertificateContext(handle); }
+};
+struct CertStore {
+    using Handle = HCERTSTORE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return CertCloseStore(handle, 0); }
+};
+struct CertChain {
+    using Handle = PCCERT_CHAIN_CONTEXT;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) {
+        CertFreeCertificateChain(handle);
+        return TRUE;
+    }
+};
+struct CryptProvider {
+    using Handle = HCRYPTPROV;
+    static Handle Empty() { return 0; }
+    static BOOL Release(Handle handle) { return CryptReleaseContext(handle, 0); }
+};
+struct CryptKey {
+    using Handle = HCRYPTKEY;
+    static Handle Empty() { return 0; }
+    static BOOL Release(Handle handle) { return CryptDestroyKey(handle); }
+};
+struct RegistryKey {
+    using Handle = HKEY;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return RegCloseKey(handle) == ERROR_SUCCESS; }
+};
 struct ActivationContext {
     using Handle = HANDLE;
     static Handle Empty() { return INVALID_HANDLE_VALUE; }
@@ -114,6 +148,12 @@ using UniqueFont = UniqueOwner<handle_traits::GdiObject<HFONT>>;
 using UniqueMemoryDC = UniqueOwner<handle_traits::MemoryDC>;
 using UniqueActCtx = UniqueOwner<handle_traits::ActivationContext>;
 using UniqueDrop = UniqueOwner<handle_traits::Drop>;
+using UniqueCertificate = UniqueOwner<handle_traits::CertContext>;
+using UniqueCertStore = UniqueOwner<handle_traits::CertStore>;
+using UniqueCertChain = UniqueOwner<handle_traits::CertChain>;
+using UniqueCryptProvider = UniqueOwner<handle_traits::CryptProvider>;
+using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
+using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 
 // Starts GDI+ (version 1, no debug callback, its own background thread,

@@ -2,6 +2,8 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "ground/account.h"
+#include "launch/connection_signature.h"
+#include "launch/signing_certificate.h"
 #include "store/option_tables.h"
 
 #include <shlobj.h>
@@ -87,6 +89,33 @@ template <size_t N> std::wstring Field(const WCHAR (&field)[N]) {
 void Wipe(std::wstring& text) {
     if (!text.empty())
         SecureZeroMemory(&text[0], text.size() * sizeof(wchar_t));
+}
+
+// The byte-order mark and lines, each with its CR LF, in one write into the
+// file at path, which is replaced, and the file closed.
+bool WriteTextLinesTo(const std::vector<std::wstring>& lines, const wchar_t* path) {
+    if (!path || !path[0])
+        return false;
+    std::wstring text;
+    try {
+        size_t chars = 1;
+        for (const std::wstring& line : lines)
+            chars += line.size() + 2;
+        text.reserve(chars);
+        text += kByteOrderMark;
+        for (const std::wstring& line : lines) {
+            text += line;
+            text += L"\r\n";
+        }
+    } catch (const std::bad_alloc&) {
+        Wipe(text);
+        return false;
+    }
+    UniqueFile file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    bool written = file && WriteBytes(file.get(), text.data(), text.size() * sizeof(wchar_t));
+    Wipe(text);
+    return written && file.Close() != FALSE;
 }
 
 void WipeAndClear(std::vector<ConnectionLine>& lines) {
@@ -268,12 +297,63 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path) {
     return written && file.Close() != FALSE;
 }
 
-bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path) {
-    ConnectionLines lines;
-    return ComposeConnectionLines(account, lines) && WriteConnectionLinesTo(lines, path);
+bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint,
+                          std::vector<std::wstring>& text) {
+    text.clear();
+    wchar_t problem[kSigningMessageChars] = L"";
+    UniqueCertificate certificate = SigningCertificateFor(signingThumbprint, problem);
+    if (!certificate) {
+        NoteSigningFailure(problem);
+        return false;
+    }
+    for (const ConnectionLine& line : lines.lines) {
+        text.push_back(ConnectionLineText(line));
+        // Inside the signed scope only as the text setting it is.
+        if (line.key == RdpKey::DrivesToRedirect)
+            text.back() = L"drivestoredirect:s:" + line.value;
+    }
+    std::wstring scope, signature;
+    DWORD error = SignConnectionLines(text, certificate.get(), scope, signature);
+    if (error != ERROR_SUCCESS) {
+        for (std::wstring& line : text)
+            Wipe(line);
+        text.clear();
+        FormatText(problem, kSigningMessageChars,
+                   L"The certificate's private key could not sign (error 0x%08lX).",
+                   static_cast<unsigned long>(error));
+        NoteSigningFailure(problem);
+        return false;
+    }
+    text.push_back(std::move(scope));
+    text.push_back(std::move(signature));
+    NoteSigningSuccess();
+    return true;
 }
 
-void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path) {
+bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
+                           const wchar_t* signingThumbprint) {
+    ConnectionLines lines;
+    if (!ComposeConnectionLines(account, lines))
+        return false;
+    std::vector<std::wstring> signedText;
+    bool isSigned = false;
+    if (signingThumbprint && signingThumbprint[0]) {
+        try {
+            isSigned = SignedConnectionText(lines, signingThumbprint, signedText);
+        } catch (const std::bad_alloc&) {
+            NoteSigningFailure(L"Memory ran out while signing.");
+        }
+    }
+    if (!isSigned)
+        return WriteConnectionLinesTo(lines, path);
+    bool written = WriteTextLinesTo(signedText, path);
+    for (std::wstring& line : signedText)
+        Wipe(line);
+    return written;
+}
+
+void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path,
+                         const wchar_t* signingThumbprint) {
     path.reset();
     if (OptionIndex(account.DesktopSize, kResolutionCount) < 0 ||
         OptionIndex(account.DesktopBpp, kColorDepthCount) < 0 || !IsPlainFileName(account.AccountName))
@@ -291,7 +371,7 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
     wchar_t full[kConnectionPathChars];
     if (!JoinPath(full, folder, L"\\", account.AccountName, L".rdp"))
         return;
-    if (!WriteConnectionFileTo(account, full))
+    if (!WriteConnectionFileTo(account, full, signingThumbprint))
         return;
 
     std::unique_ptr<wchar_t[]> result(new (std::nothrow) wchar_t[kConnectionPathChars]);

@@ -60,14 +60,30 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path);
 // success, receives a buffer of kConnectionPathChars holding the file's full
 // path. On failure path stays empty; a file already created stays on disk with
 // what had been written.
-void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path);
+//
+// With a signing thumbprint (see SignConnectionLines), the file is signed by
+// that certificate of the user's personal store: the drive list is written as
+// the text line it is ("drivestoredirect:s:") so that the signature covers
+// it, the alternate address is added, and the scope and signature lines come
+// last. A certificate that is gone, expired or cannot sign leaves the file
+// unsigned, exactly as without a thumbprint, and is noted for the Connection
+// Files page (NoteSigningFailure). Without one the file is what it always was.
+void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path,
+                         const wchar_t* signingThumbprint = nullptr);
 
 // The same lines into the file at path, which is replaced when it exists, and
 // the file closed: what the launch writes, for a file the user named; the
 // lines composed and written as above. false
 // when DesktopSize or DesktopBpp is outside its table, or when the file cannot
 // be created, written or closed (a file already created stays, as above).
-bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path);
+bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
+                           const wchar_t* signingThumbprint = nullptr);
+
+// The lines signed by the certificate with signingThumbprint, each as
+// "key:type:value" without its line end; false, with the reason noted, when
+// it cannot sign (the lines are then not given).
+bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint,
+                          std::vector<std::wstring>& text);
 
 // Three single writes into an open file. Each writes synchronously and returns
 // what WriteFile returned, or FALSE without writing when the file or the text

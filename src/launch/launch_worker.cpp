@@ -49,6 +49,7 @@ struct Launch {
     HMODULE module = nullptr;         // referenced, released as the thread ends
     DWORD beforeStartMs = 0;
     DWORD beforeDeleteMs = 0;
+    WCHAR signing[41] = {}; // the instance's SigningCertificate when the launch began
 
     ~Launch() {
         SecureZeroMemory(copy.PasswordHash, sizeof copy.PasswordHash);
@@ -62,7 +63,7 @@ bool Cancelled(const Launch& launch, DWORD waitMs) {
 
 void RunLaunch(Launch& launch) {
     std::unique_ptr<wchar_t[]> path;
-    WriteConnectionFile(launch.copy, path);
+    WriteConnectionFile(launch.copy, path, launch.signing);
     if (!path)
         return;
     if (Cancelled(launch, launch.beforeStartMs))
@@ -133,6 +134,7 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     launch->copy.hSessionProcess = nullptr;
     launch->beforeStartMs = g_beforeStartMs;
     launch->beforeDeleteMs = g_beforeDeleteMs;
+    CopyText(launch->signing, docklet->SigningCertificate);
     HANDLE cancel = nullptr;
     if (!DuplicateHandle(GetCurrentProcess(), group->cancel.get(), GetCurrentProcess(), &cancel, 0, FALSE,
                          DUPLICATE_SAME_ACCESS))

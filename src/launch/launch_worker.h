@@ -11,7 +11,9 @@
 // last AccountRelease.
 //
 // A worker writes the connection file from a copy of the account taken on the
-// host's thread, never from the record the settings sheet may be changing. It
+// host's thread, never from the record the settings sheet may be changing,
+// and signs it, on its own thread, with the instance's SigningCertificate as
+// it was at the click. It
 // holds a reference on the record (AccountAddRef), so the record outlives it
 // even when the settings sheet drops it from every list, and a reference on
 // this module, so the code it runs stays loaded until it has ended. Each

@@ -17,6 +17,7 @@
 #define IDD_PLACEHOLDER 113
 #define IDD_SETTINGS_ICONS 114
 #define IDD_ADVANCED_DISPLAY 137
+#define IDD_SETTINGS_SIGNING 150
 #define IDD_CHOOSE_MONITORS 160
 #define IDD_GATEWAY_SETTINGS 161
 
@@ -44,6 +45,7 @@
 #define IDI_DEVICES 129          // Local Resources page (107), "Local devices & resources": a drive
 #define IDI_COLORS 130           // account Display page (106), "Colors": a palette
 #define IDI_PROGRAMS 131         // account Programs page (108): a program window
+#define IDI_SIGNING 140          // Connection Files page (150): a certificate with a seal
 
 // General Settings page (112).
 #define IDC_SETTINGS_LABEL 1004
@@ -80,6 +82,18 @@
 #define IDC_ICONS_MENU_BROWSE 1034
 #define IDC_ICONS_BACKGROUND_RESET 1035
 #define IDC_ICONS_MENU_RESET 1037
+
+// Connection Files page (150).
+#define IDC_SIGNING_OFF 1200
+#define IDC_SIGNING_ON 1201
+#define IDC_SIGNING_LIST 1202
+#define IDC_SIGNING_CREATE 1203
+#define IDC_SIGNING_CHOSEN 1204
+#define IDC_SIGNING_FORM 1205
+#define IDC_SIGNING_PROBLEM 1206
+#define IDC_SIGNING_TRUST 1207
+#define IDC_SIGNING_QUIET 1208
+#define IDC_SIGNING_COPY 1209
 
 // Account editor, General page (103).
 #define IDC_ACCOUNT_COMPUTER 1018

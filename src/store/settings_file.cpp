@@ -47,6 +47,14 @@ template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) 
     v.Number(L"ConnectOnSelect", d.ConnectOnSelect);
 }
 
+// The key that came after the others: written, after the account groups, only
+// when signing is on, so files of a docklet that does not sign stay as they
+// were. A save without it removes it from the section.
+constexpr wchar_t kSigningKey[] = L"SigningCertificate";
+template <typename Visitor> void VisitSigningKey(Visitor& v, _DOCKLET_DATA& d) {
+    v.Text(kSigningKey, d.SigningCertificate, 41);
+}
+
 // The keys of one account group in file order, without their "A<i>-" prefix.
 template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) {
     v.Text(L"AccountName", a.AccountName, 256);
@@ -400,6 +408,7 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
     d->AccountCount = 0;
     d->CurrentAccount = -1;
     d->ConnectOnSelect = 0;
+    d->SigningCertificate[0] = 0;
 }
 
 // Reads keys of one section: from one read of the whole section when the
@@ -879,6 +888,10 @@ template <typename Sink> void VisitSavedKeys(_DOCKLET_DATA* d, Sink& sink) {
         keys.SetAccount(i);
         VisitAccountKeys(keys, *d->AccountList[i]);
     }
+    if (d->SigningCertificate[0]) {
+        SavedKeys<Sink> last(sink);
+        VisitSigningKey(last, *d);
+    }
 }
 
 struct KeyByKeySink {
@@ -1221,6 +1234,19 @@ bool SaveSettingsMerged(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar
     }
 }
 
+// Signing turned off: the key goes from the section, when it is there (a
+// section without it is not written to).
+void DropSigningKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
+    if (docklet->SigningCertificate[0])
+        return;
+    wchar_t value[2] = L"";
+    ++g_profileCalls.keyReads;
+    if (GetPrivateProfileStringW(section, kSigningKey, L"-", value, 2, file) == 1 && value[0] == L'-')
+        return;
+    ++g_profileCalls.keyWrites;
+    WritePrivateProfileStringW(section, kSigningKey, nullptr, file);
+}
+
 } // namespace
 
 void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {
@@ -1250,6 +1276,8 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     unsigned count = AccountsToLoad(static_cast<int>(docklet->AccountCount), reader);
     docklet->AccountCount = 0;
     LoadAccounts(docklet, reader, count);
+    FieldLoader last(reader, 0);
+    VisitSigningKey(last, *docklet);
 
     if (docklet->CurrentAccount < -1 || docklet->CurrentAccount >= static_cast<int>(docklet->AccountCount))
         docklet->CurrentAccount = -1;
@@ -1267,6 +1295,7 @@ void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wch
         return;
     KeyByKeySink sink{file, section};
     VisitSavedKeys(docklet, sink);
+    DropSigningKey(docklet, file, section);
 }
 
 void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
@@ -1278,6 +1307,8 @@ void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     MergeMode mode = accounts <= kKeyByKeyMaxAccounts ? MergeMode::Exact : MergeMode::Normalizing;
     if (!SaveSettingsMerged(docklet, file, section, mode))
         SaveSettingsKeyByKey(docklet, file, section);
+    else
+        DropSigningKey(docklet, file, section);
 }
 
 void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {

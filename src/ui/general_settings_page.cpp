@@ -163,7 +163,8 @@ void ImportAccounts(HWND page, _DOCKLET_DATA& docklet, const std::vector<std::ws
 void ExportAccount(HWND page, const _DOCKLET_DATA& docklet) {
     int index = SelectedAccount(page, docklet);
     if (index >= 0)
-        ExportConnectionFile(page, *docklet.AccountList[static_cast<unsigned>(index)]);
+        ExportConnectionFile(page, *docklet.AccountList[static_cast<unsigned>(index)],
+                             docklet.SigningCertificate);
 }
 
 class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {

@@ -152,7 +152,7 @@ unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::ve
     return added;
 }
 
-void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account) {
+void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account, const wchar_t* signingThumbprint) {
     wchar_t path[kExportPathChars] = L"";
     if (IsPlainFileName(account.AccountName) && wcslen(account.AccountName) + 4 < kExportPathChars)
         FormatText(path, kExportPathChars, L"%s.rdp", account.AccountName);
@@ -169,7 +169,7 @@ void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account) {
     if (!GetSaveFileNameW(&dialog))
         return;
     path[kExportPathChars - 1] = 0;
-    if (WriteConnectionFileTo(account, path))
+    if (WriteConnectionFileTo(account, path, signingThumbprint))
         return;
     wchar_t message[kExportPathChars + 100];
     FormatText(message, std::size(message), L"The account could not be exported to\r\n%s", path);

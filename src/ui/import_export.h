@@ -25,5 +25,6 @@ std::vector<std::wstring> DroppedFiles(HDROP drop);
 unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths);
 
 // Asks for a file name and writes account there with the launch's own
-// writer; a file that cannot be written is reported in a message box.
-void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account);
+// writer, signed as the launch's file is when signingThumbprint is set; a
+// file that cannot be written is reported in a message box.
+void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account, const wchar_t* signingThumbprint);

@@ -1,5 +1,5 @@
-// The docklet settings sheet, "Configure Pelorin": General, Icons and Font
-// pages over a working copy of the instance, committed only when the sheet is
+// The docklet settings sheet, "Configure Pelorin": General, Icons, Font and
+// Connection Files pages over a working copy of the instance, committed only when the sheet is
 // closed with OK.
 //
 // The working copy shares the account records with the live instance but
@@ -25,6 +25,7 @@ int CALLBACK SettingsSheetCallback(HWND window, UINT message, LPARAM parameter);
 INT_PTR CALLBACK GeneralSettingsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK IconsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK FontPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK ConnectionFilesPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Empties the list box, adds every account's name in list order and selects
 // the entry at selection (-1, or any index past the end, selects none).

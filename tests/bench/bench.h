@@ -50,6 +50,7 @@ void SettingsFileLarge(); // the same for 10000 accounts (Wine's section write t
 void IconRefresh();       // RefreshDockIcon against a bare 256 x 256 bitmap
 void Clicks();            // OnLeftButtonClick's return to the host against a bare thread
 void Soak();              // memory and handles over many cycles of everyday work
+void Signing();           // what signing adds to the worker's file, next to one RSA signature
 void FontSample();        // memory and handles over many redraws of the Font page's sample
 
 } // namespace bench

@@ -575,4 +575,40 @@ TEST_F(Settings, NullArgumentsDoNothing) {
     EXPECT_FALSE(test::FileExists(folder.File(L"null.ini")));
 }
 
+// The signing certificate: no key at all while nothing signs, so files stay
+// as they were; once set, its key comes after every other and a load (or a
+// restore of a backup, which reads the same way) gives it back; turned off,
+// the key goes and the file is what it was before.
+TEST_F(Settings, SigningCertificateIsWrittenOnlyWhileSet) {
+    const wchar_t kThumbprint[] = L"0123456789ABCDEF0123456789ABCDEF01234567";
+    for (const char* section : {kSection, "Pelorin"}) {
+        SCOPED_TRACE(section);
+        std::wstring name = test::Wide(section) + L".ini";
+        std::string path = folder.FileA(name.c_str());
+        Docklet d;
+        store_test::FillDistinct(d, 2);
+        Save(d, path, section);
+        std::vector<unsigned char> unsigned_ = test::ReadBytes(folder.File(name.c_str()));
+        Docklet loaded;
+        Load(loaded, path, section);
+        EXPECT_STREQ(loaded.SigningCertificate, L"");
+
+        CopyText(d.SigningCertificate, kThumbprint);
+        Save(d, path, section);
+        KeyValues expected = store_test::ExpectedKeys(d);
+        expected.push_back({L"SigningCertificate", kThumbprint});
+        EXPECT_EQ(store_test::ReadSection(folder.File(name.c_str()), test::Wide(section).c_str()), expected);
+        Docklet signing;
+        Load(signing, path, section);
+        EXPECT_STREQ(signing.SigningCertificate, kThumbprint);
+        Save(signing, path, section);
+        EXPECT_EQ(store_test::ReadSection(folder.File(name.c_str()), test::Wide(section).c_str()), expected)
+            << "saved again unchanged";
+
+        d.SigningCertificate[0] = 0;
+        Save(d, path, section);
+        EXPECT_EQ(test::ReadBytes(folder.File(name.c_str())), unsigned_);
+    }
+}
+
 } // namespace

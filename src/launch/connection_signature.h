@@ -1,0 +1,48 @@
+// Signing a connection file the way the system's Remote Desktop client checks
+// it, so that the client can name the file's publisher.
+//
+// The secure settings, in signing order, are the lines whose changes the
+// signature covers. The message signed is each secure line the file has, in
+// that order, each followed by CR LF; then "signscope:s:" with the names of
+// those lines joined by commas, and CR LF; then one NUL character; all in
+// UTF-16LE. The signature is a detached CMS SignedData over that message in
+// DER: SHA-256, the signer's certificate included, no signed attributes. It
+// goes into the file behind a 12-byte header (the little-endian numbers
+// 0x00010001, 1 and the length of the DER), base64-encoded without breaks.
+//
+// Lines here are setting lines without their CR LF. Signing adds
+// "alternate full address:s:" with the full address's value to a file that
+// has a full address and no alternate one, so no second address can be put
+// in beside the signed one.
+#pragma once
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <string>
+#include <vector>
+
+struct SecureSetting {
+    const wchar_t* prefix; // the line's start: key, type letter and both colons
+    const wchar_t* name;   // its name in the scope
+};
+extern const SecureSetting kSecureSettings[];
+extern const size_t kSecureSettingCount;
+
+// The secure setting that line is, or null.
+const SecureSetting* SecureSettingOf(const std::wstring& line);
+
+// The message the signature covers, its final NUL included, for lines that
+// already hold the alternate address where one is due.
+std::wstring SignedMessageOf(const std::vector<std::wstring>& lines, std::wstring& scopeLine);
+
+// Signs lines with certificate (which must carry a private key that can
+// sign): adds the alternate address where due, and gives the scope line and
+// the signature line to write after the settings. ERROR_SUCCESS, or the
+// system's error code; the lines are then as they were.
+DWORD SignConnectionLines(std::vector<std::wstring>& lines, PCCERT_CONTEXT certificate,
+                          std::wstring& scopeLine, std::wstring& signatureLine);
+
+// A detached SHA-256 CMS signature of message by certificate, in DER, with
+// the certificate included and no signed attributes. ERROR_SUCCESS or the
+// system's error code.
+DWORD SignDetached(PCCERT_CONTEXT certificate, const BYTE* message, DWORD bytes, std::vector<BYTE>& der);

@@ -1,0 +1,286 @@
+#include "launch/signing_certificate.h"
+#include "ground/text.h"
+#include "launch/connection_signature.h"
+
+#include <objbase.h>
+
+#include <cwctype>
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+const wchar_t kProvider[] = MS_ENH_RSA_AES_PROV_W;
+constexpr DWORD kKeyBits = 2048;
+constexpr WORD kValidYears = 5;
+
+// To read, the store as it is (a profile may not have one yet); to add, made when missing.
+UniqueCertStore OpenPersonalStore(bool adding) {
+    DWORD flags = CERT_SYSTEM_STORE_CURRENT_USER | (adding ? 0 : CERT_STORE_OPEN_EXISTING_FLAG);
+    return UniqueCertStore(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, flags, L"MY"));
+}
+
+void Say(wchar_t (&message)[kSigningMessageChars], const wchar_t* text, DWORD error = ERROR_SUCCESS) {
+    if (error == ERROR_SUCCESS) {
+        CopyText(message, text);
+        return;
+    }
+    FormatText(message, kSigningMessageChars, L"%s (error 0x%08lX)", text, static_cast<unsigned long>(error));
+}
+
+// A value of the DER encoder into out.
+bool Encode(LPCSTR type, const void* value, std::vector<BYTE>& out) {
+    DWORD size = 0;
+    if (!CryptEncodeObject(X509_ASN_ENCODING, type, value, nullptr, &size))
+        return false;
+    out.resize(size);
+    if (!CryptEncodeObject(X509_ASN_ENCODING, type, value, out.data(), &size))
+        return false;
+    out.resize(size);
+    return true;
+}
+
+// "Pelorin (user on COMPUTER)" as the certificate's subject, common name and
+// organisation.
+bool SubjectName(std::vector<BYTE>& encoded) {
+    wchar_t user[257] = L"";
+    DWORD userChars = static_cast<DWORD>(std::size(user));
+    if (!GetUserNameW(user, &userChars))
+        CopyText(user, L"user");
+    wchar_t computer[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+    DWORD computerChars = static_cast<DWORD>(std::size(computer));
+    if (!GetComputerNameW(computer, &computerChars))
+        CopyText(computer, L"computer");
+    wchar_t common[400];
+    FormatText(common, std::size(common), L"Pelorin (%s on %s)", user, computer);
+
+    CERT_RDN_ATTR attributes[2] = {};
+    attributes[0].pszObjId = const_cast<LPSTR>(szOID_COMMON_NAME);
+    attributes[0].dwValueType = CERT_RDN_UNICODE_STRING;
+    attributes[0].Value.pbData = reinterpret_cast<BYTE*>(common);
+    attributes[0].Value.cbData = static_cast<DWORD>(wcslen(common) * sizeof(wchar_t));
+    wchar_t organisation[] = L"Pelorin";
+    attributes[1].pszObjId = const_cast<LPSTR>(szOID_ORGANIZATION_NAME);
+    attributes[1].dwValueType = CERT_RDN_UNICODE_STRING;
+    attributes[1].Value.pbData = reinterpret_cast<BYTE*>(organisation);
+    attributes[1].Value.cbData = static_cast<DWORD>(wcslen(organisation) * sizeof(wchar_t));
+    CERT_RDN rdns[2] = {{1, &attributes[0]}, {1, &attributes[1]}};
+    CERT_NAME_INFO name = {2, rdns};
+    return Encode(X509_UNICODE_NAME, &name, encoded);
+}
+
+// A key container name of its own for each certificate made.
+void ContainerName(wchar_t (&name)[64]) {
+    GUID guid{};
+    if (FAILED(CoCreateGuid(&guid))) {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        guid.Data1 = now.dwLowDateTime;
+        guid.Data2 = static_cast<WORD>(now.dwHighDateTime);
+        guid.Data3 = static_cast<WORD>(GetCurrentProcessId());
+    }
+    FormatText(name, std::size(name), L"Pelorin-%08lX-%04X-%04X-%02X%02X%02X%02X%02X%02X%02X%02X",
+               static_cast<unsigned long>(guid.Data1), guid.Data2, guid.Data3, guid.Data4[0], guid.Data4[1],
+               guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
+}
+
+CRITICAL_SECTION& FailureSection() {
+    static struct Section {
+        CRITICAL_SECTION section;
+        Section() { InitializeCriticalSection(&section); }
+        ~Section() { DeleteCriticalSection(&section); }
+    } lock;
+    return lock.section;
+}
+wchar_t g_lastFailure[kSigningMessageChars] = L""; // guarded by FailureSection
+
+} // namespace
+
+void ThumbprintOf(PCCERT_CONTEXT certificate, wchar_t (&thumbprint)[kThumbprintChars]) {
+    thumbprint[0] = 0;
+    BYTE hash[20];
+    DWORD size = sizeof hash;
+    if (!certificate ||
+        !CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size) ||
+        size != sizeof hash)
+        return;
+    for (DWORD i = 0; i < size; ++i) {
+        thumbprint[2 * i] = L"0123456789ABCDEF"[hash[i] >> 4];
+        thumbprint[2 * i + 1] = L"0123456789ABCDEF"[hash[i] & 15];
+    }
+    thumbprint[40] = 0;
+}
+
+bool IsThumbprint(const wchar_t* text) {
+    if (!text)
+        return false;
+    size_t i = 0;
+    for (; text[i]; ++i)
+        if (i >= 40 || !iswxdigit(text[i]) || text[i] > 0x7F)
+            return false;
+    return i == 40;
+}
+
+UniqueCertificate FindSigningCertificate(const wchar_t* thumbprint) {
+    if (!IsThumbprint(thumbprint))
+        return UniqueCertificate();
+    BYTE hash[20];
+    for (int i = 0; i < 20; ++i) {
+        wchar_t pair[3] = {thumbprint[2 * i], thumbprint[2 * i + 1], 0};
+        hash[i] = static_cast<BYTE>(wcstoul(pair, nullptr, 16));
+    }
+    UniqueCertStore store = OpenPersonalStore(false);
+    if (!store)
+        return UniqueCertificate();
+    CRYPT_HASH_BLOB blob = {sizeof hash, hash};
+    return UniqueCertificate(
+        CertFindCertificateInStore(store.get(), X509_ASN_ENCODING, 0, CERT_FIND_SHA1_HASH, &blob, nullptr));
+}
+
+bool CanSign(PCCERT_CONTEXT certificate, wchar_t (&message)[kSigningMessageChars]) {
+    message[0] = 0;
+    if (!certificate) {
+        Say(message, L"No certificate is chosen.");
+        return false;
+    }
+    LONG validity = CertVerifyTimeValidity(nullptr, certificate->pCertInfo);
+    if (validity > 0) {
+        Say(message, L"The signing certificate has expired.");
+        return false;
+    }
+    if (validity < 0) {
+        Say(message, L"The signing certificate is not valid yet.");
+        return false;
+    }
+    DWORD size = 0;
+    if (!CertGetCertificateContextProperty(certificate, CERT_KEY_PROV_INFO_PROP_ID, nullptr, &size)) {
+        Say(message, L"The certificate has no private key on this computer, so it cannot sign.");
+        return false;
+    }
+    static const BYTE probe[] = {'P', 0, 0, 0};
+    std::vector<BYTE> der;
+    DWORD error = SignDetached(certificate, probe, sizeof probe, der);
+    if (error != ERROR_SUCCESS) {
+        Say(message, L"The certificate's private key cannot sign", error);
+        return false;
+    }
+    return true;
+}
+
+UniqueCertificate SigningCertificateFor(const wchar_t* thumbprint, wchar_t (&message)[kSigningMessageChars]) {
+    UniqueCertificate certificate = FindSigningCertificate(thumbprint);
+    if (!certificate) {
+        FormatText(message, kSigningMessageChars,
+                   L"The signing certificate %s is no longer in your personal certificate store.",
+                   thumbprint ? thumbprint : L"");
+        return certificate;
+    }
+    if (!CanSign(certificate.get(), message))
+        certificate.reset();
+    return certificate;
+}
+
+UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageChars]) {
+    message[0] = 0;
+    wchar_t container[64];
+    ContainerName(container);
+    bool keep = false;
+    struct Dropped { // the container goes again, once closed, unless a stored certificate uses it
+        const wchar_t* name;
+        const bool& keep;
+        ~Dropped() {
+            HCRYPTPROV gone = 0;
+            if (!keep)
+                CryptAcquireContextW(&gone, name, kProvider, PROV_RSA_AES, CRYPT_DELETEKEYSET);
+        }
+    } dropped{container, keep};
+    HCRYPTPROV rawProvider = 0;
+    if (!CryptAcquireContextW(&rawProvider, container, kProvider, PROV_RSA_AES, CRYPT_NEWKEYSET)) {
+        Say(message, L"No key container could be made for the certificate", GetLastError());
+        return UniqueCertificate();
+    }
+    UniqueCryptProvider provider(rawProvider);
+
+    HCRYPTKEY rawKey = 0;
+    // Not CRYPT_EXPORTABLE: the private key cannot leave the container.
+    if (!CryptGenKey(provider.get(), AT_SIGNATURE, kKeyBits << 16, &rawKey)) {
+        Say(message, L"No RSA key could be made for the certificate", GetLastError());
+        return UniqueCertificate();
+    }
+    UniqueCryptKey key(rawKey);
+
+    std::vector<BYTE> subject, keyUsage, extendedUsage;
+    BYTE usageBits = CERT_DIGITAL_SIGNATURE_KEY_USAGE;
+    CRYPT_BIT_BLOB usage = {1, &usageBits, 0};
+    LPSTR purposes[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH),
+                        const_cast<LPSTR>(szOID_PKIX_KP_CODE_SIGNING)};
+    CERT_ENHKEY_USAGE enhanced = {2, purposes};
+    if (!SubjectName(subject) || !Encode(X509_KEY_USAGE, &usage, keyUsage) ||
+        !Encode(X509_ENHANCED_KEY_USAGE, &enhanced, extendedUsage)) {
+        Say(message, L"The certificate's fields could not be encoded", GetLastError());
+        return UniqueCertificate();
+    }
+    CERT_EXTENSION extensions[2] = {
+        {const_cast<LPSTR>(szOID_KEY_USAGE), TRUE, {static_cast<DWORD>(keyUsage.size()), keyUsage.data()}},
+        {const_cast<LPSTR>(szOID_ENHANCED_KEY_USAGE),
+         FALSE,
+         {static_cast<DWORD>(extendedUsage.size()), extendedUsage.data()}},
+    };
+    CERT_EXTENSIONS extensionList = {2, extensions};
+    CERT_NAME_BLOB subjectBlob = {static_cast<DWORD>(subject.size()), subject.data()};
+
+    CRYPT_KEY_PROV_INFO keyInfo{};
+    keyInfo.pwszContainerName = container;
+    keyInfo.pwszProvName = const_cast<LPWSTR>(kProvider);
+    keyInfo.dwProvType = PROV_RSA_AES;
+    keyInfo.dwKeySpec = AT_SIGNATURE;
+    CRYPT_ALGORITHM_IDENTIFIER algorithm = {const_cast<LPSTR>(szOID_RSA_SHA256RSA), {0, nullptr}};
+
+    SYSTEMTIME start, end;
+    GetSystemTime(&start);
+    end = start;
+    end.wYear = static_cast<WORD>(end.wYear + kValidYears);
+    if (end.wMonth == 2 && end.wDay == 29)
+        end.wDay = 28;
+
+    UniqueCertificate made(CertCreateSelfSignCertificate(provider.get(), &subjectBlob, 0, &keyInfo,
+                                                         &algorithm, &start, &end, &extensionList));
+    if (!made) {
+        Say(message, L"The certificate could not be made", GetLastError());
+        return made;
+    }
+    UniqueCertStore store = OpenPersonalStore(true);
+    PCCERT_CONTEXT stored = nullptr;
+    if (!store || !CertAddCertificateContextToStore(store.get(), made.get(), CERT_STORE_ADD_NEW, &stored)) {
+        Say(message, L"The certificate could not be added to your personal store", GetLastError());
+        return UniqueCertificate();
+    }
+    UniqueCertificate result(stored);
+    // The stored copy names its key, whatever the system copied over.
+    CertSetCertificateContextProperty(result.get(), CERT_KEY_PROV_INFO_PROP_ID, 0, &keyInfo);
+    CRYPT_DATA_BLOB friendly = {sizeof L"Pelorin connection files",
+                                reinterpret_cast<BYTE*>(const_cast<wchar_t*>(L"Pelorin connection files"))};
+    CertSetCertificateContextProperty(result.get(), CERT_FRIENDLY_NAME_PROP_ID, 0, &friendly);
+    // Written through now, for whoever opens the store next.
+    CertControlStore(store.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    keep = true;
+    return result;
+}
+
+void NoteSigningFailure(const wchar_t* message) {
+    EnterCriticalSection(&FailureSection());
+    CopyText(g_lastFailure, message ? message : L"");
+    LeaveCriticalSection(&FailureSection());
+}
+
+void NoteSigningSuccess() {
+    NoteSigningFailure(L"");
+}
+
+bool LastSigningFailure(wchar_t (&message)[kSigningMessageChars]) {
+    EnterCriticalSection(&FailureSection());
+    CopyText(message, g_lastFailure);
+    LeaveCriticalSection(&FailureSection());
+    return message[0] != 0;
+}

@@ -1,0 +1,324 @@
+// The Connection Files page of the settings sheet: whether connection files
+// are signed and with which certificate of the user's personal store, a
+// certificate made for this computer, what the Remote Desktop client will
+// show for the files, and the steps that make it show less.
+//
+// The list holds the personal store's certificates that have a private key;
+// choosing one first signs a probe with it, and a certificate that cannot
+// sign is refused with the reason. The chosen thumbprint lives in the page
+// until the page is left, when it goes into the working copy (empty when
+// "Do not sign" is set). Every activation reads the store, the trust and the
+// policy values again, and shows why the last launch could not sign, if so.
+#include "ground/docklet.h"
+#include "ground/handles.h"
+#include "ground/text.h"
+#include "launch/signing_certificate.h"
+#include "res/resource.h"
+#include "ui/property_page.h"
+#include "ui/publisher_trust.h"
+#include "ui/settings_sheet.h"
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+const wchar_t kCaption[] = L"Connection Files";
+
+enum Column { kSubject, kIssuer, kExpires, kThumbprint };
+
+std::wstring NameOf(PCCERT_CONTEXT certificate, DWORD flags) {
+    wchar_t name[256] = L"";
+    CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, flags, nullptr, name,
+                       static_cast<DWORD>(std::size(name)));
+    return name;
+}
+
+std::wstring ExpiryOf(PCCERT_CONTEXT certificate) {
+    FILETIME local;
+    SYSTEMTIME time;
+    wchar_t date[64] = L"";
+    if (FileTimeToLocalFileTime(&certificate->pCertInfo->NotAfter, &local) &&
+        FileTimeToSystemTime(&local, &time))
+        GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &time, nullptr, date,
+                       static_cast<int>(std::size(date)));
+    return date;
+}
+
+bool HasPrivateKey(PCCERT_CONTEXT certificate) {
+    DWORD size = 0;
+    return CertGetCertificateContextProperty(certificate, CERT_KEY_PROV_INFO_PROP_ID, nullptr, &size) != 0;
+}
+
+void AddColumn(HWND list, int index, const wchar_t* title, int width) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(title);
+    column.cx = width;
+    column.iSubItem = index;
+    ListView_InsertColumn(list, index, &column);
+}
+
+std::wstring ItemText(HWND list, int item, int column) {
+    wchar_t text[kThumbprintChars + 8] = L"";
+    ListView_GetItemText(list, item, column, text, static_cast<int>(std::size(text)));
+    return text;
+}
+
+bool CopyToClipboard(HWND owner, const wchar_t* text) {
+    size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory)
+        return false;
+    void* data = GlobalLock(memory);
+    if (data) {
+        memcpy(data, text, bytes);
+        GlobalUnlock(memory);
+    }
+    if (!data || !OpenClipboard(owner)) {
+        GlobalFree(memory);
+        return false;
+    }
+    EmptyClipboard();
+    bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr; // the clipboard owns it now
+    if (!placed)
+        GlobalFree(memory);
+    CloseClipboard();
+    return placed;
+}
+
+class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
+  public:
+    void Load(HWND page, _SETTINGS_EDIT_DATA& context) override {
+        CopyText(chosen_, context.Docklet->SigningCertificate);
+        CheckRadioButton(page, IDC_SIGNING_OFF, IDC_SIGNING_ON,
+                         chosen_[0] ? IDC_SIGNING_ON : IDC_SIGNING_OFF);
+        FillList(page);
+        ShowState(page);
+    }
+
+    void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {
+        bool on = IsDlgButtonChecked(page, IDC_SIGNING_ON) == BST_CHECKED;
+        CopyText(context.Docklet->SigningCertificate, on ? chosen_ : L"");
+    }
+
+    bool Command(HWND page, _SETTINGS_EDIT_DATA&, WORD id, WORD) override {
+        switch (id) {
+        case IDC_SIGNING_OFF:
+            ShowState(page);
+            return true;
+        case IDC_SIGNING_ON:
+            if (!chosen_[0])
+                ChooseSelected(page);
+            ShowState(page);
+            return true;
+        case IDC_SIGNING_CREATE:
+            Create(page);
+            return true;
+        case IDC_SIGNING_COPY:
+            if (chosen_[0])
+                CopyToClipboard(page, chosen_);
+            return true;
+        case IDC_SIGNING_TRUST:
+            Trust(page);
+            return true;
+        case IDC_SIGNING_QUIET:
+            Quiet(page);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool Message(HWND page, _SETTINGS_EDIT_DATA&, UINT message, WPARAM, LPARAM lParam, INT_PTR&) override {
+        if (message != WM_NOTIFY || filling_)
+            return false;
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+        if (change->hdr.idFrom != IDC_SIGNING_LIST || change->hdr.code != LVN_ITEMCHANGED ||
+            !(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED) ||
+            (change->uOldState & LVIS_SELECTED))
+            return false;
+        if (ItemText(GetDlgItem(page, IDC_SIGNING_LIST), change->iItem, kThumbprint) != chosen_)
+            ChooseSelected(page);
+        ShowState(page);
+        return true;
+    }
+
+  private:
+    HWND List(HWND page) const { return GetDlgItem(page, IDC_SIGNING_LIST); }
+
+    // The personal store's certificates with a private key; the chosen one selected.
+    void FillList(HWND page) {
+        HWND list = List(page);
+        filling_ = true;
+        if (!columns_) {
+            ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+            AddColumn(list, kSubject, L"Subject", 120);
+            AddColumn(list, kIssuer, L"Issuer", 100);
+            AddColumn(list, kExpires, L"Expires", 70);
+            AddColumn(list, kThumbprint, L"Thumbprint", 260);
+            columns_ = true;
+        }
+        ListView_DeleteAllItems(list);
+        UniqueCertStore store(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                                            CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_OPEN_EXISTING_FLAG |
+                                                CERT_STORE_READONLY_FLAG,
+                                            L"MY"));
+        PCCERT_CONTEXT certificate = nullptr;
+        int row = 0;
+        while (store && (certificate = CertEnumCertificatesInStore(store.get(), certificate)) != nullptr) {
+            if (!HasPrivateKey(certificate))
+                continue;
+            wchar_t thumbprint[kThumbprintChars];
+            ThumbprintOf(certificate, thumbprint);
+            std::wstring subject = NameOf(certificate, 0),
+                         issuer = NameOf(certificate, CERT_NAME_ISSUER_FLAG), expires = ExpiryOf(certificate);
+            LVITEMW item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = row;
+            item.pszText = const_cast<wchar_t*>(subject.c_str());
+            int at = ListView_InsertItem(list, &item);
+            if (at < 0)
+                continue;
+            ListView_SetItemText(list, at, kIssuer, const_cast<wchar_t*>(issuer.c_str()));
+            ListView_SetItemText(list, at, kExpires, const_cast<wchar_t*>(expires.c_str()));
+            ListView_SetItemText(list, at, kThumbprint, thumbprint);
+            if (wcscmp(thumbprint, chosen_) == 0)
+                ListView_SetItemState(list, at, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+            ++row;
+        }
+        filling_ = false;
+    }
+
+    // The list's selected certificate becomes the chosen one when it can
+    // sign; otherwise the user is told why and the choice stays.
+    void ChooseSelected(HWND page) {
+        HWND list = List(page);
+        int selected = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+        if (selected < 0)
+            return;
+        std::wstring thumbprint = ItemText(list, selected, kThumbprint);
+        wchar_t problem[kSigningMessageChars] = L"";
+        UniqueCertificate certificate = FindSigningCertificate(thumbprint.c_str());
+        if (!certificate || !CanSign(certificate.get(), problem)) {
+            std::wstring text = L"This certificate cannot sign connection files.\r\n\r\n";
+            text += problem[0] ? problem : L"It is no longer in your personal store.";
+            MessageBoxW(page, text.c_str(), kCaption, MB_OK | MB_ICONWARNING);
+            SelectChosen(page);
+            return;
+        }
+        CopyText(chosen_, thumbprint.c_str());
+        CheckRadioButton(page, IDC_SIGNING_OFF, IDC_SIGNING_ON, IDC_SIGNING_ON);
+    }
+
+    void SelectChosen(HWND page) {
+        HWND list = List(page);
+        filling_ = true;
+        ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+        for (int i = 0, n = ListView_GetItemCount(list); i < n; ++i)
+            if (ItemText(list, i, kThumbprint) == chosen_)
+                ListView_SetItemState(list, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        filling_ = false;
+    }
+
+    void Create(HWND page) {
+        HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        wchar_t problem[kSigningMessageChars] = L"";
+        UniqueCertificate made = CreateSigningCertificate(problem);
+        SetCursor(previous);
+        if (!made) {
+            MessageBoxW(page, problem, kCaption, MB_OK | MB_ICONWARNING);
+            return;
+        }
+        ThumbprintOf(made.get(), chosen_);
+        CheckRadioButton(page, IDC_SIGNING_OFF, IDC_SIGNING_ON, IDC_SIGNING_ON);
+        FillList(page);
+        ShowState(page);
+    }
+
+    void Trust(HWND page) {
+        UniqueCertificate certificate = FindSigningCertificate(chosen_);
+        if (!certificate)
+            return;
+        DWORD error = TrustCertificateForUser(certificate.get());
+        if (error != ERROR_SUCCESS && error != ERROR_CANCELLED) {
+            wchar_t text[200];
+            FormatText(text, std::size(text),
+                       L"The certificate could not be added to your trusted roots (error 0x%08lX).",
+                       static_cast<unsigned long>(error));
+            MessageBoxW(page, text, kCaption, MB_OK | MB_ICONWARNING);
+        }
+        ShowState(page);
+    }
+
+    void Quiet(HWND page) {
+        DWORD error = AllowThumbprintForMachine(page, chosen_);
+        if (error == ERROR_CANCELLED) {
+            MessageBoxW(page, L"The administrator prompt was refused; the policy was not changed.", kCaption,
+                        MB_OK | MB_ICONINFORMATION);
+        } else if (error != ERROR_SUCCESS) {
+            wchar_t text[240];
+            FormatText(text, std::size(text),
+                       L"The thumbprint could not be listed in this computer's policy of trusted publishers "
+                       L"(error 0x%08lX).",
+                       static_cast<unsigned long>(error));
+            MessageBoxW(page, text, kCaption, MB_OK | MB_ICONWARNING);
+        }
+        ShowState(page);
+    }
+
+    // The chosen certificate, what the client will show, what went wrong,
+    // and which steps apply.
+    void ShowState(HWND page) {
+        bool on = IsDlgButtonChecked(page, IDC_SIGNING_ON) == BST_CHECKED && chosen_[0];
+        UniqueCertificate certificate = on ? FindSigningCertificate(chosen_) : UniqueCertificate();
+        std::wstring chosen, form, problem;
+        PublisherForm shown = PublisherForm::Unknown;
+        if (!on) {
+            chosen = L"Connection files are not signed.";
+            form = L"Windows shows the red \"Caution: Unknown remote connection\" warning, with every local "
+                   L"resource switched off.";
+        } else if (!certificate) {
+            chosen = std::wstring(L"Thumbprint: ") + chosen_;
+            form = L"Windows shows the red warning: files go unsigned.";
+            problem = L"This certificate is no longer in your personal store.";
+        } else {
+            chosen = L"Subject: " + NameOf(certificate.get(), 0) + L"\r\nThumbprint: " + chosen_ +
+                     L"\r\nExpires: " + ExpiryOf(certificate.get());
+            shown = FormFor(certificate.get());
+            switch (shown) {
+            case PublisherForm::Unknown:
+                form = L"Windows shows the red warning: this computer does not trust the certificate.";
+                break;
+            case PublisherForm::Named:
+                form = L"Windows shows the warning that names the publisher: the certificate is trusted.";
+                break;
+            case PublisherForm::Quiet:
+                form = L"Windows opens the files without a warning: the thumbprint is listed as a trusted "
+                       L"publisher.";
+                break;
+            }
+        }
+        wchar_t failure[kSigningMessageChars];
+        if (on && problem.empty() && LastSigningFailure(failure))
+            problem = std::wstring(L"The last connection went unsigned: ") + failure;
+        SetDlgItemTextW(page, IDC_SIGNING_CHOSEN, chosen.c_str());
+        SetDlgItemTextW(page, IDC_SIGNING_FORM, form.c_str());
+        SetDlgItemTextW(page, IDC_SIGNING_PROBLEM, problem.c_str());
+        bool found = certificate.get() != nullptr;
+        EnableWindow(GetDlgItem(page, IDC_SIGNING_COPY), on);
+        EnableWindow(GetDlgItem(page, IDC_SIGNING_TRUST),
+                     found && shown == PublisherForm::Unknown && IsOwnCertificate(certificate.get()));
+        EnableWindow(GetDlgItem(page, IDC_SIGNING_QUIET), found && shown != PublisherForm::Quiet);
+    }
+
+    wchar_t chosen_[kThumbprintChars] = L"";
+    bool columns_ = false;
+    bool filling_ = false; // selection changes made by the page itself
+};
+
+} // namespace
+
+INT_PTR CALLBACK ConnectionFilesPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return PageProcedure<ConnectionFilesPage>(window, message, wParam, lParam);
+}

@@ -1,0 +1,228 @@
+// Signing connection files: the certificate made for this computer, the
+// checks a chosen certificate passes before it signs, and the signature over
+// the secure lines, verified with the system's own CMS verifier. (The
+// independent check with OpenSSL runs outside Wine: tests/verify_signed_files.sh.)
+#include "test_support.h"
+
+#include "ground/handles.h"
+#include "launch/connection_signature.h"
+#include "launch/signing_certificate.h"
+#include "signing_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Lines = std::vector<std::wstring>;
+
+// The message rebuilt from a signed file's lines, as a reader of the file
+// must: the lines the scope names, in the scope's order, then the scope line.
+std::wstring MessageFromScope(const Lines& lines, const std::wstring& scopeLine) {
+    std::wstring names = scopeLine.substr(wcslen(L"signscope:s:"));
+    std::wstring message;
+    size_t start = names.empty() ? 1 : 0;
+    while (start <= names.size()) {
+        size_t end = names.find(L',', start);
+        if (end == std::wstring::npos)
+            end = names.size();
+        std::wstring name = names.substr(start, end - start);
+        const SecureSetting* setting = std::find_if(kSecureSettings, kSecureSettings + kSecureSettingCount,
+                                                    [&](const SecureSetting& s) { return name == s.name; });
+        if (setting == kSecureSettings + kSecureSettingCount)
+            return L"";
+        for (const std::wstring& line : lines)
+            if (line.compare(0, wcslen(setting->prefix), setting->prefix) == 0) {
+                message += line + L"\r\n";
+                break;
+            }
+        start = end + 1;
+    }
+    return message + scopeLine + L"\r\n" + L'\0';
+}
+
+// The DER in a signature line, header checked and taken off.
+std::vector<BYTE> DerOf(const std::wstring& signatureLine) {
+    std::string base64 = test::Narrow(signatureLine.substr(wcslen(L"signature:s:")));
+    DWORD size = 0;
+    CryptStringToBinaryA(base64.c_str(), 0, CRYPT_STRING_BASE64, nullptr, &size, nullptr, nullptr);
+    std::vector<BYTE> blob(size);
+    if (!CryptStringToBinaryA(base64.c_str(), 0, CRYPT_STRING_BASE64, blob.data(), &size, nullptr, nullptr) ||
+        size < 12)
+        return {};
+    DWORD header[3];
+    memcpy(header, blob.data(), 12);
+    EXPECT_EQ(header[0], 0x00010001u);
+    EXPECT_EQ(header[1], 0x00000001u);
+    EXPECT_EQ(header[2], size - 12);
+    return std::vector<BYTE>(blob.begin() + 12, blob.begin() + size);
+}
+
+bool Verifies(const std::vector<BYTE>& der, const std::wstring& message) {
+    CRYPT_VERIFY_MESSAGE_PARA para{};
+    para.cbSize = sizeof para;
+    para.dwMsgAndCertEncodingType = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
+    const BYTE* parts[] = {reinterpret_cast<const BYTE*>(message.data())};
+    DWORD sizes[] = {static_cast<DWORD>(message.size() * sizeof(wchar_t))};
+    return CryptVerifyDetachedMessageSignature(&para, 0, der.data(), static_cast<DWORD>(der.size()), 1, parts,
+                                               sizes, nullptr) != FALSE;
+}
+
+class Signing : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { made_ = new signing_test::MadeCertificate(); }
+    static void TearDownTestSuite() {
+        delete made_;
+        made_ = nullptr;
+    }
+    static PCCERT_CONTEXT Made() { return made_->get(); }
+    static signing_test::MadeCertificate* made_;
+};
+signing_test::MadeCertificate* Signing::made_ = nullptr;
+
+TEST_F(Signing, MadeCertificateHasItsPropertiesAndSigns) {
+    ASSERT_TRUE(Made()) << made_->message;
+    PCCERT_CONTEXT c = Made();
+    CERT_INFO& info = *c->pCertInfo;
+    EXPECT_GE(CertGetPublicKeyLength(X509_ASN_ENCODING, &info.SubjectPublicKeyInfo), 2048u);
+    EXPECT_STREQ(info.SignatureAlgorithm.pszObjId, szOID_RSA_SHA256RSA);
+    EXPECT_TRUE(CertCompareCertificateName(X509_ASN_ENCODING, &info.Subject, &info.Issuer)) << "self-signed";
+
+    wchar_t subject[256] = L"";
+    CertGetNameStringW(c, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, subject, 256);
+    wchar_t user[257] = L"", computer[MAX_COMPUTERNAME_LENGTH + 1] = L"";
+    DWORD n = 257, m = MAX_COMPUTERNAME_LENGTH + 1;
+    GetUserNameW(user, &n);
+    GetComputerNameW(computer, &m);
+    std::wstring name = subject;
+    EXPECT_NE(name.find(L"Pelorin"), std::wstring::npos) << test::Narrow(name);
+    EXPECT_NE(name.find(user), std::wstring::npos) << test::Narrow(name);
+    EXPECT_NE(name.find(computer), std::wstring::npos) << test::Narrow(name);
+
+    BYTE usage = 0;
+    EXPECT_TRUE(CertGetIntendedKeyUsage(X509_ASN_ENCODING, &info, &usage, 1));
+    EXPECT_EQ(usage, CERT_DIGITAL_SIGNATURE_KEY_USAGE);
+    DWORD size = 0;
+    ASSERT_TRUE(CertGetEnhancedKeyUsage(c, CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG, nullptr, &size));
+    std::vector<BYTE> buffer(size);
+    auto* eku = reinterpret_cast<CERT_ENHKEY_USAGE*>(buffer.data());
+    ASSERT_TRUE(CertGetEnhancedKeyUsage(c, CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG, eku, &size));
+    std::vector<std::string> purposes(eku->rgpszUsageIdentifier,
+                                      eku->rgpszUsageIdentifier + eku->cUsageIdentifier);
+    EXPECT_EQ(purposes, (std::vector<std::string>{szOID_PKIX_KP_SERVER_AUTH, szOID_PKIX_KP_CODE_SIGNING}));
+
+    ULARGE_INTEGER from, to;
+    from.LowPart = info.NotBefore.dwLowDateTime;
+    from.HighPart = info.NotBefore.dwHighDateTime;
+    to.LowPart = info.NotAfter.dwLowDateTime;
+    to.HighPart = info.NotAfter.dwHighDateTime;
+    double years = (to.QuadPart - from.QuadPart) / (10000000.0 * 86400 * 365.25);
+    EXPECT_NEAR(years, 5.0, 0.01);
+    EXPECT_EQ(CertVerifyTimeValidity(nullptr, &info), 0);
+
+    // In the personal store, found by its thumbprint, and able to sign.
+    wchar_t thumbprint[kThumbprintChars];
+    ThumbprintOf(c, thumbprint);
+    EXPECT_TRUE(IsThumbprint(thumbprint));
+    wchar_t message[kSigningMessageChars];
+    UniqueCertificate found = SigningCertificateFor(thumbprint, message);
+    ASSERT_TRUE(found) << test::Narrow(message);
+
+    // The private key stays in its container: it cannot be exported.
+    HCRYPTPROV_OR_NCRYPT_KEY_HANDLE provider = 0;
+    DWORD spec = 0;
+    BOOL free = FALSE;
+    ASSERT_TRUE(CryptAcquireCertificatePrivateKey(found.get(), 0, nullptr, &provider, &spec, &free));
+    HCRYPTKEY key = 0;
+    ASSERT_TRUE(CryptGetUserKey(provider, spec, &key));
+    DWORD blob = 0;
+    EXPECT_FALSE(CryptExportKey(key, 0, PRIVATEKEYBLOB, 0, nullptr, &blob));
+    CryptDestroyKey(key);
+    if (free)
+        CryptReleaseContext(provider, 0);
+}
+
+TEST_F(Signing, CertificatesThatCannotSignAreRefusedWithTheReason) {
+    ASSERT_TRUE(Made()) << made_->message;
+    struct Case {
+        const char* what;
+        signing_test::Unusable kind;
+        const wchar_t* says;
+    } cases[] = {
+        {"no private key", signing_test::Unusable::NoKey, L"no private key"},
+        {"its key container is gone", signing_test::Unusable::KeyGone, L"cannot sign"},
+        {"expired", signing_test::Unusable::Expired, L"expired"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        signing_test::UnusableCertificate certificate(c.kind);
+        ASSERT_TRUE(certificate.get());
+        wchar_t message[kSigningMessageChars] = L"";
+        EXPECT_FALSE(CanSign(certificate.get(), message));
+        EXPECT_NE(std::wstring(message).find(c.says), std::wstring::npos) << test::Narrow(message);
+        wchar_t thumbprint[kThumbprintChars];
+        ThumbprintOf(certificate.get(), thumbprint);
+        EXPECT_FALSE(SigningCertificateFor(thumbprint, message));
+    }
+    wchar_t message[kSigningMessageChars] = L"";
+    EXPECT_FALSE(SigningCertificateFor(L"0123456789ABCDEF0123456789ABCDEF01234567", message));
+    EXPECT_NE(std::wstring(message).find(L"no longer"), std::wstring::npos) << test::Narrow(message);
+}
+
+TEST_F(Signing, SignatureCoversTheSecureLinesInTheirOrderAndNothingElse) {
+    ASSERT_TRUE(Made()) << made_->message;
+    struct Case {
+        const char* what;
+        Lines lines;
+        const wchar_t* scope;
+    } cases[] = {
+        {"an address gains its alternate",
+         {L"screen mode id:i:1", L"full address:s:host.example", L"username:s:me", L"password 51:b:01AB",
+          L"redirectclipboard:i:1", L"audiomode:i:0", L"authentication level:i:2"},
+         L"signscope:s:Full Address,Alternate Full Address,Authentication Level,AudioMode,RedirectClipboard"},
+        {"an alternate address of its own stays",
+         {L"alternate full address:s:other", L"full address:s:host", L"drivestoredirect:s:*"},
+         L"signscope:s:Full Address,Alternate Full Address,DrivesToRedirect"},
+        {"no secure line", {L"username:s:me", L"domain:s:"}, L"signscope:s:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lines lines = c.lines;
+        std::wstring scope, signature;
+        ASSERT_EQ(SignConnectionLines(lines, Made(), scope, signature), static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(scope, c.scope);
+        std::vector<BYTE> der = DerOf(signature);
+        ASSERT_FALSE(der.empty());
+        EXPECT_TRUE(Verifies(der, MessageFromScope(lines, scope)));
+        // One changed secure line, or one more in the scope, breaks it.
+        for (std::wstring& line : lines)
+            if (SecureSettingOf(line)) {
+                std::wstring was = line;
+                line += L"x";
+                EXPECT_FALSE(Verifies(der, MessageFromScope(lines, scope))) << test::Narrow(was);
+                line = was;
+            }
+        // Lines outside the scope are not covered: changing them keeps it valid.
+        for (std::wstring& line : lines)
+            if (!SecureSettingOf(line))
+                line += L"changed";
+        EXPECT_TRUE(Verifies(der, MessageFromScope(lines, scope)));
+    }
+    Lines lines = {L"full address:s:host"};
+    EXPECT_EQ(lines.size(), 1u);
+    std::wstring scope, signature;
+    SignConnectionLines(lines, Made(), scope, signature);
+    EXPECT_EQ(lines, (Lines{L"full address:s:host", L"alternate full address:s:host"}));
+}
+
+TEST_F(Signing, LastFailureIsKeptUntilALaunchSigns) {
+    NoteSigningFailure(L"The signing certificate has expired.");
+    wchar_t message[kSigningMessageChars];
+    ASSERT_TRUE(LastSigningFailure(message));
+    EXPECT_STREQ(message, L"The signing certificate has expired.");
+    NoteSigningSuccess();
+    EXPECT_FALSE(LastSigningFailure(message));
+}
+
+} // namespace
