@@ -48,7 +48,7 @@ class ChooseMonitorsDialog : public ModalDialog {
         HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
         ListView_SetExtendedListViewStyle(list, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
         const wchar_t* const headers[] = {L"Monitor", L"Size", L"Position", L"Primary"};
-        const int widths[] = {110, 80, 90, 60};
+        const int widths[] = {100, 70, 75, 60};
         for (int i = 0; i < 4; ++i) {
             LVCOLUMNW column{};
             column.mask = LVCF_TEXT | LVCF_WIDTH;
