@@ -34,7 +34,7 @@ run: dist
 
 # The demo's snapshot without a display, and the screenshots README shows
 # copied into docs/screenshots.
-SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png editor-Display.png
+SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png editor-Display.png gateway-settings.png
 screenshots: dist
 	@env -u DISPLAY bash cmake/run-demo.sh $(BUILD)
 	mkdir -p docs/screenshots

@@ -21,6 +21,11 @@ const DWORD kCloseWaitMs = 3000;
 // The General page's button that opens the connection editor for a new account.
 const int kAddAccountButton = 1008;
 const int kAdvancedDisplayButton = 1066; // "Advanced options..." on the editor's Display page
+const int kMultimonBox = 1300;           // "Use all my monitors for the remote session" (Display page)
+const int kChooseMonitorsButton = 1301;  // "Choose Monitors..." (Display page)
+const int kGatewayButton = 1332;         // "Gateway..." (Advanced page)
+const int kGatewayUse = 1321;            // "Use this gateway:" in Gateway Settings
+const int kGatewayAddress = 1322;
 
 // The About dialog, while the docklet's OnAbout runs.
 void ShootAbout(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -80,6 +85,32 @@ void ShootAdvancedDisplay(ShotFolder& shots, HWND editor, HANDLE returned) {
     }
 }
 
+// The Choose Monitors dialog, once the Display page uses several monitors.
+void ShootChooseMonitors(ShotFolder& shots, HWND editor, HANDLE returned) {
+    if (!ClickSheetControl(editor, kMultimonBox) || !ClickSheetControl(editor, kChooseMonitorsButton))
+        return;
+    if (HWND dialog = WaitForCaption(L"Choose Monitors", kWindowWaitMs, returned)) {
+        shots.Capture(dialog, L"choose-monitors.png");
+        CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
+    }
+}
+
+// The Gateway Settings dialog that the Advanced page opens, with a gateway chosen.
+void ShootGateway(ShotFolder& shots, HWND editor, HANDLE returned) {
+    if (!ClickSheetControl(editor, kGatewayButton))
+        return;
+    if (HWND dialog = WaitForCaption(L"Gateway Settings", kWindowWaitMs, returned)) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(GetDlgItem(dialog, kGatewayUse), BM_CLICK, 0, 0, SMTO_NORMAL, kCloseWaitMs,
+                            &ignored);
+        SendMessageTimeoutW(GetDlgItem(dialog, kGatewayAddress), WM_SETTEXT, 0,
+                            reinterpret_cast<LPARAM>(L"gateway.example.test"), SMTO_NORMAL, kCloseWaitMs,
+                            &ignored);
+        shots.Capture(dialog, L"gateway-settings.png");
+        CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
+    }
+}
+
 // Every page of the settings sheet, while the docklet's OnConfigure runs, and
 // every page of the connection editor that the sheet's Add button opens.
 void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -91,6 +122,8 @@ void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE retur
         if (HWND editor = WaitForCaption(L"Connection Settings", kWindowWaitMs, returned)) {
             shots.CaptureSheetPages(editor, L"editor");
             ShootAdvancedDisplay(shots, editor, returned);
+            ShootChooseMonitors(shots, editor, returned);
+            ShootGateway(shots, editor, returned);
             CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
         }
     if (!target.drops.empty())

@@ -22,9 +22,9 @@ struct SnapshotTarget {
 };
 
 // Writes about.png, settings-<page>.png, editor-<page>.png,
-// advanced-display.png, session.png and, with drops, import-summary.png and
-// settings-imported.png into folder, each listed in its windows.txt. A modal
-// window is driven from a second thread while the docklet's call runs.
+// advanced-display.png, choose-monitors.png, gateway-settings.png, session.png and, with drops,
+// import-summary.png and settings-imported.png into folder, each listed in its windows.txt. A modal window is
+// driven from a second thread while the docklet's call runs.
 void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder);
 
 } // namespace devhost

@@ -4,7 +4,7 @@
 
 struct _ACCOUNT_DATA {
     HINSTANCE hInstance;
-    // The settings: every field from AccountName to ServerAuthentication.
+    // The settings: every field from AccountName to WebSignIn.
     WCHAR AccountName[256];
     WCHAR BackgroundImage[270];
     WCHAR ComputerName[254];
@@ -30,6 +30,17 @@ struct _ACCOUNT_DATA {
     INT AllowOptions;
     INT Reconnect;
     INT ServerAuthentication;
+    // Options of today's connections, each off unless the user turns it on
+    // (store/connection_options.h says what each holds).
+    INT UseMultimon;
+    WCHAR SelectedMonitors[1300];
+    INT UseGateway;
+    WCHAR GatewayHostName[254];
+    INT GatewayBypassLocal;
+    INT GatewayLogonMethod;
+    INT GatewayCredentialsForComputer;
+    INT AdministrativeSession;
+    INT WebSignIn;
     // Run time only, never saved. Guarded by the launch lock (see launch/launch_worker.h).
     HANDLE hLaunchThread;
     HANDLE hSessionProcess;
@@ -44,6 +55,6 @@ void AccountAddRef(_ACCOUNT_DATA* account);
 // process handle (the client keeps running) and frees it.
 void AccountRelease(_ACCOUNT_DATA* account);
 
-// Copies every setting (AccountName to ServerAuthentication) and nothing
+// Copies every setting (AccountName to WebSignIn) and nothing
 // else: hInstance, the run-time handles and the references stay the target's.
 void CopyAccountSettings(_ACCOUNT_DATA* to, const _ACCOUNT_DATA* from);

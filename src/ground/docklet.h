@@ -30,10 +30,12 @@ struct _DOCKLET_DATA {
     // The SHA-1 thumbprint (40 upper-case hexadecimal digits) of the
     // certificate that signs connection files; empty: files go unsigned.
     WCHAR SigningCertificate[41] = {};
-    // Run time: one bit per late settings key (store/settings_file.cpp) that
-    // this instance's file holds a value of, so that a save writes it even
-    // when the value went back to its default.
+    // Run time: one bit per late settings key (store/settings_file.cpp) of
+    // which this instance's file holds a value other than the unset one, for
+    // the docklet's keys and for the account keys of any group, so that a
+    // save writes such a key even when its value went back to unset.
     UINT LateKeysInFile = 0;
+    UINT LateAccountKeysInFile = 0;
     // The launch workers this instance started (see launch/launch_worker.h); made on
     // first use, ended by OnDestroy.
     LaunchGroup* Launches = nullptr;

@@ -4,6 +4,7 @@
 #include "ground/account.h"
 #include "launch/connection_signature.h"
 #include "launch/signing_certificate.h"
+#include "store/connection_options.h"
 #include "store/option_tables.h"
 
 #include <shlobj.h>
@@ -186,14 +187,34 @@ void ComposeLines(std::vector<ConnectionLine>& out, const _ACCOUNT_DATA& account
     add(RdpKey::DisableThemes, Number(ClearBit(allow, AllowThemes)));
     add(RdpKey::DisableCursorSetting, Number(ClearBit(allow, AllowCursorBlinking)));
     add(RdpKey::BitmapCachePersistEnable, Number(Bit(allow, AllowBitmapCaching)));
-    add(RdpKey::GatewayProfileUsageMethod, Number(0));
-    add(RdpKey::GatewayUsageMethod, Number(4));
-    add(RdpKey::GatewayCredentialsSource, Number(4));
-    add(RdpKey::GatewayHostName, L"");
+    // Without a gateway, values that ask for none; the client takes explicit
+    // gateway values only with the profile usage method 1.
+    bool gateway = UsesGateway(account);
+    int logon = OptionIndex(account.GatewayLogonMethod, kGatewayLogonCount);
+    add(RdpKey::GatewayProfileUsageMethod, Number(gateway ? 1 : 0));
+    add(RdpKey::GatewayUsageMethod, Number(gateway ? (account.GatewayBypassLocal == 1 ? 2 : 1) : 4));
+    add(RdpKey::GatewayCredentialsSource,
+        Number(gateway ? GatewayCredentialSources[logon < 0 ? kDefaultGatewayLogonMethod : logon] : 4));
+    add(RdpKey::GatewayHostName, gateway ? Field(account.GatewayHostName) : L"");
     add(RdpKey::AuthenticationLevel, Number(account.ServerAuthentication));
     // A new line goes here, after all of the above, and is added only when
     // the account's option for it is on: the file of an account that does not
     // use it stays byte for byte what it was.
+    if (gateway)
+        add(RdpKey::PromptCredentialOnce, Number(OneOrZero(account.GatewayCredentialsForComputer)));
+    if (account.UseMultimon == 1) {
+        add(RdpKey::UseMultimon, Number(1));
+        MonitorList present;
+        ListMonitors(present);
+        wchar_t numbers[kMaxMonitors * 6] = L"";
+        SelectedMonitorNumbers(account, present, numbers, std::size(numbers));
+        if (numbers[0])
+            add(RdpKey::SelectedMonitors, numbers);
+    }
+    if (account.AdministrativeSession == 1)
+        add(RdpKey::AdministrativeSession, Number(1));
+    if (account.WebSignIn == 1)
+        add(RdpKey::EnableRdsAadAuth, Number(1));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "store/account_defaults.h"
 #include "ground/account.h"
 #include "ground/text.h"
+#include "store/connection_options.h"
 #include "store/option_tables.h"
 
 void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
@@ -29,4 +30,5 @@ void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
     account->AllowOptions = PerformancePresets[2];
     account->Reconnect = 0;
     account->ServerAuthentication = 2;
+    SetConnectionOptionDefaults(*account);
 }

@@ -36,3 +36,10 @@ const wchar_t* const PerformanceLabels[kPerformanceCount] = {
     L"LAN (10 Mbps or higher)", L"Custom",
 };
 const int PerformancePresets[kPerformanceCount] = {192, 224, 252, 255, 0};
+
+const wchar_t* const GatewayLogonLabels[kGatewayLogonCount] = {
+    L"Ask for password",
+    L"Smart card",
+    L"Allow me to select later",
+};
+const int GatewayCredentialSources[kGatewayLogonCount] = {0, 1, 4};

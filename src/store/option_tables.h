@@ -23,6 +23,7 @@ constexpr int kRemoteSoundCount = 3;
 constexpr int kKeyboardCount = 3;
 constexpr int kServerAuthenticationCount = 3;
 constexpr int kPerformanceCount = 5;
+constexpr int kGatewayLogonCount = 3;
 
 extern const wchar_t* const ResolutionLabels[kResolutionCount];
 extern const int ResolutionWidths[kResolutionCount];
@@ -34,6 +35,10 @@ extern const wchar_t* const KeyboardLabels[kKeyboardCount];
 extern const wchar_t* const ServerAuthenticationLabels[kServerAuthenticationCount];
 extern const wchar_t* const PerformanceLabels[kPerformanceCount];
 extern const int PerformancePresets[kPerformanceCount];
+// GatewayLogonMethod: the list's labels, and the client's credential source
+// ("gatewaycredentialssource") of each.
+extern const wchar_t* const GatewayLogonLabels[kGatewayLogonCount];
+extern const int GatewayCredentialSources[kGatewayLogonCount];
 
 // value when 0 <= value < count, else -1.
 inline int OptionIndex(int value, int count) {

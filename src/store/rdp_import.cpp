@@ -2,6 +2,7 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "ground/account.h"
+#include "store/connection_options.h"
 #include "store/option_tables.h"
 #include "store/password.h"
 #include "store/rdp_keys.h"
@@ -94,6 +95,10 @@ class Reader {
         ReadExperience();
         ReadPassword();
         ReadFixedLines();
+        ReadGateway();
+        ReadMonitors();
+        FlagInto(Key::AdministrativeSession, account_.AdministrativeSession);
+        FlagInto(Key::EnableRdsAadAuth, account_.WebSignIn);
         return true;
     }
 
@@ -453,8 +458,82 @@ class Reader {
     void ReadFixedLines() {
         ExpectNumber(Key::RedirectPosDevices, 0);
         ExpectNumber(Key::RemoteApplicationMode, 0);
-        if (!values_[Key::GatewayHostName].empty())
-            NotCarried(Key::GatewayHostName);
+    }
+
+    // A gateway is kept with an address that is a computer name; it is used
+    // when the usage method says so (1, or 2 to bypass it for local addresses).
+    void ReadGateway() {
+        const std::wstring& host = values_[Key::GatewayHostName];
+        if (!host.empty()) {
+            if (host.size() < std::size(account_.GatewayHostName) && IsGatewayAddress(host.c_str()))
+                CopyText(account_.GatewayHostName, host.c_str());
+            else
+                NotCarried(Key::GatewayHostName);
+        }
+        int usage = 0;
+        if (Number(Key::GatewayUsageMethod, usage)) {
+            if (usage == 1 || usage == 2) {
+                account_.UseGateway = account_.GatewayHostName[0] ? 1 : 0;
+                account_.GatewayBypassLocal = usage == 2 ? 1 : 0;
+            } else if (usage != 0 && usage != 4) {
+                NotCarried(Key::GatewayUsageMethod);
+            }
+        }
+        int source = 0;
+        if (Number(Key::GatewayCredentialsSource, source)) {
+            int method = -1;
+            for (int i = 0; i < kGatewayLogonCount; ++i)
+                if (GatewayCredentialSources[i] == source)
+                    method = i;
+            if (method < 0)
+                NotCarried(Key::GatewayCredentialsSource);
+            else
+                account_.GatewayLogonMethod = method;
+        }
+        FlagInto(Key::PromptCredentialOnce, account_.GatewayCredentialsForComputer);
+    }
+
+    // The client's monitor numbers, mapped to this computer's monitors where
+    // they exist; the others are noted and left out.
+    void ReadMonitors() {
+        FlagInto(Key::UseMultimon, account_.UseMultimon);
+        if (!values_.Has(Key::SelectedMonitors) || values_[Key::SelectedMonitors].empty())
+            return;
+        MonitorList present;
+        ListMonitors(present);
+        MonitorChoice choice{};
+        std::wstring missing;
+        const std::wstring& list = values_[Key::SelectedMonitors];
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t comma = list.find(L',', start);
+            std::wstring part =
+                list.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+            int number = -1;
+            bool matched = false;
+            if (ParseInteger(part, number))
+                for (size_t m = 0; m < present.count && !matched; ++m)
+                    if (ClientMonitorNumber(present.items[m].device) == number) {
+                        matched = true;
+                        bool repeated = false;
+                        for (size_t c = 0; c < choice.count; ++c)
+                            repeated =
+                                repeated || wcscmp(choice.items[c].device, present.items[m].device) == 0;
+                        if (!repeated && choice.count < kMaxMonitors) {
+                            CopyText(choice.items[choice.count].device, present.items[m].device);
+                            choice.items[choice.count++].rect = present.items[m].rect;
+                        }
+                    }
+            if (!matched)
+                missing += (missing.empty() ? L"" : L", ") + Quoted(part);
+            if (comma == std::wstring::npos)
+                break;
+            start = comma + 1;
+        }
+        if (!missing.empty())
+            Note(Key::SelectedMonitors, missing + L" left out: no such monitor on this computer");
+        if (!FormatMonitorChoice(choice, account_.SelectedMonitors, std::size(account_.SelectedMonitors)))
+            account_.SelectedMonitors[0] = 0;
     }
 
     const Values& values_;

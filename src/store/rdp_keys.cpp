@@ -45,6 +45,11 @@ constexpr RdpKeySpec kRdpKeys[] = {
     {RdpKey::GatewayCredentialsSource, L"gatewaycredentialssource", L'i', false},
     {RdpKey::GatewayHostName, L"gatewayhostname", L's', false},
     {RdpKey::AuthenticationLevel, L"authentication level", L'i', false},
+    {RdpKey::PromptCredentialOnce, L"promptcredentialonce", L'i', false},
+    {RdpKey::UseMultimon, L"use multimon", L'i', false},
+    {RdpKey::SelectedMonitors, L"selectedmonitors", L's', false},
+    {RdpKey::AdministrativeSession, L"administrative session", L'i', false},
+    {RdpKey::EnableRdsAadAuth, L"enablerdsaadauth", L'i', false},
     {RdpKey::ServerPort, L"server port", L'i', false},
 };
 

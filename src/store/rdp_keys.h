@@ -50,6 +50,12 @@ enum class RdpKey {
     GatewayCredentialsSource,
     GatewayHostName,
     AuthenticationLevel,
+    // Written only when the account turns their option on.
+    PromptCredentialOnce,
+    UseMultimon,
+    SelectedMonitors,
+    AdministrativeSession,
+    EnableRdsAadAuth,
     // Read only: the writer puts the port into nothing but the address.
     ServerPort,
     Count

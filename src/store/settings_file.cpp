@@ -4,6 +4,7 @@
 #include "ground/text.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "store/connection_options.h"
 #include "store/profile_section.h"
 
 #include <cstdlib>
@@ -39,14 +40,16 @@ template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) 
     v.Number(L"ConnectOnSelect", d.ConnectOnSelect);
 }
 
+// Keys that came later carry the value they have when unset, as the last
+// argument: such a key is written only once it holds another value, or when
+// the file held another value (the instance's LateKeysInFile and, for any
+// account group, LateAccountKeysInFile), so that the files of a docklet that
+// never used them stay as they were, and turning an option off again, or
+// moving an account into the place of one that used it, is written.
+
 // The docklet keys that came later, in file order, after the account groups.
-// Each is written only once it holds a value other than its default (empty
-// text, 0), or when the instance's file held such a value (LateKeysInFile),
-// so that the files of a docklet that never used them stay as they were,
-// and turning an option off again is written. Their defaults are empty
-// text and 0.
 template <typename Visitor> void VisitLateDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
-    v.Text(L"SigningCertificate", d.SigningCertificate, 41);
+    v.Text(L"SigningCertificate", d.SigningCertificate, 41, L"");
 }
 
 // The keys of one account group in file order, without their "A<i>-" prefix.
@@ -76,6 +79,16 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
     v.Number(L"AllowOptions", a.AllowOptions);
     v.Number(L"Reconnect", a.Reconnect);
     v.Number(L"ServerAuthentication", a.ServerAuthentication);
+    v.Number(L"UseMultimon", a.UseMultimon, 0);
+    v.Text(L"SelectedMonitors", a.SelectedMonitors, 1300, L"");
+    v.Number(L"UseGateway", a.UseGateway, 0);
+    v.Text(L"GatewayHostName", a.GatewayHostName, 254, L"");
+    v.Number(L"GatewayBypassLocal", a.GatewayBypassLocal, 0);
+    v.Number(L"GatewayLogonMethod", a.GatewayLogonMethod, kDefaultGatewayLogonMethod);
+    v.Number(L"GatewayCredentialsForComputer", a.GatewayCredentialsForComputer,
+             kDefaultGatewayCredentialsForComputer);
+    v.Number(L"AdministrativeSession", a.AdministrativeSession, 0);
+    v.Number(L"WebSignIn", a.WebSignIn, 0);
 }
 
 // "A<index>-<field>", cut at the buffer.
@@ -120,15 +133,32 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
 }
 
 // Names the keys of the fields a visitor sees: account keys get the prefix
-// "A<index>-", docklet keys none.
+// "A<index>-", docklet keys none. Keeps the marks of the late keys of the
+// record or instance visited.
 class KeyNamer {
   public:
     void SetAccount(unsigned index) {
         account_ = true;
         index_ = index;
     }
+    // The marks of the late keys visited from now on, one bit each in visiting order.
+    void SetLateMarks(UINT* marks) {
+        marks_ = marks;
+        lateBit_ = 0;
+    }
 
   protected:
+    // For the next late key: whether it is written, that is whether it is set
+    // or its mark says the file held a value of it; a set key gets its mark.
+    bool MarkLate(bool set) {
+        UINT bit = 1u << lateBit_++;
+        if (!marks_)
+            return set;
+        if (set)
+            *marks_ |= bit;
+        return (*marks_ & bit) != 0;
+    }
+
     const wchar_t* KeyName(wchar_t (&key)[kKeyChars], const wchar_t* name) {
         if (!account_)
             return name;
@@ -139,6 +169,8 @@ class KeyNamer {
   private:
     bool account_ = false;
     unsigned index_ = 0;
+    UINT* marks_ = nullptr;
+    unsigned lateBit_ = 0;
 };
 
 // A value of an optional "-" and one to nine digits, the form a save writes,
@@ -227,6 +259,17 @@ class FieldLoader : public KeyNamer {
         field = static_cast<T>(_wtoi(text));
     }
 
+    // Late keys load as any other; one that holds another value than unset is marked.
+    template <size_t N>
+    void Text(const wchar_t* name, wchar_t (&field)[N], size_t readChars, const wchar_t* unset) {
+        Text(name, field, readChars);
+        MarkLate(wcscmp(field, unset) != 0);
+    }
+    template <typename T> void Number(const wchar_t* name, T& field, int unset) {
+        Number(name, field);
+        MarkLate(static_cast<int>(field) != unset);
+    }
+
   private:
     SectionReader& reader_;
     DWORD textReadChars_;
@@ -235,10 +278,14 @@ class FieldLoader : public KeyNamer {
 
 // The account field names, as keys carry them after "A<i>-".
 struct AccountFieldNames {
-    std::wstring_view names[32];
+    std::wstring_view names[48];
     size_t count = 0;
     template <size_t N> void Text(const wchar_t* name, wchar_t (&)[N], size_t) { names[count++] = name; }
     template <typename T> void Number(const wchar_t* name, T&) { names[count++] = name; }
+    template <size_t N> void Text(const wchar_t* name, wchar_t (&)[N], size_t, const wchar_t*) {
+        names[count++] = name;
+    }
+    template <typename T> void Number(const wchar_t* name, T&, int) { names[count++] = name; }
     bool Has(std::wstring_view name) const {
         for (size_t i = 0; i < count; ++i)
             if (NoCaseEqual()(names[i], name))
@@ -332,13 +379,16 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
         count = 0;
     }
     FieldLoader loader(reader, kAccountTextChars);
+    d->LateAccountKeysInFile = 0;
     for (unsigned i = 0; i < count; ++i) {
         AccountHolder record(CreateAccount(), &AccountDeleter);
         if (!record)
             break;
         SetNewAccountDefaults(record.get()); // the values of missing keys; hInstance stays null
         loader.SetAccount(i);
+        loader.SetLateMarks(&d->LateAccountKeysInFile);
         VisitAccountKeys(loader, *record);
+        SettleConnectionOptions(*record);
         records.push_back(std::move(record));
     }
     try {
@@ -378,46 +428,19 @@ class SavedKeys : public KeyNamer {
         sink_.Number(KeyName(key, name), static_cast<int>(field));
     }
 
+    // Late keys go to the sink when set or marked.
+    template <size_t N>
+    void Text(const wchar_t* name, wchar_t (&field)[N], size_t chars, const wchar_t* unset) {
+        if (MarkLate(wcscmp(field, unset) != 0))
+            Text(name, field, chars);
+    }
+    template <typename T> void Number(const wchar_t* name, T& field, int unset) {
+        if (MarkLate(static_cast<int>(field) != unset))
+            Number(name, field);
+    }
+
   private:
     KeySink& sink_;
-};
-
-// Marks, one bit per late key in visiting order, the keys that hold a value
-// other than their default.
-class LateKeyMarks {
-  public:
-    explicit LateKeyMarks(UINT& marks) : marks_(marks) {}
-    template <size_t N> void Text(const wchar_t*, wchar_t (&field)[N], size_t) { Mark(field[0] != 0); }
-    template <typename T> void Number(const wchar_t*, T& field) { Mark(field != 0); }
-
-  private:
-    void Mark(bool set) {
-        if (set)
-            marks_ |= 1u << bit_;
-        ++bit_;
-    }
-    UINT& marks_;
-    unsigned bit_ = 0;
-};
-
-// Hands on the late keys that are marked, and no other.
-class MarkedKeys {
-  public:
-    MarkedKeys(SavedKeys& keys, UINT marks) : keys_(keys), marks_(marks) {}
-    template <size_t N> void Text(const wchar_t* name, wchar_t (&field)[N], size_t chars) {
-        if (Next())
-            keys_.Text(name, field, chars);
-    }
-    template <typename T> void Number(const wchar_t* name, T& field) {
-        if (Next())
-            keys_.Number(name, field);
-    }
-
-  private:
-    bool Next() { return (marks_ >> bit_++) & 1u; }
-    SavedKeys& keys_;
-    UINT marks_;
-    unsigned bit_ = 0;
 };
 
 // Every key of a save, in order: the docklet keys, then AccountCount groups
@@ -433,13 +456,12 @@ class SavedSettings final : public KeySource {
             if (!d_->AccountList[i])
                 continue;
             keys.SetAccount(i);
+            keys.SetLateMarks(&d_->LateAccountKeysInFile);
             VisitAccountKeys(keys, *d_->AccountList[i]);
         }
-        LateKeyMarks marks(d_->LateKeysInFile);
-        VisitLateDockletKeys(marks, *d_);
         SavedKeys late(sink);
-        MarkedKeys marked(late, d_->LateKeysInFile);
-        VisitLateDockletKeys(marked, *d_);
+        late.SetLateMarks(&d_->LateKeysInFile);
+        VisitLateDockletKeys(late, *d_);
     }
     static unsigned SavedAccounts(const _DOCKLET_DATA* d) {
         unsigned listed = d->AccountList.GetCount();
@@ -497,11 +519,10 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     unsigned count = AccountsToLoad(static_cast<int>(docklet->AccountCount), reader);
     docklet->AccountCount = 0;
     LoadAccounts(docklet, reader, count);
-    FieldLoader late(reader, 0);
-    VisitLateDockletKeys(late, *docklet);
     docklet->LateKeysInFile = 0;
-    LateKeyMarks marks(docklet->LateKeysInFile);
-    VisitLateDockletKeys(marks, *docklet);
+    FieldLoader late(reader, 0);
+    late.SetLateMarks(&docklet->LateKeysInFile);
+    VisitLateDockletKeys(late, *docklet);
 
     if (docklet->CurrentAccount < -1 || docklet->CurrentAccount >= static_cast<int>(docklet->AccountCount))
         docklet->CurrentAccount = -1;

@@ -8,6 +8,10 @@
 // text and read the way _wtoi reads them; a key present with an empty value
 // reads as empty text or 0, and only a missing key gives the default. Keys of
 // account groups beyond the current count are never deleted.
+// The keys that came later (account options after each group's older keys,
+// docklet keys after the account groups) are written only once they differ
+// from their defaults, or when the file held such a value, so a file stays
+// what it was until the user turns such an option on.
 //
 // A settings or backup file is outside input, so loading makes it safe once:
 //  - path and section are cut at 259 characters;
@@ -24,6 +28,8 @@
 //    selected, which the icon, the click and the menu all handle;
 //  - index fields outside their tables are kept as they are (see
 //    option_tables.h for what each reader makes of them).
+//  - options added later that hold what no choice gives take their
+//    defaults (see connection_options.h).
 #pragma once
 #include "store/profile_section.h"
 

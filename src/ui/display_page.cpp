@@ -4,13 +4,19 @@
 //
 // The window's outer size and position (Left, Top, Width, Height) are working
 // values of the page: the slider and the dialog change them, and they reach
-// the working copy when the page is left.
+// the working copy when the page is left. So does the choice of monitors
+// that the Choose Monitors dialog makes; when none of the chosen monitors is
+// present as the page is shown, a note says that the session uses them all.
 #include "render/module_resources.h"
 #include "res/resource.h"
 #include "ground/account.h"
+#include "ground/monitors.h"
+#include "ground/text.h"
+#include "store/connection_options.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"
+#include "ui/choose_monitors_dialog.h"
 #include "ui/edit_result.h"
 #include "ui/option_list.h"
 #include "ui/property_page.h"
@@ -19,6 +25,8 @@
 #include <iterator>
 
 namespace {
+
+constexpr size_t kSelectedChars = sizeof(_ACCOUNT_DATA::SelectedMonitors) / sizeof(WCHAR);
 
 bool IsColorStrip(HBITMAP bitmap) {
     return std::find(std::begin(ColorDepthBitmaps), std::end(ColorDepthBitmaps), bitmap) !=
@@ -37,6 +45,17 @@ void SetColorStrip(HWND page, HBITMAP bitmap) {
 void ShowColorStrip(HWND page, int colorIndex) {
     int index = OptionIndex(colorIndex, kColorDepthCount);
     SetColorStrip(page, index < 0 ? nullptr : ColorDepthBitmaps[index]);
+}
+
+// True when the account chose monitors and none of them is present now.
+bool ChosenMonitorsAllGone(const wchar_t* selected) {
+    MonitorChoice choice;
+    if (!ParseMonitorChoice(selected, choice) || choice.count == 0)
+        return false;
+    MonitorList present;
+    ListMonitors(present);
+    size_t found[kMaxMonitors];
+    return FindChosenMonitors(choice, present, found) == 0;
 }
 
 void ShowResolutionLabel(HWND page, int resolution) {
@@ -66,6 +85,13 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         top_ = account.Top;
         width_ = account.Width;
         height_ = account.Height;
+        CheckDlgButton(page, IDC_DISPLAY_MULTIMON, account.UseMultimon == 1 ? BST_CHECKED : BST_UNCHECKED);
+        CopyText(selected_, account.SelectedMonitors);
+        EnableWindow(GetDlgItem(page, IDC_DISPLAY_CHOOSE_MONITORS), account.UseMultimon == 1);
+        SetDlgItemTextW(page, IDC_DISPLAY_MONITOR_NOTE,
+                        account.UseMultimon == 1 && ChosenMonitorsAllGone(selected_)
+                            ? L"None of the chosen monitors is connected: the session uses all monitors."
+                            : L"");
     }
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
@@ -80,6 +106,8 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         account.Top = top_;
         account.Width = width_;
         account.Height = height_;
+        account.UseMultimon = IsDlgButtonChecked(page, IDC_DISPLAY_MULTIMON) == BST_CHECKED ? 1 : 0;
+        CopyText(account.SelectedMonitors, selected_);
     }
 
     bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD code) override {
@@ -90,6 +118,23 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         }
         if (id == IDC_DISPLAY_ADVANCED && code == BN_CLICKED) {
             RunAdvancedOptions(page, *edit.Account);
+            return true;
+        }
+        if (id == IDC_DISPLAY_MULTIMON && code == BN_CLICKED) {
+            EnableWindow(GetDlgItem(page, IDC_DISPLAY_CHOOSE_MONITORS),
+                         IsDlgButtonChecked(page, IDC_DISPLAY_MULTIMON) == BST_CHECKED);
+            return true;
+        }
+        if (id == IDC_DISPLAY_CHOOSE_MONITORS && code == BN_CLICKED) {
+            wchar_t chosen[kSelectedChars];
+            CopyText(chosen, selected_);
+            _MONITOR_CHOICE_ACTION action{kEditExisting, chosen, kSelectedChars};
+            DialogBoxParamW(edit.Account->hInstance, MAKEINTRESOURCEW(IDD_CHOOSE_MONITORS), page,
+                            ChooseMonitorsDialogProc, reinterpret_cast<LPARAM>(&action));
+            if (action.Result == kEditAccepted) {
+                CopyText(selected_, chosen);
+                SetDlgItemTextW(page, IDC_DISPLAY_MONITOR_NOTE, L"");
+            }
             return true;
         }
         return false;
@@ -159,6 +204,7 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
     int top_ = 0;
     int width_ = 0;
     int height_ = 0;
+    wchar_t selected_[kSelectedChars] = L"";
 };
 
 } // namespace

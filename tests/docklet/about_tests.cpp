@@ -1,6 +1,7 @@
 // The About dialog, opened for real and closed the four ways a user can, and
 // the window placement shared by every dialog.
 #include "ground/center_window.h"
+#include "ground/monitors.h"
 #include "ground/docklet.h"
 #include "docklet/exports.h"
 #include "modal.h"
@@ -107,6 +108,61 @@ TEST(CenterWindow, PlacesOnTheScreenOrTheParentAndKeepsInside) {
         if (parent)
             DestroyWindow(parent);
     }
+}
+
+// A dock on a second monitor (fed through the monitor list's seam): the same
+// rule on that monitor's rectangle; a dock on the primary keeps today's place.
+TEST(CenterWindow, CentresOnTheMonitorHoldingTheDock) {
+    MonitorList monitors{};
+    monitors.count = 2;
+    wcscpy(monitors.items[0].device, L"\\\\.\\DISPLAY1");
+    monitors.items[0].rect = {0, 0, 1024, 768};
+    monitors.items[0].primary = true;
+    wcscpy(monitors.items[1].device, L"\\\\.\\DISPLAY2");
+    monitors.items[1].rect = {1024, -100, 2304, 924};
+    SetMonitorsForTesting(&monitors);
+    struct Case {
+        const char* what;
+        RECT dock;
+        RECT parent; // empty: centred on the screen
+        int x, y;
+    } cases[] = {
+        {"dock on the second monitor", {1500, 880, 1600, 920}, {}, 1514, 312},
+        {"parent near the second monitor's corner",
+         {1500, 880, 1600, 920},
+         {2200, 800, 2400, 1000},
+         2004,
+         724},
+        {"dock on the primary", {400, 700, 500, 760}, {}, 362, 284},
+        {"dock across both, mostly on the primary", {900, 700, 1100, 760}, {}, 362, 284},
+    };
+    for (const Case& c : cases) {
+        HWND dock = Popup(c.dock.left, c.dock.top, c.dock.right - c.dock.left, c.dock.bottom - c.dock.top);
+        HWND owner = dock;
+        if (c.parent.right > c.parent.left)
+            owner = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, c.parent.left, c.parent.top,
+                                    c.parent.right - c.parent.left, c.parent.bottom - c.parent.top, dock,
+                                    nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 200, owner, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+        EXPECT_EQ(CenterWindow(window, owner == dock ? 1 : 0), 1) << c.what;
+        RECT rect{};
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.left, c.x) << c.what;
+        EXPECT_EQ(rect.top, c.y) << c.what;
+        DestroyWindow(window);
+        if (owner != dock)
+            DestroyWindow(owner);
+        DestroyWindow(dock);
+    }
+    // A window of no owner stays on the primary screen.
+    HWND alone = Popup(3000, 0, 300, 200);
+    CenterWindow(alone, 1);
+    RECT rect{};
+    GetWindowRect(alone, &rect);
+    EXPECT_EQ(rect.left, 362);
+    DestroyWindow(alone);
+    SetMonitorsForTesting(nullptr);
 }
 
 } // namespace

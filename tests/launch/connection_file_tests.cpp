@@ -6,6 +6,7 @@
 #include "launch/connection_file.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "ground/monitors.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -481,6 +482,135 @@ TEST(ConnectionFile, ComposedLinesAreTheFileAndLinesAddedAfterThemAreWrittenLast
     account->DesktopBpp = 5;
     EXPECT_FALSE(ComposeConnectionLines(*account, lines));
     EXPECT_TRUE(lines.lines.empty());
+}
+
+// The options of today's connections, alone and together: each adds its
+// lines after today's (the gateway's values in place of the fixed ones), and
+// an account using none writes today's bytes. Monitors come through the
+// monitor list's seam.
+TEST(ConnectionFile, OptionsOfTodaysConnectionsAddTheirLinesOnlyWhenOn) {
+    MonitorList monitors{};
+    auto add = [&](const wchar_t* device, RECT rect, bool primary) {
+        MonitorEntry& m = monitors.items[monitors.count++];
+        wcscpy(m.device, device);
+        m.rect = rect;
+        m.primary = primary;
+    };
+    add(L"\\\\.\\DISPLAY1", {0, 0, 1920, 1080}, true);
+    add(L"\\\\.\\DISPLAY2", {1920, 0, 3840, 1080}, false);
+    add(L"\\\\.\\DISPLAY3", {-1280, 0, 0, 1024}, false);
+    SetMonitorsForTesting(&monitors);
+
+    // Today's lines with the gateway's four values, as the client takes them.
+    auto withGateway = [](const wchar_t* usage, const wchar_t* source, const wchar_t* host) {
+        Lines lines = DefaultLines();
+        size_t at = lines.size() - 5;
+        lines[at] = L"gatewayprofileusagemethod:i:1";
+        lines[at + 1] = std::wstring(L"gatewayusagemethod:i:") + usage;
+        lines[at + 2] = std::wstring(L"gatewaycredentialssource:i:") + source;
+        lines[at + 3] = std::wstring(L"gatewayhostname:s:") + host;
+        return lines;
+    };
+    auto plus = [](Lines lines, const Lines& more) {
+        lines.insert(lines.end(), more.begin(), more.end());
+        return lines;
+    };
+    auto gateway = [](_ACCOUNT_DATA& a) {
+        a.UseGateway = 1;
+        CopyText(a.GatewayHostName, L"gw.example.test:443");
+    };
+    const FileCase cases[] = {
+        {"none on, with values that wait unused",
+         [](_ACCOUNT_DATA& a) {
+             CopyText(a.GatewayHostName, L"gw.example.test");
+             CopyText(a.SelectedMonitors, L"\\\\.\\DISPLAY2,1920,0,3840,1080");
+             a.GatewayBypassLocal = 1;
+         },
+         DefaultLines},
+        {"all monitors", [](_ACCOUNT_DATA& a) { a.UseMultimon = 1; },
+         [&] { return plus(DefaultLines(), {L"use multimon:i:1"}); }},
+        {"chosen monitors, the session's primary first",
+         [](_ACCOUNT_DATA& a) {
+             a.UseMultimon = 1;
+             CopyText(a.SelectedMonitors, L"\\\\.\\DISPLAY3,-1280,0,0,1024;\\\\.\\DISPLAY1,0,0,1920,1080");
+         },
+         [&] {
+             return plus(DefaultLines(), {L"use multimon:i:1", L"selectedmonitors:s:2,0"});
+         }},
+        {"chosen monitors all gone",
+         [](_ACCOUNT_DATA& a) {
+             a.UseMultimon = 1;
+             CopyText(a.SelectedMonitors, L"\\\\.\\DISPLAY7,5000,0,6000,700");
+         },
+         [&] { return plus(DefaultLines(), {L"use multimon:i:1"}); }},
+        {"a gateway", gateway,
+         [&] {
+             return plus(withGateway(L"1", L"4", L"gw.example.test:443"), {L"promptcredentialonce:i:1"});
+         }},
+        {"a gateway bypassed for local addresses, smart card, own credentials",
+         [&](_ACCOUNT_DATA& a) {
+             gateway(a);
+             a.GatewayBypassLocal = 1;
+             a.GatewayLogonMethod = 1;
+             a.GatewayCredentialsForComputer = 0;
+         },
+         [&] {
+             return plus(withGateway(L"2", L"1", L"gw.example.test:443"), {L"promptcredentialonce:i:0"});
+         }},
+        {"a gateway asking for a password",
+         [&](_ACCOUNT_DATA& a) {
+             gateway(a);
+             a.GatewayLogonMethod = 0;
+         },
+         [&] {
+             return plus(withGateway(L"1", L"0", L"gw.example.test:443"), {L"promptcredentialonce:i:1"});
+         }},
+        {"a gateway turned on without an address that is one",
+         [](_ACCOUNT_DATA& a) {
+             a.UseGateway = 1;
+             CopyText(a.GatewayHostName, L"gw.test\r\nfull address:s:elsewhere");
+         },
+         DefaultLines},
+        {"the administrative session", [](_ACCOUNT_DATA& a) { a.AdministrativeSession = 1; },
+         [&] { return plus(DefaultLines(), {L"administrative session:i:1"}); }},
+        {"web sign-in", [](_ACCOUNT_DATA& a) { a.WebSignIn = 1; },
+         [&] { return plus(DefaultLines(), {L"enablerdsaadauth:i:1"}); }},
+        {"all together",
+         [&](_ACCOUNT_DATA& a) {
+             gateway(a);
+             a.UseMultimon = 1;
+             CopyText(a.SelectedMonitors, L"\\\\.\\DISPLAY2,1920,0,3840,1080");
+             a.AdministrativeSession = 1;
+             a.WebSignIn = 1;
+         },
+         [&] {
+             return plus(withGateway(L"1", L"4", L"gw.example.test:443"),
+                         {L"promptcredentialonce:i:1", L"use multimon:i:1", L"selectedmonitors:s:1",
+                          L"administrative session:i:1", L"enablerdsaadauth:i:1"});
+         }},
+        {"values out of range write nothing new",
+         [](_ACCOUNT_DATA& a) {
+             a.UseMultimon = 2;
+             a.AdministrativeSession = -1;
+             a.WebSignIn = 7;
+             a.UseGateway = 5;
+             CopyText(a.GatewayHostName, L"gw.example.test");
+         },
+         DefaultLines},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Account account = NewAccount(UniqueName(L"options"));
+        c.set(*account);
+        std::wstring path = Write(*account);
+        ASSERT_EQ(path, PathFor(account->AccountName));
+        std::vector<unsigned char> bytes = test::ReadBytes(path);
+        Lines expected = c.expected();
+        EXPECT_EQ(Split(bytes), expected);
+        EXPECT_EQ(bytes, Bytes(expected));
+        DeleteFileW(path.c_str());
+    }
+    SetMonitorsForTesting(nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ground/account.h"
 #include "store/password.h"
 #include "store/rdp_import.h"
+#include "ground/monitors.h"
 #include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,23 @@ struct AccountDeleter {
     void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
 };
 using Account = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
+
+// Three monitors: the primary, one to its right and one to its left.
+const MonitorList& ThreeMonitors() {
+    static const MonitorList list = [] {
+        MonitorList l{};
+        const wchar_t* names[] = {L"\\\\.\\DISPLAY1", L"\\\\.\\DISPLAY2", L"\\\\.\\DISPLAY3"};
+        const RECT rects[] = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}, {-1280, 0, 0, 1024}};
+        for (int i = 0; i < 3; ++i) {
+            wcscpy(l.items[i].device, names[i]);
+            l.items[i].rect = rects[i];
+            l.items[i].primary = i == 0;
+        }
+        l.count = 3;
+        return l;
+    }();
+    return list;
+}
 
 Account NewAccount() {
     Account account(CreateAccount());
@@ -71,7 +89,16 @@ Fields Describe(const _ACCOUNT_DATA& a) {
             {"ProgramFolder", a.ProgramFolder},
             {"AllowOptions", n(a.AllowOptions)},
             {"Reconnect", n(a.Reconnect)},
-            {"ServerAuthentication", n(a.ServerAuthentication)}};
+            {"ServerAuthentication", n(a.ServerAuthentication)},
+            {"UseMultimon", n(a.UseMultimon)},
+            {"SelectedMonitors", a.SelectedMonitors},
+            {"UseGateway", n(a.UseGateway)},
+            {"GatewayHostName", a.GatewayHostName},
+            {"GatewayBypassLocal", n(a.GatewayBypassLocal)},
+            {"GatewayLogonMethod", n(a.GatewayLogonMethod)},
+            {"GatewayCredentialsForComputer", n(a.GatewayCredentialsForComputer)},
+            {"AdministrativeSession", n(a.AdministrativeSession)},
+            {"WebSignIn", n(a.WebSignIn)}};
 }
 
 std::string Encode(const std::wstring& text, Encoding encoding) {
@@ -330,18 +357,19 @@ std::vector<Fixture> Fixtures() {
          true,
          {{"ComputerName", L"h"}},
          {L"password 51"}},
-        // Lines the launch writes with fixed values, and what they cannot carry.
+        // Lines the launch writes with fixed values, and what they cannot carry;
+        // a gateway the file names is kept.
         {L"fixed.rdp",
          Encoding::Utf16,
          L"full address:s:h\ncompression:i:0\nremoteapplicationmode:i:1\ngatewayhostname:s:gw.example\n"
          L"gatewayusagemethod:i:1\nredirectposdevices:i:0",
          true,
-         {{"ComputerName", L"h"}},
-         {L"remoteapplicationmode", L"gatewayhostname"}},
+         {{"ComputerName", L"h"}, {"GatewayHostName", L"gw.example"}, {"UseGateway", L"1"}},
+         {L"remoteapplicationmode"}},
         // Bad lines and values, in a file that still gives an account.
         {L"bad lines.rdp",
          Encoding::Utf16,
-         L"full address:s:h\nno type here\nusername:bob\nkey:x:1\n:s:nameless\nuse multimon:i:1\n"
+         L"full address:s:h\nno type here\nusername:bob\nkey:x:1\n:s:nameless\nspan monitors:i:1\n"
          L"prompt for credentials:i:0\nusername:i:5\ndesktopwidth:i:99999999999\ndesktopheight:i:768\n"
          L"session bpp:i:+24\n   \n",
          true,
@@ -585,7 +613,27 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
             a.RunProgram = 1;
             text(a.ProgramToRun, 270, L"notepad.exe");
         },
+        [&](_ACCOUNT_DATA& a) {
+            text(a.ComputerName, 254, L"inside.example.test");
+            a.UseMultimon = 1;
+            text(a.SelectedMonitors, 1300, L"\\\\.\\DISPLAY3,-1280,0,0,1024;\\\\.\\DISPLAY1,0,0,1920,1080");
+            a.UseGateway = 1;
+            text(a.GatewayHostName, 254, L"gw.example.test:443");
+            a.GatewayBypassLocal = 1;
+            a.GatewayLogonMethod = 1;
+            a.GatewayCredentialsForComputer = 0;
+            a.AdministrativeSession = 1;
+            a.WebSignIn = 1;
+        },
+        [&](_ACCOUNT_DATA& a) {
+            text(a.ComputerName, 254, L"all.example.test");
+            a.UseMultimon = 1;
+            a.UseGateway = 1;
+            text(a.GatewayHostName, 254, L"[2001:db8::1]");
+            a.GatewayLogonMethod = 0;
+        },
     };
+    SetMonitorsForTesting(&ThreeMonitors());
     test::TempFolder folder;
     int number = 0;
     for (const auto& fill : accounts) {
@@ -605,6 +653,57 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
         for (const auto& field : expected)
             EXPECT_EQ(actual[field.first], field.second) << field.first;
     }
+    SetMonitorsForTesting(nullptr);
+}
+
+// The options of today's connections from a file someone else wrote: the
+// client's monitor numbers become this computer's monitors where they exist,
+// and what an account cannot hold is noted and left out.
+TEST(RdpImport, MonitorNumbersAndGatewayValuesAreMappedOrNoted) {
+    SetMonitorsForTesting(&ThreeMonitors());
+    struct Case {
+        const char* what;
+        std::wstring lines;
+        std::function<void(const _ACCOUNT_DATA&)> check;
+        std::vector<std::wstring> notes;
+    };
+    const Case cases[] = {
+        {"monitors, one not here",
+         L"use multimon:i:1\nselectedmonitors:s:1,5,x\n",
+         [](const _ACCOUNT_DATA& a) {
+             EXPECT_EQ(a.UseMultimon, 1);
+             EXPECT_STREQ(a.SelectedMonitors, L"\\\\.\\DISPLAY2,1920,0,3840,1080");
+         },
+         {L"selectedmonitors: \"5\", \"x\" left out: no such monitor on this computer"}},
+        {"a gateway address that is no computer name",
+         L"gatewayhostname:s:gw test\ngatewayusagemethod:i:1\ngatewaycredentialssource:i:3\n",
+         [](const _ACCOUNT_DATA& a) {
+             EXPECT_EQ(a.UseGateway, 0);
+             EXPECT_STREQ(a.GatewayHostName, L"");
+             EXPECT_EQ(a.GatewayLogonMethod, 2);
+         },
+         {L"gatewayhostname: \"gw test\" left out", L"gatewaycredentialssource: \"3\" left out"}},
+        {"a gateway that is not used keeps its address",
+         L"gatewayhostname:s:gw.example.test\ngatewayusagemethod:i:4\npromptcredentialonce:i:0\n"
+         L"administrative session:i:1\nenablerdsaadauth:i:2\n",
+         [](const _ACCOUNT_DATA& a) {
+             EXPECT_EQ(a.UseGateway, 0);
+             EXPECT_STREQ(a.GatewayHostName, L"gw.example.test");
+             EXPECT_EQ(a.GatewayCredentialsForComputer, 0);
+             EXPECT_EQ(a.AdministrativeSession, 1);
+             EXPECT_EQ(a.WebSignIn, 0);
+         },
+         {L"enablerdsaadauth: \"2\" left out"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Account account = NewAccount();
+        RdpImportNotes notes;
+        ASSERT_TRUE(ReadConnectionText(L"full address:s:srv.example.test\n" + c.lines, *account, notes));
+        c.check(*account);
+        EXPECT_EQ(notes.fields, c.notes);
+    }
+    SetMonitorsForTesting(nullptr);
 }
 
 } // namespace

@@ -29,7 +29,7 @@ TEST(RdpKeys, EveryKeyIsFoundByItsOwnNameAndNoOther) {
     EXPECT_EQ(FindRdpKey(L"Full Address"), RdpKey::Count);
     EXPECT_EQ(FindRdpKey(L"full address "), RdpKey::Count);
     EXPECT_EQ(FindRdpKey(L""), RdpKey::Count);
-    EXPECT_EQ(FindRdpKey(L"use multimon"), RdpKey::Count);
+    EXPECT_EQ(FindRdpKey(L"span monitors"), RdpKey::Count);
 }
 
 } // namespace

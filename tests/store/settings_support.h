@@ -61,6 +61,15 @@ inline void FillDistinct(Docklet& d, unsigned accounts) {
         a->AllowOptions = 0;
         a->Reconnect = 1;
         a->ServerAuthentication = 0;
+        a->UseMultimon = 1;
+        wcscpy(a->SelectedMonitors, L"\\\\.\\DISPLAY2,1920,0,3840,1080;\\\\.\\DISPLAY1,0,0,1920,1080");
+        a->UseGateway = 1;
+        wcscpy(a->GatewayHostName, L"gw.example.test:443");
+        a->GatewayBypassLocal = 1;
+        a->GatewayLogonMethod = 0;
+        a->GatewayCredentialsForComputer = 0;
+        a->AdministrativeSession = 1;
+        a->WebSignIn = 1;
     }
     d.CurrentAccount = accounts - 1;
 }
@@ -118,6 +127,22 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
             {p + L"Reconnect", Number(a.Reconnect)},
             {p + L"ServerAuthentication", Number(a.ServerAuthentication)},
         };
+        // Later options, each only when it is not at its default.
+        KeyValues later = {
+            {p + L"UseMultimon", a.UseMultimon ? Number(a.UseMultimon) : L""},
+            {p + L"SelectedMonitors", a.SelectedMonitors},
+            {p + L"UseGateway", a.UseGateway ? Number(a.UseGateway) : L""},
+            {p + L"GatewayHostName", a.GatewayHostName},
+            {p + L"GatewayBypassLocal", a.GatewayBypassLocal ? Number(a.GatewayBypassLocal) : L""},
+            {p + L"GatewayLogonMethod", a.GatewayLogonMethod != 2 ? Number(a.GatewayLogonMethod) : L""},
+            {p + L"GatewayCredentialsForComputer",
+             a.GatewayCredentialsForComputer != 1 ? Number(a.GatewayCredentialsForComputer) : L""},
+            {p + L"AdministrativeSession", a.AdministrativeSession ? Number(a.AdministrativeSession) : L""},
+            {p + L"WebSignIn", a.WebSignIn ? Number(a.WebSignIn) : L""},
+        };
+        for (const auto& kv : later)
+            if (!kv.second.empty())
+                group.push_back(kv);
         keys.insert(keys.end(), group.begin(), group.end());
     }
     return keys;
@@ -162,7 +187,9 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(User)                                                                                                  \
     X(PasswordHash)                                                                                          \
     X(ProgramToRun)                                                                                          \
-    X(ProgramFolder)
+    X(ProgramFolder)                                                                                         \
+    X(SelectedMonitors)                                                                                      \
+    X(GatewayHostName)
 #define STORE_TEST_ACCOUNT_NUMBERS(X)                                                                        \
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \
@@ -181,7 +208,14 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(RunProgram)                                                                                            \
     X(AllowOptions)                                                                                          \
     X(Reconnect)                                                                                             \
-    X(ServerAuthentication)
+    X(ServerAuthentication)                                                                                  \
+    X(UseMultimon)                                                                                           \
+    X(UseGateway)                                                                                            \
+    X(GatewayBypassLocal)                                                                                    \
+    X(GatewayLogonMethod)                                                                                    \
+    X(GatewayCredentialsForComputer)                                                                         \
+    X(AdministrativeSession)                                                                                 \
+    X(WebSignIn)
 
 inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& expected,
                               const std::string& what) {

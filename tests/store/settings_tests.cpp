@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -103,6 +104,13 @@ TEST_F(Settings, AccountsWithoutKeysGetTheValuesOfANewAccount) {
         EXPECT_EQ(a.RedirectDevices, 9);
         EXPECT_EQ(a.AllowOptions, 252);
         EXPECT_EQ(a.ServerAuthentication, 2);
+        EXPECT_EQ(a.UseMultimon, 0);
+        EXPECT_STREQ(a.SelectedMonitors, L"");
+        EXPECT_EQ(a.UseGateway, 0);
+        EXPECT_EQ(a.GatewayLogonMethod, 2);
+        EXPECT_EQ(a.GatewayCredentialsForComputer, 1);
+        EXPECT_EQ(a.AdministrativeSession, 0);
+        EXPECT_EQ(a.WebSignIn, 0);
         EXPECT_EQ(a.hInstance, nullptr);
     }
     EXPECT_NE(d.AccountList[0], d.AccountList[1]);
@@ -298,7 +306,14 @@ struct DamagedCase {
     std::string text;
     unsigned accounts;
     int current;
+    // What the first account holds, for rows about one value.
+    std::function<void(const _ACCOUNT_DATA&)> check = nullptr;
 };
+
+// A file of one account with these lines in its group.
+std::string OneAccount(const std::string& lines) {
+    return "[Docklet_1]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=One\r\n" + lines;
+}
 
 TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
     std::string garbage;
@@ -350,6 +365,62 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
         {"current is text", "[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=last\r\n", 2, 0},
         {"binary garbage", garbage, 0, -1},
         {"garbage inside the section", "[Docklet_1]\r\n" + garbage + "\r\nAccounts=1\r\n", 1, -1},
+        // Options added later: what no choice gives falls back to the default.
+        {"monitor flag out of range", OneAccount("A0-UseMultimon=7\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) { EXPECT_EQ(a.UseMultimon, 0); }},
+        {"monitor list of no device names",
+         OneAccount("A0-UseMultimon=1\r\nA0-SelectedMonitors=\\\\.\\PRINTER1,0,0,10,10\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) {
+             EXPECT_EQ(a.UseMultimon, 1);
+             EXPECT_STREQ(a.SelectedMonitors, L"");
+         }},
+        {"monitor list naming a monitor twice",
+         OneAccount("A0-SelectedMonitors=\\\\.\\DISPLAY1,0,0,10,10;\\\\.\\display1,10,0,20,10\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) { EXPECT_STREQ(a.SelectedMonitors, L""); }},
+        {"monitor list with an empty rectangle",
+         OneAccount("A0-SelectedMonitors=\\\\.\\DISPLAY1,0,0,0,10\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) { EXPECT_STREQ(a.SelectedMonitors, L""); }},
+        {"monitor list cut at its field",
+         OneAccount("A0-SelectedMonitors=" +
+                    [] {
+                        std::string list;
+                        for (int i = 1; i <= 40; ++i)
+                            list += (i > 1 ? ";" : "") + std::string("\\\\.\\DISPLAY") + std::to_string(i) +
+                                    ",-2147483648,-2147483648,2147483647,2147483647";
+                        return list;
+                    }() +
+                    "\r\n"),
+         1, 0, [](const _ACCOUNT_DATA& a) { EXPECT_STREQ(a.SelectedMonitors, L""); }},
+        {"monitor list with a control character",
+         OneAccount("A0-SelectedMonitors=\\\\.\\DISPLAY1,0,0\x0b,10,10\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) { EXPECT_STREQ(a.SelectedMonitors, L""); }},
+        {"gateway address with characters no computer name has",
+         OneAccount("A0-UseGateway=1\r\nA0-GatewayHostName=gw.test\x0bscreen mode id:i:2\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) {
+             EXPECT_STREQ(a.GatewayHostName, L"");
+             EXPECT_EQ(a.UseGateway, 0);
+         }},
+        {"gateway address with a bad port",
+         OneAccount("A0-UseGateway=1\r\nA0-GatewayHostName=gw.test:70000\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) {
+             EXPECT_STREQ(a.GatewayHostName, L"");
+             EXPECT_EQ(a.UseGateway, 0);
+         }},
+        {"gateway logon method out of range", OneAccount("A0-GatewayLogonMethod=3\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) { EXPECT_EQ(a.GatewayLogonMethod, 2); }},
+        {"gateway flags out of range",
+         OneAccount("A0-UseGateway=2\r\nA0-GatewayBypassLocal=-1\r\nA0-GatewayCredentialsForComputer=9\r\n"),
+         1, 0,
+         [](const _ACCOUNT_DATA& a) {
+             EXPECT_EQ(a.UseGateway, 0);
+             EXPECT_EQ(a.GatewayBypassLocal, 0);
+             EXPECT_EQ(a.GatewayCredentialsForComputer, 1);
+         }},
+        {"sign-in flags out of range", OneAccount("A0-AdministrativeSession=5\r\nA0-WebSignIn=x\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) {
+             EXPECT_EQ(a.AdministrativeSession, 0);
+             EXPECT_EQ(a.WebSignIn, 0);
+         }},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,7 +432,94 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
         EXPECT_EQ(CurrentAccountOf(&d), c.current < 0 ? nullptr : d.AccountList[c.current]);
         for (unsigned i = 0; i < d.AccountList.GetCount(); ++i)
             ASSERT_NE(d.AccountList[i], nullptr);
+        if (c.check && d.AccountList.GetCount() > 0) {
+            c.check(*d.AccountList[0]);
+            EXPECT_STREQ(d.AccountList[0]->AccountName, L"One") << "the account stays";
+        }
     }
+}
+
+// Options added later are stored only away from their defaults: a file stays
+// what it was until one is turned on, and turning it off again, or moving an
+// account without it into the place of one with it, is written.
+TEST_F(Settings, LaterOptionsAreStoredOnlyWhenTurnedOn) {
+    std::string path = HandWritten("[Docklet_1]\r\nTitle=RDP\r\n", L"later.ini");
+    Docklet d;
+    d.AddAccount();
+    d.CurrentAccount = 0;
+    Save(d, path);
+    KeyValues before = store_test::ReadSection(folder.File(L"later.ini"), kSectionW);
+    for (const auto& kv : before)
+        EXPECT_EQ(kv.first.find(L"Gateway"), std::wstring::npos) << "no later key at its default";
+    EXPECT_EQ(before.back().first, L"A0-ServerAuthentication");
+
+    _ACCOUNT_DATA& a = *d.AccountList[0];
+    a.UseGateway = 1;
+    wcscpy(a.GatewayHostName, L"gw.example.test");
+    a.WebSignIn = 1;
+    Save(d, path);
+    KeyValues on = store_test::ReadSection(folder.File(L"later.ini"), kSectionW);
+    EXPECT_EQ(on, store_test::ExpectedKeys(d));
+    EXPECT_EQ(on.back(), (std::pair<std::wstring, std::wstring>{L"A0-WebSignIn", L"1"}));
+
+    // Off again, by either way of saving (over 20 accounts the section is
+    // written once): the keys that were used hold their unset values, in
+    // every group; an option never used still has no key.
+    for (unsigned accounts : {1u, 25u}) {
+        SCOPED_TRACE(accounts);
+        while (d.AccountList.GetCount() < accounts)
+            d.AddAccount();
+        for (unsigned i = 0; i < accounts; ++i) {
+            d.AccountList[i]->UseGateway = 1;
+            wcscpy(d.AccountList[i]->GatewayHostName, L"gw.example.test");
+        }
+        Save(d, path);
+        for (unsigned i = 0; i < accounts; ++i) {
+            d.AccountList[i]->UseGateway = 0;
+            d.AccountList[i]->GatewayHostName[0] = 0;
+            d.AccountList[i]->WebSignIn = 0;
+        }
+        Save(d, path);
+        KeyValues off = store_test::ReadSection(folder.File(L"later.ini"), kSectionW);
+        for (unsigned i = 0; i < accounts; ++i) {
+            std::wstring p = L"A" + std::to_wstring(i) + L"-";
+            for (auto [key, value] : {std::pair<std::wstring, std::wstring>{L"UseGateway", L"0"},
+                                      {L"GatewayHostName", L""},
+                                      {L"WebSignIn", L"0"}})
+                EXPECT_NE(std::find(off.begin(), off.end(), std::make_pair(p + key, value)), off.end())
+                    << p + key;
+            for (const auto& kv : off)
+                EXPECT_NE(kv.first, p + L"UseMultimon");
+        }
+        Docklet loaded;
+        Load(loaded, path);
+        ASSERT_EQ(loaded.AccountCount, accounts);
+        for (unsigned i = 0; i < accounts; ++i) {
+            EXPECT_EQ(loaded.AccountList[i]->UseGateway, 0);
+            EXPECT_EQ(loaded.AccountList[i]->WebSignIn, 0);
+        }
+    }
+
+    // A file with a gateway in its first group, loaded anew: the account
+    // without one that moves into that place takes it over without a gateway.
+    Docklet two;
+    two.AddAccount(L"With");
+    two.AddAccount(L"Without");
+    two.AccountList[0]->UseGateway = 1;
+    wcscpy(two.AccountList[0]->GatewayHostName, L"gw.example.test");
+    std::string movedPath = folder.FileA(L"moved.ini");
+    Save(two, movedPath);
+    Docklet loaded;
+    Load(loaded, movedPath);
+    std::swap(loaded.AccountList[0], loaded.AccountList[1]);
+    Save(loaded, movedPath);
+    Docklet moved;
+    Load(moved, movedPath);
+    ASSERT_EQ(moved.AccountCount, 2u);
+    EXPECT_STREQ(moved.AccountList[0]->AccountName, L"Without");
+    EXPECT_EQ(moved.AccountList[0]->UseGateway, 0);
+    EXPECT_STREQ(moved.AccountList[0]->GatewayHostName, L"");
+    EXPECT_EQ(moved.AccountList[1]->UseGateway, 1);
 }
 
 TEST_F(Settings, ALoadReadsOnlyItsOwnSectionAfterALargerOne) {

@@ -6,7 +6,10 @@
 #include "res/resource.h"
 #include "ground/account.h"
 #include "store/password.h"
+#include "ground/monitors.h"
 #include "ui/account_editor.h"
+#include "ui/choose_monitors_dialog.h"
+#include "ui/edit_result.h"
 #include "ui_support.h"
 #include "store/account_defaults.h"
 
@@ -135,7 +138,38 @@ class AccountEditor : public ConfiguredDocklet {
         }
         SendMessageW(display, WM_NULL, 0, 0);
     }
+
+    // A dialog titled caption opened by button on page; driver gets it and closes it.
+    static void InDialog(HWND page, int button, const wchar_t* caption,
+                         const std::function<void(HWND dialog)>& driver) {
+        test::Click(page, button);
+        HWND dialog = test::WaitForDialog(caption);
+        ASSERT_NE(dialog, nullptr) << test::Narrow(caption);
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), GetAncestor(page, GA_ROOT)) << "owned by the editor";
+        driver(dialog);
+        if (!test::WaitUntilGone(dialog, 15000)) {
+            ADD_FAILURE() << "the dialog was left open";
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            test::WaitUntilGone(dialog);
+        }
+        SendMessageW(page, WM_NULL, 0, 0);
+    }
 };
+
+BOOL CALLBACK AddSystemMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    GetMonitorInfoW(monitor, &info);
+    reinterpret_cast<std::vector<MONITORINFOEXW>*>(data)->push_back(info);
+    return TRUE;
+}
+
+// This computer's monitors as the system lists them (one under the test's display).
+std::vector<MONITORINFOEXW> SystemMonitors() {
+    std::vector<MONITORINFOEXW> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, AddSystemMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return monitors;
+}
 
 TEST_F(AccountEditor, ShowsSixPagesInOrder) {
     EditEach({{}}, [&](size_t, HWND editor) {
@@ -817,6 +851,189 @@ TEST(AccountGeneralPage, LeavesNoPlainPasswordOnTheStack) {
     DestroyWindow(page);
     AccountRelease(account);
     DestroyWindow(owner);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccountEditor, GatewayAndSignInReachTheAccount) {
+    bool okWithoutAddress = true, okWithBadAddress = true, okWithAddress = false,
+         addressEnabledAtFirst = true;
+    std::wstring storedAddress, storedLogon;
+    bool storedUse = false;
+    EditEach({{}, {"UseGateway=1", "GatewayHostName=gw.example.test:8443", "GatewayLogonMethod=1"}},
+             [&](size_t i, HWND editor) {
+                 HWND advanced = Show(editor, kAdvanced);
+                 if (i == 0) {
+                     EXPECT_FALSE(Checked(advanced, IDC_ADVANCED_ADMIN_SESSION));
+                     EXPECT_FALSE(Checked(advanced, IDC_ADVANCED_WEB_SIGN_IN));
+                     Tick(advanced, IDC_ADVANCED_ADMIN_SESSION);
+                     Tick(advanced, IDC_ADVANCED_WEB_SIGN_IN);
+                     InDialog(advanced, IDC_ADVANCED_GATEWAY, L"Gateway Settings", [&](HWND dialog) {
+                         EXPECT_TRUE(Checked(dialog, IDC_GATEWAY_NONE));
+                         addressEnabledAtFirst = IsWindowEnabled(GetDlgItem(dialog, IDC_GATEWAY_ADDRESS));
+                         EXPECT_EQ(SelectedText(dialog, IDC_GATEWAY_LOGON), L"Allow me to select later");
+                         EXPECT_TRUE(Checked(dialog, IDC_GATEWAY_SHARE));
+                         Tick(dialog, IDC_GATEWAY_USE);
+                         okWithoutAddress = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+                         test::SetText(dialog, IDC_GATEWAY_ADDRESS, L"gw.example.test\r\nusername:s:x");
+                         okWithBadAddress = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+                         test::SetText(dialog, IDC_GATEWAY_ADDRESS, L"gw.example.test");
+                         okWithAddress = IsWindowEnabled(GetDlgItem(dialog, IDOK));
+                         Tick(dialog, IDC_GATEWAY_BYPASS);
+                         Choose(dialog, IDC_GATEWAY_LOGON, 0);
+                         Tick(dialog, IDC_GATEWAY_SHARE);
+                         Tick(dialog, IDOK);
+                     });
+                 } else {
+                     InDialog(advanced, IDC_ADVANCED_GATEWAY, L"Gateway Settings", [&](HWND dialog) {
+                         storedUse = Checked(dialog, IDC_GATEWAY_USE);
+                         storedAddress = test::Text(dialog, IDC_GATEWAY_ADDRESS);
+                         storedLogon = SelectedText(dialog, IDC_GATEWAY_LOGON);
+                         Tick(dialog, IDC_GATEWAY_NONE);
+                         Tick(dialog, IDCANCEL);
+                     });
+                 }
+                 test::PressOk(editor);
+             });
+    EXPECT_FALSE(addressEnabledAtFirst) << "the gateway's controls wait for its choice";
+    EXPECT_FALSE(okWithoutAddress);
+    EXPECT_FALSE(okWithBadAddress) << "no address that could add a line";
+    EXPECT_TRUE(okWithAddress);
+    EXPECT_EQ(Saved(0, L"AdministrativeSession"), 1);
+    EXPECT_EQ(Saved(0, L"WebSignIn"), 1);
+    EXPECT_EQ(Saved(0, L"UseGateway"), 1);
+    EXPECT_EQ(SavedKey(L"A0-GatewayHostName"), L"gw.example.test");
+    EXPECT_EQ(Saved(0, L"GatewayBypassLocal"), 1);
+    EXPECT_EQ(Saved(0, L"GatewayLogonMethod"), 0);
+    EXPECT_EQ(Saved(0, L"GatewayCredentialsForComputer"), 0);
+    // Cancel leaves the stored gateway as it was.
+    EXPECT_TRUE(storedUse);
+    EXPECT_EQ(storedAddress, L"gw.example.test:8443");
+    EXPECT_EQ(storedLogon, L"Smart card");
+    EXPECT_EQ(Saved(1, L"UseGateway"), 1);
+    EXPECT_EQ(SavedKey(L"A1-GatewayHostName"), L"gw.example.test:8443");
+    EXPECT_EQ(SavedKey(L"A1-AdministrativeSession"), L"<missing>") << "an option left off is not stored";
+}
+
+TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
+    std::vector<MONITORINFOEXW> system = SystemMonitors();
+    ASSERT_GE(system.size(), 1u);
+    const MONITORINFOEXW& first = system[0];
+    wchar_t present[200];
+    swprintf(present, 200, L"%ls,%ld,%ld,%ld,%ld", first.szDevice, first.rcMonitor.left, first.rcMonitor.top,
+             first.rcMonitor.right, first.rcMonitor.bottom);
+    std::string presentKey = "SelectedMonitors=" + test::Narrow(present);
+    bool chooseEnabledAtFirst = true, chooseEnabledWhenTicked = false;
+    std::wstring goneNote, presentNote, firstRow;
+    int rows = 0;
+    bool firstTicked = false;
+    EditEach({{},
+              {"UseMultimon=1", "SelectedMonitors=\\\\.\\DISPLAY9,5000,0,6000,700"},
+              {"UseMultimon=1", presentKey}},
+             [&](size_t i, HWND editor) {
+                 HWND display = Show(editor, kDisplay);
+                 if (i == 0) {
+                     chooseEnabledAtFirst = IsWindowEnabled(GetDlgItem(display, IDC_DISPLAY_CHOOSE_MONITORS));
+                     Tick(display, IDC_DISPLAY_MULTIMON);
+                     chooseEnabledWhenTicked =
+                         IsWindowEnabled(GetDlgItem(display, IDC_DISPLAY_CHOOSE_MONITORS));
+                     InDialog(display, IDC_DISPLAY_CHOOSE_MONITORS, L"Choose Monitors", [&](HWND dialog) {
+                         HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
+                         rows = ListView_GetItemCount(list);
+                         wchar_t text[64] = L"";
+                         ListView_GetItemText(list, 0, 0, text, 64);
+                         firstRow = text;
+                         firstTicked = ListView_GetCheckState(list, 0) != 0;
+                         Tick(dialog, IDOK);
+                     });
+                 } else if (i == 1) {
+                     goneNote = test::Text(display, IDC_DISPLAY_MONITOR_NOTE);
+                 } else {
+                     presentNote = test::Text(display, IDC_DISPLAY_MONITOR_NOTE);
+                 }
+                 test::PressOk(editor);
+             });
+    EXPECT_FALSE(chooseEnabledAtFirst);
+    EXPECT_TRUE(chooseEnabledWhenTicked);
+    EXPECT_EQ(rows, static_cast<int>(system.size()));
+    EXPECT_EQ(firstRow, first.szDevice);
+    EXPECT_TRUE(firstTicked) << "no choice yet: every monitor";
+    EXPECT_EQ(Saved(0, L"UseMultimon"), 1);
+    EXPECT_EQ(SavedKey(L"A0-SelectedMonitors"), L"<missing>")
+        << "every monitor with the local primary first is no choice";
+    EXPECT_EQ(goneNote, L"None of the chosen monitors is connected: the session uses all monitors.");
+    EXPECT_EQ(SavedKey(L"A1-SelectedMonitors"), L"\\\\.\\DISPLAY9,5000,0,6000,700") << "kept until changed";
+    EXPECT_EQ(presentNote, L"");
+}
+
+// Several monitors, fed through the monitor list's seam: the dialog run here
+// on the real template shows each with its place, finds the stored choice
+// again, and stores the ticks with the session's primary first.
+TEST(ChooseMonitors, ListsEveryMonitorAndStoresTheChoicePrimaryFirst) {
+    MonitorList monitors{};
+    auto add = [&](const wchar_t* device, RECT rect, bool primary) {
+        MonitorEntry& m = monitors.items[monitors.count++];
+        wcscpy(m.device, device);
+        m.rect = rect;
+        m.primary = primary;
+    };
+    add(L"\\\\.\\DISPLAY1", {0, 0, 1920, 1080}, true);
+    add(L"\\\\.\\DISPLAY2", {1920, 0, 3840, 1080}, false);
+    add(L"\\\\.\\DISPLAY3", {-1280, 0, 0, 1024}, false);
+    SetMonitorsForTesting(&monitors);
+    HWND owner =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+
+    struct Run {
+        std::vector<bool> ticks; // after the driver's changes
+        int primary;
+        const wchar_t* stored;
+    };
+    const Run runs[] = {
+        {{false, true, true}, 2, L"\\\\.\\DISPLAY3,-1280,0,0,1024;\\\\.\\DISPLAY2,1920,0,3840,1080"},
+        {{true, true, true}, 0, L""},
+        {{false, false, false}, 1, L""},
+    };
+    for (const Run& run : runs) {
+        wchar_t selected[1300] = L"\\\\.\\DISPLAY2,1920,0,3840,1080;\\\\.\\DISPLAY1,0,0,1920,1080";
+        _MONITOR_CHOICE_ACTION action{kEditExisting, selected, 1300};
+        std::vector<std::wstring> rows;
+        std::vector<bool> opened;
+        std::wstring primaryAtOpening;
+        test::WhileModal<INT_PTR>(
+            [&] {
+                return DialogBoxParamW(test::PelorinDll(), MAKEINTRESOURCEW(IDD_CHOOSE_MONITORS), owner,
+                                       ChooseMonitorsDialogProc, reinterpret_cast<LPARAM>(&action));
+            },
+            [&] {
+                HWND dialog = test::WaitForDialog(L"Choose Monitors");
+                ASSERT_NE(dialog, nullptr);
+                HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
+                for (int i = 0; i < ListView_GetItemCount(list); ++i) {
+                    wchar_t device[40] = L"", size[40] = L"", place[40] = L"";
+                    ListView_GetItemText(list, i, 0, device, 40);
+                    ListView_GetItemText(list, i, 1, size, 40);
+                    ListView_GetItemText(list, i, 2, place, 40);
+                    rows.push_back(std::wstring(device) + L" " + size + L" at " + place);
+                    opened.push_back(ListView_GetCheckState(list, i) != 0);
+                    ListView_SetCheckState(list, i, run.ticks[static_cast<size_t>(i)]);
+                }
+                primaryAtOpening = SelectedText(dialog, IDC_MONITORS_PRIMARY);
+                Choose(dialog, IDC_MONITORS_PRIMARY, run.primary);
+                SendMessageW(dialog, WM_COMMAND, IDOK, 0);
+            });
+        EXPECT_EQ(rows, (std::vector<std::wstring>{L"\\\\.\\DISPLAY1 1920 x 1080 at 0, 0",
+                                                   L"\\\\.\\DISPLAY2 1920 x 1080 at 1920, 0",
+                                                   L"\\\\.\\DISPLAY3 1280 x 1024 at -1280, 0"}));
+        EXPECT_EQ(opened, (std::vector<bool>{true, true, false}));
+        EXPECT_EQ(primaryAtOpening, L"\\\\.\\DISPLAY2");
+        EXPECT_EQ(action.Result, kEditAccepted);
+        EXPECT_STREQ(selected, run.stored);
+    }
+    DestroyWindow(owner);
+    SetMonitorsForTesting(nullptr);
 }
 
 } // namespace

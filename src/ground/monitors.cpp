@@ -1,0 +1,64 @@
+#include "ground/monitors.h"
+#include "ground/text.h"
+
+namespace {
+
+bool g_testListSet = false;
+MonitorList g_testList{};
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+    MonitorList& list = *reinterpret_cast<MonitorList*>(data);
+    if (list.count >= kMaxMonitors)
+        return FALSE;
+    MONITORINFOEXW info{};
+    info.cbSize = sizeof info;
+    if (!GetMonitorInfoW(monitor, &info))
+        return TRUE;
+    MonitorEntry& entry = list.items[list.count++];
+    CopyText(entry.device, info.szDevice);
+    entry.rect = info.rcMonitor;
+    entry.primary = (info.dwFlags & MONITORINFOF_PRIMARY) != 0;
+    return TRUE;
+}
+
+long long SharedArea(const RECT& a, const RECT& b) {
+    long long width =
+        static_cast<long long>(a.right < b.right ? a.right : b.right) - (a.left > b.left ? a.left : b.left);
+    long long height =
+        static_cast<long long>(a.bottom < b.bottom ? a.bottom : b.bottom) - (a.top > b.top ? a.top : b.top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+} // namespace
+
+void ListMonitors(MonitorList& list) {
+    if (g_testListSet) {
+        list = g_testList;
+        return;
+    }
+    list.count = 0;
+    EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
+}
+
+void SetMonitorsForTesting(const MonitorList* list) {
+    g_testListSet = list != nullptr;
+    if (list)
+        g_testList = *list;
+}
+
+bool MonitorForRect(const MonitorList& list, const RECT& rect, MonitorEntry& monitor) {
+    if (list.count == 0)
+        return false;
+    size_t best = 0;
+    long long bestArea = 0;
+    for (size_t i = 0; i < list.count; ++i) {
+        long long area = SharedArea(list.items[i].rect, rect);
+        if (area > bestArea ||
+            (bestArea == 0 && area == 0 && list.items[i].primary && !list.items[best].primary)) {
+            best = i;
+            bestArea = area;
+        }
+    }
+    monitor = list.items[best];
+    return true;
+}

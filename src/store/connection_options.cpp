@@ -1,0 +1,292 @@
+#include "store/connection_options.h"
+#include "ground/account.h"
+#include "ground/text.h"
+#include "store/option_tables.h"
+
+#include <climits>
+#include <cwchar>
+
+namespace {
+
+constexpr wchar_t kDisplayPrefix[] = L"\\\\.\\DISPLAY";
+constexpr size_t kDisplayPrefixChars = 11;
+constexpr size_t kMaxDisplayDigits = 4;
+
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+bool IsHostChar(wchar_t c) {
+    return IsDigit(c) || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'-' || c == L'.' ||
+           c == L'_';
+}
+
+bool IsHexOrColon(wchar_t c) {
+    return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F') || c == L':' || c == L'.';
+}
+
+// A port of 1 to 65535 in [p, end), plain digits.
+bool IsPort(const wchar_t* p, const wchar_t* end) {
+    if (p == end || end - p > 5)
+        return false;
+    long port = 0;
+    for (; p < end; ++p) {
+        if (!IsDigit(*p))
+            return false;
+        port = port * 10 + (*p - L'0');
+    }
+    return port >= 1 && port <= 65535;
+}
+
+// A signed decimal integer in [p, end) that fits 32 bits.
+bool ParseInt(const wchar_t* p, const wchar_t* end, LONG& value) {
+    bool negative = p < end && *p == L'-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > 10)
+        return false;
+    long long number = 0;
+    for (; p < end; ++p) {
+        if (!IsDigit(*p))
+            return false;
+        number = number * 10 + (*p - L'0');
+    }
+    if (negative)
+        number = -number;
+    if (number < INT_MIN || number > INT_MAX)
+        return false;
+    value = static_cast<LONG>(number);
+    return true;
+}
+
+// n of a device name "\\.\DISPLAY<n>", n from 1 on without leading zeros; 0 otherwise.
+int DisplayNumber(const wchar_t* device, size_t length) {
+    if (length <= kDisplayPrefixChars || length > kDisplayPrefixChars + kMaxDisplayDigits ||
+        _wcsnicmp(device, kDisplayPrefix, kDisplayPrefixChars) != 0 || device[kDisplayPrefixChars] == L'0')
+        return 0;
+    int number = 0;
+    for (size_t i = kDisplayPrefixChars; i < length; ++i) {
+        if (!IsDigit(device[i]))
+            return 0;
+        number = number * 10 + (device[i] - L'0');
+    }
+    return number;
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameDevice(const wchar_t* a, const wchar_t* b) {
+    return _wcsicmp(a, b) == 0;
+}
+
+// One entry "device,left,top,right,bottom" in [p, end).
+bool ParseEntry(const wchar_t* p, const wchar_t* end, ChosenMonitor& monitor) {
+    const wchar_t* comma = p;
+    while (comma < end && *comma != L',')
+        ++comma;
+    size_t nameLength = static_cast<size_t>(comma - p);
+    if (!DisplayNumber(p, nameLength) || nameLength >= kMonitorDeviceChars)
+        return false;
+    wmemcpy(monitor.device, p, nameLength);
+    monitor.device[nameLength] = 0;
+    LONG* edges[] = {&monitor.rect.left, &monitor.rect.top, &monitor.rect.right, &monitor.rect.bottom};
+    for (LONG* edge : edges) {
+        if (comma == end)
+            return false;
+        p = comma + 1;
+        comma = p;
+        while (comma < end && *comma != L',')
+            ++comma;
+        if (!ParseInt(p, comma, *edge))
+            return false;
+    }
+    return comma == end && monitor.rect.right > monitor.rect.left && monitor.rect.bottom > monitor.rect.top;
+}
+
+bool IsFlag(int value) {
+    return value == 0 || value == 1;
+}
+
+} // namespace
+
+void SetConnectionOptionDefaults(_ACCOUNT_DATA& account) {
+    account.UseMultimon = 0;
+    account.SelectedMonitors[0] = 0;
+    account.UseGateway = 0;
+    account.GatewayHostName[0] = 0;
+    account.GatewayBypassLocal = 0;
+    account.GatewayLogonMethod = kDefaultGatewayLogonMethod;
+    account.GatewayCredentialsForComputer = kDefaultGatewayCredentialsForComputer;
+    account.AdministrativeSession = 0;
+    account.WebSignIn = 0;
+}
+
+void SettleConnectionOptions(_ACCOUNT_DATA& account) {
+    MonitorChoice choice;
+    if (!IsFlag(account.UseMultimon))
+        account.UseMultimon = 0;
+    if (!ParseMonitorChoice(account.SelectedMonitors, choice))
+        account.SelectedMonitors[0] = 0;
+    if (!IsFlag(account.UseGateway))
+        account.UseGateway = 0;
+    if (account.GatewayHostName[0] && !IsGatewayAddress(account.GatewayHostName)) {
+        account.GatewayHostName[0] = 0;
+        account.UseGateway = 0;
+    }
+    if (!IsFlag(account.GatewayBypassLocal))
+        account.GatewayBypassLocal = 0;
+    if (OptionIndex(account.GatewayLogonMethod, kGatewayLogonCount) < 0)
+        account.GatewayLogonMethod = kDefaultGatewayLogonMethod;
+    if (!IsFlag(account.GatewayCredentialsForComputer))
+        account.GatewayCredentialsForComputer = kDefaultGatewayCredentialsForComputer;
+    if (!IsFlag(account.AdministrativeSession))
+        account.AdministrativeSession = 0;
+    if (!IsFlag(account.WebSignIn))
+        account.WebSignIn = 0;
+}
+
+bool IsGatewayAddress(const wchar_t* address) {
+    if (!address || !address[0])
+        return false;
+    const wchar_t* end = address + wcslen(address);
+    const wchar_t* hostEnd = end;
+    if (address[0] == L'[') {
+        const wchar_t* close = wcschr(address, L']');
+        if (!close || close == address + 1)
+            return false;
+        for (const wchar_t* p = address + 1; p < close; ++p)
+            if (!IsHexOrColon(*p))
+                return false;
+        if (!wmemchr(address + 1, L':', static_cast<size_t>(close - address - 1)))
+            return false;
+        return close + 1 == end || (close[1] == L':' && IsPort(close + 2, end));
+    }
+    if (const wchar_t* colon = wcschr(address, L':')) {
+        if (!IsPort(colon + 1, end))
+            return false;
+        hostEnd = colon;
+    }
+    if (hostEnd == address)
+        return false;
+    for (const wchar_t* p = address; p < hostEnd; ++p)
+        if (!IsHostChar(*p))
+            return false;
+    return true;
+}
+
+bool UsesGateway(const _ACCOUNT_DATA& account) {
+    return account.UseGateway == 1 && IsGatewayAddress(account.GatewayHostName);
+}
+
+bool ParseMonitorChoice(const wchar_t* text, MonitorChoice& choice) {
+    choice.count = 0;
+    if (!text)
+        return false;
+    const wchar_t* p = text;
+    const wchar_t* end = text + wcslen(text);
+    while (p < end) {
+        const wchar_t* semicolon = p;
+        while (semicolon < end && *semicolon != L';')
+            ++semicolon;
+        if (choice.count == kMaxMonitors)
+            return false;
+        ChosenMonitor& monitor = choice.items[choice.count];
+        if (!ParseEntry(p, semicolon, monitor))
+            return false;
+        for (size_t i = 0; i < choice.count; ++i)
+            if (SameDevice(choice.items[i].device, monitor.device))
+                return false;
+        ++choice.count;
+        if (semicolon == end)
+            break;
+        p = semicolon + 1;
+        if (p == end)
+            return false; // a trailing separator
+    }
+    return true;
+}
+
+bool FormatMonitorChoice(const MonitorChoice& choice, wchar_t* out, size_t outChars) {
+    if (!out || outChars == 0)
+        return false;
+    out[0] = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < choice.count; ++i) {
+        const ChosenMonitor& m = choice.items[i];
+        int written = FormatText(out + at, outChars - at, i ? L";%s,%ld,%ld,%ld,%ld" : L"%s,%ld,%ld,%ld,%ld",
+                                 m.device, m.rect.left, m.rect.top, m.rect.right, m.rect.bottom);
+        if (written < 0) {
+            out[0] = 0;
+            return false;
+        }
+        at += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+int ClientMonitorNumber(const wchar_t* device) {
+    if (!device)
+        return -1;
+    int number = DisplayNumber(device, wcslen(device));
+    return number > 0 ? number - 1 : -1;
+}
+
+size_t FindChosenMonitors(const MonitorChoice& choice, const MonitorList& present,
+                          size_t (&found)[kMaxMonitors]) {
+    constexpr size_t kNone = kMaxMonitors;
+    size_t at[kMaxMonitors];
+    bool taken[kMaxMonitors] = {};
+    for (size_t c = 0; c < choice.count; ++c)
+        at[c] = kNone;
+    // The ways to recognise a monitor, surest first; each present one is taken once.
+    for (int pass = 0; pass < 3; ++pass) {
+        for (size_t c = 0; c < choice.count; ++c) {
+            if (at[c] != kNone)
+                continue;
+            const ChosenMonitor& chosen = choice.items[c];
+            for (size_t m = 0; m < present.count && m < kMaxMonitors; ++m) {
+                if (taken[m])
+                    continue;
+                bool sameName = SameDevice(chosen.device, present.items[m].device);
+                bool sameRect = SameRect(chosen.rect, present.items[m].rect);
+                if ((pass == 0 && sameName && sameRect) || (pass == 1 && sameRect) ||
+                    (pass == 2 && sameName)) {
+                    at[c] = m;
+                    taken[m] = true;
+                    break;
+                }
+            }
+        }
+    }
+    size_t count = 0;
+    for (size_t c = 0; c < choice.count; ++c)
+        if (at[c] != kNone)
+            found[count++] = at[c];
+    return count;
+}
+
+void SelectedMonitorNumbers(const _ACCOUNT_DATA& account, const MonitorList& present, wchar_t* out,
+                            size_t outChars) {
+    if (!out || outChars == 0)
+        return;
+    out[0] = 0;
+    MonitorChoice choice;
+    if (!ParseMonitorChoice(account.SelectedMonitors, choice))
+        return;
+    size_t found[kMaxMonitors];
+    size_t count = FindChosenMonitors(choice, present, found);
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+        int number = ClientMonitorNumber(present.items[found[i]].device);
+        if (number < 0)
+            continue;
+        int written = FormatText(out + at, outChars - at, at ? L",%d" : L"%d", number);
+        if (written < 0) {
+            out[0] = 0;
+            return;
+        }
+        at += static_cast<size_t>(written);
+    }
+}
