@@ -6,6 +6,7 @@
 #include "docklet/exports.h"
 #include "ground/text.h"
 #include "ground/visual_styles.h"
+#include "launch/answer_checks.h"
 #include "render/icon_refresh.h"
 #include "render/menu_bitmap.h"
 #include "res/resource.h"
@@ -41,6 +42,7 @@ void CopyEditedSettings(_DOCKLET_DATA* to, const _DOCKLET_DATA* from) {
     to->FontAlpha = from->FontAlpha;
     to->BackgroundColor = from->BackgroundColor;
     to->BackgroundAlpha = from->BackgroundAlpha;
+    to->ShowAnswering = from->ShowAnswering;
 }
 
 // Null when memory is short.
@@ -96,6 +98,7 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
         live->hMenuBitmap = rebuilt;
     }
     RefreshDockIcon(live);
+    UpdateAnswerChecks(live); // the option on or off, the accepted accounts
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 #include "ground/dyn_array.h"
 
 struct LaunchGroup;
+struct AnswerChecks;
+
+// An option whose key the settings file has never held.
+constexpr INT kOptionNeverSet = -1;
 
 struct _DOCKLET_DATA {
     HWND hwndDocklet = nullptr;
@@ -26,9 +30,16 @@ struct _DOCKLET_DATA {
     INT FontAlpha = 0;
     COLORREF BackgroundColor = 0;
     INT BackgroundAlpha = 0;
+    // "Show which computers answer": 1 on, 0 off. kOptionNeverSet is off as
+    // well, for a settings file that has never held the key: saves leave the
+    // key out, so such a file stays as it is until the option is turned on.
+    INT ShowAnswering = kOptionNeverSet;
     // The launch workers this instance started (see launch/launch_worker.h); made on
     // first use, ended by OnDestroy.
     LaunchGroup* Launches = nullptr;
+    // The background checks of which computers answer (see launch/answer_checks.h);
+    // made while the option is on, ended by OnDestroy.
+    AnswerChecks* Answers = nullptr;
 };
 
 // Drops the list's reference to each of its records and empties the list.

@@ -46,6 +46,13 @@ template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) 
     v.Number(L"ConnectOnSelect", d.ConnectOnSelect);
 }
 
+// Docklet keys added later, read and written after every account group so
+// that they come after the keys a file already holds. A key whose field is
+// kOptionNeverSet is not written.
+template <typename Visitor> void VisitLaterDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
+    v.Number(L"ShowAnswering", d.ShowAnswering);
+}
+
 // The keys of one account group in file order, without their "A<i>-" prefix.
 template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) {
     v.Text(L"AccountName", a.AccountName, 256);
@@ -387,6 +394,7 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
     d->AccountCount = 0;
     d->CurrentAccount = -1;
     d->ConnectOnSelect = 0;
+    d->ShowAnswering = kOptionNeverSet;
 }
 
 // Reads keys of one section: from one read of the whole section when the
@@ -821,7 +829,7 @@ template <typename Sink> class SavedKeys : public KeyNamer {
 };
 
 // Every key of a save, in order: the docklet keys, then AccountCount groups
-// (never past the list).
+// (never past the list), then the later docklet keys that hold a value.
 template <typename Sink> void VisitSavedKeys(_DOCKLET_DATA* d, Sink& sink) {
     SavedKeys<Sink> keys(sink);
     VisitDockletKeys(keys, *d);
@@ -832,6 +840,10 @@ template <typename Sink> void VisitSavedKeys(_DOCKLET_DATA* d, Sink& sink) {
             continue;
         keys.SetAccount(i);
         VisitAccountKeys(keys, *d->AccountList[i]);
+    }
+    if (d->ShowAnswering != kOptionNeverSet) {
+        SavedKeys<Sink> later(sink);
+        VisitLaterDockletKeys(later, *d);
     }
 }
 
@@ -1168,6 +1180,10 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     unsigned count = AccountsToLoad(static_cast<int>(docklet->AccountCount), reader);
     docklet->AccountCount = 0;
     LoadAccounts(docklet, reader, count);
+    FieldLoader laterLoader(reader, 0);
+    VisitLaterDockletKeys(laterLoader, *docklet);
+    if (docklet->ShowAnswering != kOptionNeverSet)
+        docklet->ShowAnswering = docklet->ShowAnswering != 0;
 
     if (docklet->CurrentAccount < -1 || docklet->CurrentAccount >= static_cast<int>(docklet->AccountCount))
         docklet->CurrentAccount = -1;

@@ -51,5 +51,6 @@ void IconRefresh();       // RefreshDockIcon against a bare 256 x 256 bitmap
 void Clicks();            // OnLeftButtonClick's return to the host against a bare thread
 void Soak();              // memory and handles over many cycles of everyday work
 void FontSample();        // memory and handles over many redraws of the Font page's sample
+void Menu();              // the popup menu's opening with the checks of computers pending and not
 
 } // namespace bench

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-// With arguments, only the parts named: settings, settings10000, render, clicks, font, soak.
+// With arguments, only the parts named: settings, settings10000, render, clicks, menu, font, soak.
 int main(int argc, char** argv) {
     auto wanted = [&](const char* part) {
         if (argc < 2)
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
         bench::IconRefresh();
     if (wanted("clicks"))
         bench::Clicks();
+    if (wanted("menu"))
+        bench::Menu();
     if (wanted("font"))
         bench::FontSample();
     if (wanted("soak"))

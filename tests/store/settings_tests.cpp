@@ -212,6 +212,50 @@ TEST_F(Settings, SavingFewerAccountsLeavesTheOtherGroups) {
     EXPECT_EQ(loaded.AccountList.GetCount(), 1u);
 }
 
+TEST_F(Settings, TheAnswerOptionIsWrittenOnceTurnedOnAfterEveryOtherKey) {
+    Docklet d;
+    store_test::FillDistinct(d, 2);
+    std::string path = folder.FileA(L"answers.ini");
+    std::wstring file = folder.File(L"answers.ini");
+    Save(d, path);
+    std::vector<unsigned char> before = test::ReadBytes(file);
+
+    // A file that never held the key: off, and saved again byte for byte.
+    Docklet loaded;
+    Load(loaded, path);
+    EXPECT_EQ(loaded.ShowAnswering, kOptionNeverSet);
+    Save(loaded, path);
+    EXPECT_EQ(test::ReadBytes(file), before);
+
+    // On: the key comes after the last account group; off then stays written.
+    for (int value : {1, 0}) {
+        loaded.ShowAnswering = value;
+        Save(loaded, path);
+        KeyValues keys = store_test::ReadSection(file, kSectionW);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys.back().first, L"ShowAnswering");
+        EXPECT_EQ(keys.back().second, std::to_wstring(value));
+        EXPECT_EQ(keys[keys.size() - 2].first, L"A1-ServerAuthentication");
+        Docklet again;
+        Load(again, path);
+        EXPECT_EQ(again.ShowAnswering, value);
+    }
+
+    struct Case {
+        const char* line;
+        INT loaded;
+    } cases[] = {{"ShowAnswering=5", 1},
+                 {"ShowAnswering=", 0},
+                 {"ShowAnswering=-1", kOptionNeverSet},
+                 {"", kOptionNeverSet}};
+    for (const Case& c : cases) {
+        Docklet hand;
+        hand.ShowAnswering = 1;
+        Load(hand, HandWritten(std::string("[Docklet_1]\r\nAccounts=0\r\n") + c.line + "\r\n"));
+        EXPECT_EQ(hand.ShowAnswering, c.loaded) << c.line;
+    }
+}
+
 struct ValueCase {
     const char* lines; // after "[Docklet_1]" and "Accounts=1"
     std::function<void(const Docklet&)> check;
