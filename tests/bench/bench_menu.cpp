@@ -93,9 +93,26 @@ void bench::Menu() {
     StopAnswerChecks(&docklet);
     QueryPerformanceCounter(&end);
 
+    // The same menu once every state is known (a closed port refuses at once).
+    test::LoopbackListener closed(test::LoopbackListener::kClosed);
+    for (int i = 0; i < 50; ++i)
+        CopyText(docklet.AccountList[i]->ComputerName, (closed.Address() + std::wstring(i, L' ')).c_str());
+    UpdateAnswerChecks(&docklet);
+    test::PumpUntil(60000, [&] {
+        for (int i = 0; i < 50; ++i)
+            if (AnswerOf(&docklet, docklet.AccountList[i]) == Reach::kNotKnown)
+                return false;
+        return true;
+    });
+    std::vector<double> known;
+    for (int i = 0; i < 30; ++i)
+        known.push_back(OpenMenu(docklet));
+    StopAnswerChecks(&docklet);
+
     printf("Popup menu of 50 accounts, from the click until it waits for the user:\n");
     printf("  option off                           %8.0f us (median of 30)\n", Median(off));
     printf("  option on, every check pending       %8.0f us (median of 30)\n", Median(pending));
+    printf("  option on, every state known         %8.0f us (median of 30)\n", Median(known));
     printf("  OnDestroy's stop of %u pending checks %7.0f us\n", kChecksAtOnce,
            (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
 

@@ -317,4 +317,44 @@ TEST_F(InstanceChecks, StopWhileChecksWaitEndsThemAll) {
     EXPECT_TRUE(NoNewThreads());
 }
 
+// The real DLL as the dock drives it: an instance whose settings have the
+// option on starts its checks at once; OnDestroy while they wait at a silent
+// listener leaves no thread of them behind.
+TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
+    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
+    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
+    ASSERT_NE(test::PelorinDll(), nullptr);
+    test::LoopbackListener silent(test::LoopbackListener::kFull);
+    ASSERT_TRUE(silent.Ready());
+    std::string address = test::Narrow(silent.Address()); // numeric: no name query
+    std::string settings = "[Docklet1]\r\nAccounts=3\r\nCurrentAccount=0\r\n";
+    for (int i = 0; i < 3; ++i)
+        settings += "A" + std::to_string(i) + "-ComputerName=" + address + std::string(i, ' ') + "\r\n";
+    settings += "ShowAnswering=1\r\n";
+    test::TempFolder folder;
+    test::WriteBytes(folder.File(L"dock.ini"), settings);
+    HWND window = test::MakeDockletWindow();
+    std::set<DWORD> before = RunningThreads();
+    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
+        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
+        const_cast<char*>("Docklet1"));
+    ASSERT_NE(instance, nullptr);
+    std::set<DWORD> started;
+    for (DWORD id : RunningThreads())
+        if (!before.count(id))
+            started.insert(id);
+    EXPECT_FALSE(started.empty()) << "the checks started with the instance";
+
+    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    for (DWORD id : started) {
+        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
+        EXPECT_TRUE(!thread || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
+            << "thread " << id << " still runs";
+        if (thread)
+            CloseHandle(thread);
+    }
+    devhost::ResetStates();
+    DestroyWindow(window);
+}
+
 } // namespace
