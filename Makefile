@@ -31,7 +31,8 @@ run: dist
 
 # The demo's snapshot without a display, and the screenshots README shows
 # copied into docs/screenshots.
-SCREENSHOTS := about.png settings-General.png settings-Font.png settings-imported.png editor-Display.png
+SCREENSHOTS := about.png settings-General.png settings-Font.png settings-imported.png editor-Display.png \
+	menu.png
 screenshots: dist
 	@env -u DISPLAY bash cmake/run-demo.sh $(BUILD)
 	mkdir -p docs/screenshots

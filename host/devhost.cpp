@@ -9,7 +9,8 @@
 // the first icon shows (label.txt, image.txt, overlay.png, icon.png), then
 // opens each window of the docklet as the dock would, writes a screenshot of
 // it (about.png, settings-<page>.png, editor-<page>.png, session.png, listed
-// in windows.txt), closes it, and exits. With --drop it also drops the files
+// in windows.txt), closes it, then takes the last icon's popup menu while a
+// session of its current account runs (menu.png), and exits. With --drop it also drops the files
 // on the settings sheet's first page and writes the message that follows
 // (import-summary.png) and the page after the drop (settings-imported.png).
 // The settings are saved when the host exits and on request ("Save settings
@@ -236,10 +237,11 @@ std::vector<DWORD> ChildProcesses() {
     return children;
 }
 
-// The Remote Desktop client's window after a left click on the icon: a
-// top-level window of the program the click started. The program is ended
-// should it outlive the snapshot, so that no client is left behind.
-void ShootSession(devhost::ShotFolder& shots, Icon* icon) {
+// A left click on the icon and the Remote Desktop client's window it brings:
+// a top-level window of the program the click started, or null when none
+// came. process receives the program's handle (null when none started).
+HWND StartSession(Icon* icon, HANDLE& process) {
+    process = nullptr;
     std::vector<DWORD> before = ChildProcesses();
     SendMessageW(icon->window, WM_LBUTTONUP, 0, MAKELPARAM(kIconSize / 2, kIconSize / 2));
     DWORD start = GetTickCount(), client = 0;
@@ -251,20 +253,23 @@ void ShootSession(devhost::ShotFolder& shots, Icon* icon) {
             devhost::Pause(100);
     }
     if (!client)
-        return;
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, client);
+        return nullptr;
+    process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, client);
     DWORD elapsed = GetTickCount() - start;
-    HWND session = devhost::WaitForWindow(
+    return devhost::WaitForWindow(
         [&](HWND window) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
             return owner == client && !devhost::CaptionOf(window).empty();
         },
         elapsed < kSessionWaitMs ? kSessionWaitMs - elapsed : 0);
-    if (session) {
-        shots.Capture(session, L"session.png");
+}
+
+// Closes the client's window; the program is ended should it outlive the
+// wait, so that no client is left behind.
+void EndSession(HWND session, HANDLE process) {
+    if (session)
         devhost::CloseWindowAndWait(session, WM_CLOSE, 0, kCloseWaitMs);
-    }
     if (process) {
         if (WaitForSingleObject(process, kCloseWaitMs) == WAIT_TIMEOUT)
             TerminateProcess(process, 1);
@@ -272,10 +277,44 @@ void ShootSession(devhost::ShotFolder& shots, Icon* icon) {
     }
 }
 
+// The Remote Desktop client's window after a left click on the icon; false
+// when no client came.
+bool ShootSession(devhost::ShotFolder& shots, Icon* icon) {
+    HANDLE process = nullptr;
+    HWND session = StartSession(icon, process);
+    if (session)
+        shots.Capture(session, L"session.png");
+    EndSession(session, process);
+    return session != nullptr;
+}
+
+// The popup menu of a right click on the icon (menu.png), while the session
+// of its current account runs when clients come at all.
+void ShootMenu(devhost::ShotFolder& shots, Icon* icon, bool withSession) {
+    HANDLE process = nullptr;
+    HWND session = withSession ? StartSession(icon, process) : nullptr;
+    devhost::WhileModal(
+        [&] { SendMessageW(icon->window, WM_RBUTTONUP, 0, MAKELPARAM(kIconSize / 2, kIconSize / 2)); },
+        [&](HANDLE returned) {
+            HWND menu = devhost::WaitForWindow(
+                [](HWND window) {
+                    wchar_t name[16] = L"";
+                    GetClassNameW(window, name, 16);
+                    return wcscmp(name, L"#32768") == 0;
+                },
+                kWindowWaitMs, returned);
+            if (!menu)
+                return;
+            shots.Capture(menu, L"menu.png", false);
+            PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+        });
+    EndSession(session, process);
+}
+
 // Screenshots of every window the docklet opens, each opened the way the dock
 // does and closed again; a window that does not come within its wait is left
 // out. A modal one is driven from a second thread while the docklet's call runs.
-void SnapshotWindows(Icon* icon, const std::wstring& folder) {
+void SnapshotWindows(Icon* icon, Icon* menuIcon, const std::wstring& folder) {
     devhost::ShotFolder shots(folder);
     if (g_docklet.about)
         devhost::WhileModal([&] { g_docklet.about(icon->instance); },
@@ -283,8 +322,11 @@ void SnapshotWindows(Icon* icon, const std::wstring& folder) {
     if (g_docklet.configure)
         devhost::WhileModal([&] { g_docklet.configure(icon->instance); },
                             [&](HANDLE returned) { ShootSettings(shots, returned); });
-    if (g_docklet.left)
-        ShootSession(shots, icon);
+    bool sessions = g_docklet.left && ShootSession(shots, icon);
+    // The menu of the last icon, after everything else: with several
+    // sections, the demo's last one has "Show which computers answer" on.
+    if (g_docklet.right)
+        ShootMenu(shots, menuIcon, sessions);
 }
 
 void DestroyInstance(Icon* icon) {
@@ -524,7 +566,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
     if (!options.snapshot.empty()) {
         CloseHandle(CreateThread(nullptr, 0, SnapshotWatchdog, nullptr, 0, nullptr));
         Snapshot(g_icons.front()->window, options.snapshot);
-        SnapshotWindows(g_icons.front().get(), options.snapshot);
+        SnapshotWindows(g_icons.front().get(), g_icons.back().get(), options.snapshot);
         for (auto& icon : g_icons)
             DestroyInstance(icon.get());
         Gdiplus::GdiplusShutdown(token);
