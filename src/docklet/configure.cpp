@@ -76,7 +76,13 @@ void Commit(_DOCKLET_DATA* live, _DOCKLET_DATA* copy) {
 
     unsigned count = live->AccountList.GetCount();
     live->AccountCount = accepted < count ? accepted : count;
+    INT answering = live->ShowAnswering;
     CopyEditedSettings(live, copy);
+    // A restore from a backup that never held "Show which computers answer"
+    // leaves it never set; an instance whose file holds the key writes off
+    // instead, or the old value would come back at the next start.
+    if (live->ShowAnswering == kOptionNeverSet && answering != kOptionNeverSet)
+        live->ShowAnswering = 0;
 }
 
 void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {

@@ -1,4 +1,5 @@
 #include "store/backup.h"
+#include "ground/docklet.h"
 #include "ground/handles.h"
 #include "store/settings_file.h"
 
@@ -19,7 +20,16 @@ bool CanWrite(const wchar_t* path) {
 bool WriteBackup(_DOCKLET_DATA* docklet, const wchar_t* path) {
     if (!CanWrite(path))
         return false;
+    // Written over an older backup that held "Show which computers answer",
+    // a backup of an instance that has never had it says off: the older
+    // value would otherwise stay and come back with a restore.
+    INT answering = docklet->ShowAnswering;
+    wchar_t held[4] = L"";
+    if (answering == kOptionNeverSet &&
+        GetPrivateProfileStringW(kBackupSection, kShowAnsweringKey, L"", held, 4, path) > 0)
+        docklet->ShowAnswering = 0;
     SaveSettingsFile(docklet, path, kBackupSection);
+    docklet->ShowAnswering = answering;
     return true;
 }
 

@@ -50,7 +50,7 @@ template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) 
 // that they come after the keys a file already holds. A key whose field is
 // kOptionNeverSet is not written.
 template <typename Visitor> void VisitLaterDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
-    v.Number(L"ShowAnswering", d.ShowAnswering);
+    v.Number(kShowAnsweringKey, d.ShowAnswering);
 }
 
 // The keys of one account group in file order, without their "A<i>-" prefix.

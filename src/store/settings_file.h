@@ -3,10 +3,11 @@
 //
 // All reading and writing goes through the Windows profile functions. Keys
 // come in a fixed order: the docklet keys, then one group "A<i>-<field>" per
-// account, then docklet keys added later ("ShowAnswering"), which a save
-// leaves out until they have been given a value. Numbers are written as signed decimal text and read the way
-// _wtoi reads them; a key present with an empty value reads as empty text or 0, and only a missing key gives
-// the default. Keys of account groups beyond the current count are never deleted.
+// account, then docklet keys added later (kShowAnsweringKey), which a save
+// leaves out until they have been given a value. Numbers are written as
+// signed decimal text and read the way _wtoi reads them; a key present with
+// an empty value reads as empty text or 0, and only a missing key gives the
+// default. Keys of account groups beyond the current count are never deleted.
 //
 // A settings or backup file is outside input, so loading makes it safe once:
 //  - path and section are cut at 259 characters;
@@ -27,6 +28,9 @@
 #include <windows.h>
 
 struct _DOCKLET_DATA;
+
+// The key of "Show which computers answer" (ShowAnswering).
+constexpr wchar_t kShowAnsweringKey[] = L"ShowAnswering";
 
 // The most accounts a file may count. Far beyond what a dock menu can show;
 // loading that many stays quick and takes about 65 MB of records.

@@ -5,6 +5,7 @@
 #include "ground/text.h"
 #include "store/option_tables.h"
 #include "store/settings_file.h"
+#include "store/backup.h"
 #include "settings_support.h"
 #include "store/account_defaults.h"
 
@@ -239,6 +240,20 @@ TEST_F(Settings, TheAnswerOptionIsWrittenOnceTurnedOnAfterEveryOtherKey) {
         Docklet again;
         Load(again, path);
         EXPECT_EQ(again.ShowAnswering, value);
+    }
+
+    // A backup of an instance that never had the option: the key stays out
+    // of a new file, and an older backup's value is overwritten with off.
+    Docklet never;
+    store_test::FillDistinct(never, 1);
+    for (const char* older : {"", "[Pelorin]\r\nShowAnswering=1\r\n"}) {
+        std::wstring backup = folder.File(L"backup.ini");
+        test::WriteBytes(backup, older);
+        ASSERT_TRUE(WriteBackup(&never, backup.c_str()));
+        wchar_t text[16];
+        GetPrivateProfileStringW(L"Pelorin", L"ShowAnswering", L"<missing>", text, 16, backup.c_str());
+        EXPECT_STREQ(text, *older ? L"0" : L"<missing>");
+        EXPECT_EQ(never.ShowAnswering, kOptionNeverSet) << "the instance keeps its own value";
     }
 
     struct Case {

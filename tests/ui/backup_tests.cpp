@@ -113,6 +113,14 @@ TEST_F(Backup, ShowWhichComputersAnswerGoesIntoTheBackupAndComesBack) {
     });
     EXPECT_TRUE(checkedAfterRestore);
     EXPECT_EQ(SavedNumber(L"ShowAnswering"), 1);
+
+    // A backup that never held the option restores it as off, and the
+    // instance's file then says so.
+    std::wstring keyless = folder.File(L"keyless.ini");
+    test::WriteBytes(keyless, "[Pelorin]\r\nAccounts=1\r\nA0-AccountName=Local\r\nA0-ComputerName=" +
+                                  test::Narrow(closed.Address()) + "\r\n");
+    EXPECT_EQ(RestoreFrom(keyless, true), (std::vector<std::wstring>{L"Local"}));
+    EXPECT_EQ(SavedKey(L"ShowAnswering"), L"0");
 }
 
 TEST_F(Backup, OneAccountOverABackupOfThreeRestoresOne) {
