@@ -34,7 +34,8 @@ run: dist
 
 # The demo's snapshot without a display, and the screenshots README shows
 # copied into docs/screenshots.
-SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png editor-Display.png gateway-settings.png
+SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png \
+	editor-Display.png gateway-settings.png menu.png
 screenshots: dist
 	@env -u DISPLAY bash cmake/run-demo.sh $(BUILD)
 	mkdir -p docs/screenshots

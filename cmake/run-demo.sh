@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
 # Prepares a demo root folder (the development dock host with Pelorin
-# installed and two example accounts) and starts it. With no display it runs
-# under a virtual one, writes a snapshot of the icon and screenshots of every
-# window the docklet opens, and exits.
+# installed: one icon with two example accounts, and a second icon whose
+# accounts all point at the loopback address, where "Show which computers
+# answer" is on) and starts it. With no display it runs under a virtual one,
+# writes a snapshot of the icon and screenshots of every window the docklet
+# opens, and exits.
+#
+# The second icon's computers are ports on 127.0.0.1 that this script holds
+# open for the demo: one listening, one bound but not listening (connects are
+# refused). Nothing the demo does goes beyond the loopback address; the first
+# icon's names are never looked up, since its option stays off.
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 root="$build/demo"
@@ -24,6 +31,41 @@ A1-ComputerName=desk42.example.test
 A1-User=EXAMPLE\me
 A1-DesktopSize=6
 INI
+
+# The loopback ports of the second icon, held by a helper that ends with the demo.
+ports="$root/loopback-ports.txt"
+python3 - "$ports" <<'PY' &
+import os, select, socket, sys, time
+listening = socket.socket()
+listening.bind(("127.0.0.1", 0))
+listening.listen(16)
+refusing = socket.socket()
+refusing.bind(("127.0.0.1", 0))  # bound, never listening: connects are refused
+with open(sys.argv[1] + ".new", "w") as out:
+    out.write("%d %d\n" % (listening.getsockname()[1], refusing.getsockname()[1]))
+os.rename(sys.argv[1] + ".new", sys.argv[1])
+deadline = time.time() + 3600
+while time.time() < deadline and os.getppid() != 1:
+    if select.select([listening], [], [], 1)[0]:
+        listening.accept()[0].close()
+PY
+listener=$!
+trap 'kill "$listener" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s "$ports" ] && break; sleep 0.1; done
+read -r answering refusing <"$ports"
+cat >>"$root/devhost.ini" <<INI
+[Docklet2]
+Title=Lab
+Accounts=3
+CurrentAccount=0
+A0-AccountName=Lab gateway
+A0-ComputerName=127.0.0.1:$answering
+A1-AccountName=R&D build
+A1-ComputerName=127.0.0.1:$refusing
+A2-AccountName=Test && staging
+A2-ComputerName=[::1]:$refusing
+ShowAnswering=1
+INI
 # Two saved connections for the snapshot to drop on the settings sheet: one as
 # the system's client writes them (UTF-16LE, settings Pelorin does not keep),
 # one in UTF-8 with a screen size between the table's entries.
@@ -43,12 +85,14 @@ for file in "$root/import/"*.rdp; do
 done
 if [ -n "${DISPLAY:-}" ]; then
     echo "Starting the development dock host with Pelorin ($root)"
-    exec "$build/wine-run" "$root/devhost.exe" --ini "Z:${root//\//\\}\\devhost.ini"
+    "$build/wine-run" "$root/devhost.exe" --ini "Z:${root//\//\\}\\devhost.ini" --section Docklet1 \
+        --section Docklet2
+    exit
 fi
 snap="$root/snapshot"
 echo "No display: running under a virtual one and writing a snapshot of the icon and its windows"
 "$build/wine-run" "$root/devhost.exe" --ini "Z:${root//\//\\}\\devhost.ini" --snapshot "Z:${snap//\//\\}" \
-    "${drops[@]}"
+    --section Docklet1 --section Docklet2 "${drops[@]}"
 echo "Snapshot of the Pelorin icon and its windows written to $snap:"
 ls -1 "$snap"
 echo "label: $(cat "$snap/label.txt")"

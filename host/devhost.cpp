@@ -378,6 +378,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         if (g_docklet.configure)
             target.configure = [first] { g_docklet.configure(first->instance); };
         target.leftClick = g_docklet.left != nullptr;
+        // The menu of the last icon: with several sections, the demo's last
+        // one has "Show which computers answer" on.
+        if (g_docklet.right)
+            target.menuIcon = g_icons.back()->window;
         target.drops = g_drops;
         devhost::SnapshotWindows(target, options.snapshot);
         for (auto& icon : g_icons)

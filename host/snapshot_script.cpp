@@ -146,12 +146,13 @@ std::vector<DWORD> ChildProcesses() {
     return children;
 }
 
-// The Remote Desktop client's window after a left click on the icon: a
-// top-level window of the program the click started. The program is ended
-// should it outlive the snapshot, so that no client is left behind.
-void ShootSession(ShotFolder& shots, const SnapshotTarget& target) {
+// A left click on icon and the Remote Desktop client's window it brings: a
+// top-level window of the program the click started, or null when none came.
+// process receives the program's handle (null when none started).
+HWND StartSession(HWND icon, LPARAM clickPoint, HANDLE& process) {
+    process = nullptr;
     std::vector<DWORD> before = ChildProcesses();
-    SendMessageW(target.icon, WM_LBUTTONUP, 0, target.clickPoint);
+    SendMessageW(icon, WM_LBUTTONUP, 0, clickPoint);
     DWORD start = GetTickCount(), client = 0;
     while (!client && GetTickCount() - start < kSessionWaitMs) {
         for (DWORD child : ChildProcesses())
@@ -161,25 +162,61 @@ void ShootSession(ShotFolder& shots, const SnapshotTarget& target) {
             Pause(100);
     }
     if (!client)
-        return;
-    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, client);
+        return nullptr;
+    process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, client);
     DWORD elapsed = GetTickCount() - start;
-    HWND session = WaitForWindow(
+    return WaitForWindow(
         [&](HWND window) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
             return owner == client && !CaptionOf(window).empty();
         },
         elapsed < kSessionWaitMs ? kSessionWaitMs - elapsed : 0);
-    if (session) {
-        shots.Capture(session, L"session.png");
+}
+
+// Closes the client's window; the program is ended should it outlive the
+// wait, so that no client is left behind.
+void EndSession(HWND session, HANDLE process) {
+    if (session)
         CloseWindowAndWait(session, WM_CLOSE, 0, kCloseWaitMs);
-    }
     if (process) {
         if (WaitForSingleObject(process, kCloseWaitMs) == WAIT_TIMEOUT)
             TerminateProcess(process, 1);
         CloseHandle(process);
     }
+}
+
+// The Remote Desktop client's window after a left click on the icon; false
+// when no client came.
+bool ShootSession(ShotFolder& shots, const SnapshotTarget& target) {
+    HANDLE process = nullptr;
+    HWND session = StartSession(target.icon, target.clickPoint, process);
+    if (session)
+        shots.Capture(session, L"session.png");
+    EndSession(session, process);
+    return session != nullptr;
+}
+
+// The popup menu of a right click on the menu icon, while the session of its
+// current account runs when clients come at all.
+void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession) {
+    HANDLE process = nullptr;
+    HWND session = withSession ? StartSession(target.menuIcon, target.clickPoint, process) : nullptr;
+    WhileModal([&] { SendMessageW(target.menuIcon, WM_RBUTTONUP, 0, target.clickPoint); },
+               [&](HANDLE returned) {
+                   HWND menu = WaitForWindow(
+                       [](HWND window) {
+                           wchar_t name[16] = L"";
+                           GetClassNameW(window, name, 16);
+                           return wcscmp(name, L"#32768") == 0;
+                       },
+                       kWindowWaitMs, returned);
+                   if (!menu)
+                       return;
+                   shots.Capture(menu, L"menu.png", false);
+                   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+               });
+    EndSession(session, process);
 }
 
 } // namespace
@@ -190,8 +227,9 @@ void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder) {
         WhileModal(target.about, [&](HANDLE returned) { ShootAbout(shots, target, returned); });
     if (target.configure)
         WhileModal(target.configure, [&](HANDLE returned) { ShootSettings(shots, target, returned); });
-    if (target.leftClick)
-        ShootSession(shots, target);
+    bool sessions = target.leftClick && ShootSession(shots, target);
+    if (target.menuIcon)
+        ShootMenu(shots, target, sessions);
 }
 
 } // namespace devhost

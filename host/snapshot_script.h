@@ -18,13 +18,15 @@ struct SnapshotTarget {
     std::function<void()> about;     // the docklet's OnAbout on the icon's instance, if it has one
     std::function<void()> configure; // OnConfigure likewise
     bool leftClick = false;          // whether the docklet takes left clicks
+    HWND menuIcon = nullptr;         // the icon whose popup menu is taken (a right click), if any
     std::vector<std::wstring> drops; // files dropped on the settings sheet's first page (--drop)
 };
 
 // Writes about.png, settings-<page>.png, editor-<page>.png,
-// advanced-display.png, choose-monitors.png, gateway-settings.png, session.png and, with drops,
-// import-summary.png and settings-imported.png into folder, each listed in its windows.txt. A modal window is
-// driven from a second thread while the docklet's call runs.
+// advanced-display.png, choose-monitors.png, gateway-settings.png, session.png, menu.png (the
+// menu icon's popup menu while a session of its current account runs, when clients come at all) and,
+// with drops, import-summary.png and settings-imported.png into folder, each listed in its
+// windows.txt. A modal window is driven from a second thread while the docklet's call runs.
 void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder);
 
 } // namespace devhost

@@ -190,10 +190,11 @@ ShotFolder::ShotFolder(std::wstring folder) : folder_(std::move(folder)) {
     DeleteFileW((folder_ + L"\\windows.txt").c_str());
 }
 
-bool ShotFolder::Capture(HWND window, const std::wstring& name) {
+bool ShotFolder::Capture(HWND window, const std::wstring& name, bool activate) {
     // Active, as a window is that has just been opened. Activation is taken
     // in turn by the window's own thread, so it is awaited.
-    for (DWORD start = GetTickCount(); GetForegroundWindow() != window && GetTickCount() - start < 3000;) {
+    for (DWORD start = GetTickCount();
+         activate && GetForegroundWindow() != window && GetTickCount() - start < 3000;) {
         SetForegroundWindow(window);
         Pause(100);
     }

@@ -36,8 +36,9 @@ class ShotFolder {
     explicit ShotFolder(std::wstring folder);
     // Activates window, brings it to the top, lets it paint, and writes what
     // the screen shows of it, frame and caption included, to name (a file
-    // name in the folder).
-    bool Capture(HWND window, const std::wstring& name);
+    // name in the folder). A popup menu is taken without activate: it would
+    // close as another window took the foreground.
+    bool Capture(HWND window, const std::wstring& name, bool activate = true);
     // Every page of a property sheet in turn: selects its tab, lets it paint
     // and captures the sheet as "<prefix>-<tab text>.png". Returns the number
     // of pages written; the sheet is left on its last page.

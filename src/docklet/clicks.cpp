@@ -5,6 +5,7 @@
 #include "ground/host_calls.h"
 #include "ground/text.h"
 #include "ground/visual_styles.h"
+#include "launch/answer_checks.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 
@@ -24,16 +25,59 @@ unsigned MenuAccountCount(const _DOCKLET_DATA* docklet) {
     return docklet->AccountCount < count ? docklet->AccountCount : count;
 }
 
+// An account's entry: every character of its name ("&" doubled, so that
+// none becomes a mnemonic), then, in the entry's right-hand column after a
+// tab, what is known of it: "connected" while the client its last launch
+// started runs, and with "Show which computers answer" on "answers", "does
+// not answer" or "not known yet". Words rather than a second check mark: the
+// check column already shows the current account, and a screen reader reads
+// the words with the entry.
+constexpr size_t kEntryTextChars = 2 * (sizeof(_ACCOUNT_DATA::AccountName) / sizeof(wchar_t)) + 64;
+
+void EntryText(wchar_t (&text)[kEntryTextChars], _DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
+    size_t at = 0;
+    for (const wchar_t* c = account->AccountName; *c && at + 2 < kEntryTextChars; ++c) {
+        if (*c == L'&')
+            text[at++] = L'&';
+        text[at++] = *c;
+    }
+    text[at] = 0;
+    const wchar_t* marks[2] = {};
+    size_t count = 0;
+    if (IsAccountConnected(account))
+        marks[count++] = L"connected";
+    if (docklet->ShowAnswering > 0) {
+        switch (AnswerOf(docklet, account)) {
+        case Reach::kAnswers:
+            marks[count++] = L"answers";
+            break;
+        case Reach::kNoAnswer:
+            marks[count++] = L"does not answer";
+            break;
+        case Reach::kNotKnown:
+            marks[count++] = L"not known yet";
+            break;
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        AppendText(text, kEntryTextChars, i == 0 ? L"\t" : L", ");
+        AppendText(text, kEntryTextChars, marks[i]);
+    }
+}
+
 UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
     VisualStylesScope styles(docklet->hInstance);
+    // Checks of computers that are due start now, in the background: the
+    // menu shows what is known already.
+    UpdateAnswerChecks(docklet);
     UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         return 0;
     unsigned accounts = MenuAccountCount(docklet);
     for (unsigned i = 0; i < accounts; ++i) {
-        const _ACCOUNT_DATA* account = docklet->AccountList[i];
-        wchar_t text[sizeof account->AccountName / sizeof(wchar_t)];
-        FormatText(text, sizeof text / sizeof(wchar_t), L"%s", account->AccountName);
+        _ACCOUNT_DATA* account = docklet->AccountList[i];
+        wchar_t text[kEntryTextChars];
+        EntryText(text, docklet, account);
         UINT flags = MF_STRING;
         if (static_cast<int>(i) == docklet->CurrentAccount)
             flags |= MF_CHECKED;

@@ -6,6 +6,7 @@
 #include "docklet/exports.h"
 #include "ground/text.h"
 #include "ground/visual_styles.h"
+#include "launch/answer_checks.h"
 #include "render/icon_refresh.h"
 #include "render/menu_bitmap.h"
 #include "res/resource.h"
@@ -42,6 +43,7 @@ void CopyEditedSettings(_DOCKLET_DATA* to, const _DOCKLET_DATA* from) {
     to->BackgroundColor = from->BackgroundColor;
     to->BackgroundAlpha = from->BackgroundAlpha;
     CopyText(to->SigningCertificate, from->SigningCertificate);
+    to->ShowAnswering = from->ShowAnswering;
 }
 
 // Null when memory is short.
@@ -94,6 +96,7 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
         live->hMenuBitmap.reset(CreateMenuBitmap(live->IconMenu));
     }
     RefreshDockIcon(live);
+    UpdateAnswerChecks(live); // the option on or off, the accepted accounts
 }
 
 // The invisible placeholder: the whole sheet runs while it is initialised, and

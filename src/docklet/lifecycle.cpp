@@ -4,6 +4,7 @@
 #include "ground/host_calls.h"
 #include "render/module_resources.h"
 #include "ground/text.h"
+#include "launch/answer_checks.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 #include "store/settings_file.h"
@@ -27,6 +28,7 @@ void __stdcall OnGetInformation(char* name, char* author, int* version, char* no
 namespace {
 // Frees an instance: workers first, then the records, then the library's share.
 void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
+    StopAnswerChecks(docklet);
     StopLaunches(docklet);
     ReleaseAccounts(docklet);
     docklet->hMenuBitmap.reset();
@@ -55,6 +57,7 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
         }
         LoadDockletImages(docklet);
         RefreshDockIcon(docklet);
+        Contained([&] { UpdateAnswerChecks(docklet); }); // the instance stands without them
         return docklet;
     } catch (...) {
         // The list could not get storage: no instance.

@@ -8,6 +8,7 @@
 #include "ground/handles.h"
 
 struct LaunchGroup;
+struct AnswerChecks;
 
 struct _DOCKLET_DATA {
     HWND hwndDocklet = nullptr;
@@ -30,6 +31,8 @@ struct _DOCKLET_DATA {
     // The SHA-1 thumbprint (40 upper-case hexadecimal digits) of the
     // certificate that signs connection files; empty: files go unsigned.
     WCHAR SigningCertificate[41] = {};
+    // "Show which computers answer": 1 on, 0 off.
+    INT ShowAnswering = 0;
     // Run time: one bit per late settings key (store/settings_file.cpp) of
     // which this instance's file holds a value other than the unset one, for
     // the docklet's keys and for the account keys of any group, so that a
@@ -39,6 +42,9 @@ struct _DOCKLET_DATA {
     // The launch workers this instance started (see launch/launch_worker.h); made on
     // first use, ended by OnDestroy.
     LaunchGroup* Launches = nullptr;
+    // The background checks of which computers answer (see launch/answer_checks.h);
+    // made while the option is on, ended by OnDestroy.
+    AnswerChecks* Answers = nullptr;
 };
 
 // Drops the list's reference to each of its records and empties the list.

@@ -3,6 +3,9 @@
 // goes, when it is reset, or through Close where the caller wants the result.
 #pragma once
 #include <windows.h>
+// SOCKET and closesocket. A file that uses Winsock 2 includes winsock2.h
+// before windows.h, and this then adds nothing.
+#include <winsock.h>
 #include <gdiplus.h>
 #include <shellapi.h>
 #include <wincrypt.h>
@@ -121,6 +124,11 @@ struct RegistryKey {
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return RegCloseKey(handle) == ERROR_SUCCESS; }
 };
+struct Socket {
+    using Handle = SOCKET;
+    static Handle Empty() { return INVALID_SOCKET; }
+    static BOOL Release(Handle handle) { return closesocket(handle) == 0; }
+};
 struct ActivationContext {
     using Handle = HANDLE;
     static Handle Empty() { return INVALID_HANDLE_VALUE; }
@@ -167,6 +175,7 @@ inline Gdiplus::Status StartGdiplus(GdiplusSession& session) {
         session.reset(token);
     return status;
 }
+using UniqueSocket = UniqueOwner<handle_traits::Socket>;
 
 // GDI+ objects come from GDI+'s own allocator (GdiplusBase) and go back to it
 // through their virtual destructors.

@@ -230,6 +230,13 @@ bool IsSessionRunning(HANDLE process) {
     return WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
 }
 
+bool IsAccountConnected(_ACCOUNT_DATA* account) {
+    if (!account)
+        return false;
+    LaunchLock lock;
+    return account->hSessionProcess && IsSessionRunning(account->hSessionProcess);
+}
+
 BOOL CALLBACK ShowSessionWindow(HWND window, LPARAM processId) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);

@@ -39,6 +39,10 @@ void StopLaunches(_DOCKLET_DATA* docklet);
 // The worker's thread procedure; its parameter is the launch made by ConnectAccount.
 DWORD WINAPI LaunchWorker(LPVOID parameter);
 bool IsSessionRunning(HANDLE process);
+// On any thread: whether the client that the account's last launch started
+// still runs. Takes the launch lock only for a look at the handle, so it
+// never waits for a worker; the handle stays where it is.
+bool IsAccountConnected(_ACCOUNT_DATA* account);
 // EnumWindows callback: shows (SW_SHOWNORMAL) the first visible top-level
 // window of the process whose id is processId, and ends the enumeration there.
 BOOL CALLBACK ShowSessionWindow(HWND window, LPARAM processId);

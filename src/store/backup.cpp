@@ -1,4 +1,5 @@
 #include "store/backup.h"
+#include "ground/docklet.h"
 #include "ground/handles.h"
 #include "store/settings_file.h"
 
@@ -19,7 +20,15 @@ bool CanWrite(const wchar_t* path) {
 bool WriteBackup(_DOCKLET_DATA* docklet, const wchar_t* path) {
     if (!CanWrite(path))
         return false;
+    // Written over an older backup, the later keys that file holds values of
+    // are written too, unset or not: an old value would otherwise stay and
+    // come back with a restore.
+    UINT late = docklet->LateKeysInFile;
+    UINT lateAccounts = docklet->LateAccountKeysInFile;
+    MarkLateKeysHeld(docklet, path, kBackupSection);
     SaveSettingsFile(docklet, path, kBackupSection);
+    docklet->LateKeysInFile = late;
+    docklet->LateAccountKeysInFile = lateAccounts;
     return true;
 }
 

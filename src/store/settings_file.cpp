@@ -50,6 +50,7 @@ template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) 
 // The docklet keys that came later, in file order, after the account groups.
 template <typename Visitor> void VisitLateDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
     v.Text(L"SigningCertificate", d.SigningCertificate, 41, L"");
+    v.Number(L"ShowAnswering", d.ShowAnswering, 0);
 }
 
 // The keys of one account group in file order, without their "A<i>-" prefix.
@@ -130,6 +131,7 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
     d->CurrentAccount = -1;
     d->ConnectOnSelect = 0;
     d->SigningCertificate[0] = 0;
+    d->ShowAnswering = 0;
 }
 
 // Names the keys of the fields a visitor sees: account keys get the prefix
@@ -523,6 +525,7 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     FieldLoader late(reader, 0);
     late.SetLateMarks(&docklet->LateKeysInFile);
     VisitLateDockletKeys(late, *docklet);
+    docklet->ShowAnswering = docklet->ShowAnswering != 0;
 
     if (docklet->CurrentAccount < -1 || docklet->CurrentAccount >= static_cast<int>(docklet->AccountCount))
         docklet->CurrentAccount = -1;
@@ -556,6 +559,21 @@ void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section)
         return;
     WideNames names(path, section);
     SaveSettingsFile(docklet, names.file, names.section);
+}
+
+void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
+    struct HeldDeleter {
+        void operator()(_DOCKLET_DATA* held) const {
+            ReleaseAccounts(held);
+            delete held;
+        }
+    };
+    std::unique_ptr<_DOCKLET_DATA, HeldDeleter> held(new (std::nothrow) _DOCKLET_DATA());
+    if (!docklet || !held)
+        return;
+    LoadSettingsFile(held.get(), file, section);
+    docklet->LateKeysInFile |= held->LateKeysInFile;
+    docklet->LateAccountKeysInFile |= held->LateAccountKeysInFile;
 }
 
 void ReleaseSettingsMemory() {

@@ -72,6 +72,11 @@ void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section)
 void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
+// Adds to the instance's marks of later keys (LateKeysInFile,
+// LateAccountKeysInFile) the keys of which the section holds a value, so
+// that a save over it writes them: for a backup written over an older one.
+void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
+
 // Frees the memory kept between loads and saves (see profile_section.h), as
 // the last instance ends.
 void ReleaseSettingsMemory();

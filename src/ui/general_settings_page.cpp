@@ -1,6 +1,7 @@
 // The General page of the settings sheet: the label, the account list with
 // its buttons, backup and restore, import and export of .rdp files (also
-// dropped on the page), and "Connect on select".
+// dropped on the page), "Connect on select" and "Show which computers
+// answer".
 //
 // The page edits the working copy's list. That list holds a reference to each
 // of its records: an entry that is removed, or replaced by a restore, drops
@@ -142,7 +143,10 @@ void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
                     L"not be undone.\r\n Are you sure?",
                     L"Restore Accounts", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
-    RestoreAccounts(&docklet, page, kBackupFileName);
+    // The label and "Connect on select" keep what the page shows; the newer
+    // option shows what the backup holds, so that the restore carries it.
+    if (RestoreAccounts(&docklet, page, kBackupFileName))
+        CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
     if (docklet.AccountCount > 0)
         docklet.CurrentAccount = 0;
     Refill(page, docklet, docklet.CurrentAccount);
@@ -175,6 +179,7 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         SetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title);
         Refill(page, docklet, -1);
         CheckDlgButton(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
         // .rdp files dropped on the list (or anywhere on the page) are imported. Set
         // here rather than in the template, where the sheet would lose its first tab.
         DragAcceptFiles(page, TRUE);
@@ -184,6 +189,7 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         _DOCKLET_DATA& docklet = *context.Docklet;
         GetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title, static_cast<int>(std::size(docklet.Title)));
         docklet.ConnectOnSelect = IsDlgButtonChecked(page, IDC_CONNECT_ON_SELECT) == BST_CHECKED ? 1 : 0;
+        docklet.ShowAnswering = IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED ? 1 : 0;
     }
 
     bool Command(HWND page, _SETTINGS_EDIT_DATA& context, WORD id, WORD) override {

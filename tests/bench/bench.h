@@ -52,5 +52,6 @@ void Clicks();            // OnLeftButtonClick's return to the host against a ba
 void Soak();              // memory and handles over many cycles of everyday work
 void Signing();           // what signing adds to the worker's file, next to one RSA signature
 void FontSample();        // memory and handles over many redraws of the Font page's sample
+void Menu();              // the popup menu's opening with the checks of computers pending and not
 
 } // namespace bench

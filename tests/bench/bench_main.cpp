@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-// With arguments, only the parts named: settings, settings10000, render, clicks, signing, font, soak.
+// With arguments, only the parts named: settings, settings10000, render, clicks, signing, menu, font, soak.
 int main(int argc, char** argv) {
     auto wanted = [&](const char* part) {
         if (argc < 2)
@@ -28,6 +28,8 @@ int main(int argc, char** argv) {
         bench::Clicks();
     if (wanted("signing"))
         bench::Signing();
+    if (wanted("menu"))
+        bench::Menu();
     if (wanted("font"))
         bench::FontSample();
     if (wanted("soak"))

@@ -5,6 +5,7 @@
 #include "ground/text.h"
 #include "store/option_tables.h"
 #include "store/settings_file.h"
+#include "store/backup.h"
 #include "settings_support.h"
 #include "store/account_defaults.h"
 
@@ -218,6 +219,61 @@ TEST_F(Settings, SavingFewerAccountsLeavesTheOtherGroups) {
     Load(loaded, path);
     EXPECT_EQ(loaded.AccountCount, 1u);
     EXPECT_EQ(loaded.AccountList.GetCount(), 1u);
+}
+
+TEST_F(Settings, TheAnswerOptionIsWrittenOnceTurnedOnAfterEveryOtherKey) {
+    Docklet d;
+    store_test::FillDistinct(d, 2);
+    std::string path = folder.FileA(L"answers.ini");
+    std::wstring file = folder.File(L"answers.ini");
+    Save(d, path);
+    std::vector<unsigned char> before = test::ReadBytes(file);
+
+    // A file that never held the key: off, and saved again byte for byte.
+    Docklet loaded;
+    Load(loaded, path);
+    EXPECT_EQ(loaded.ShowAnswering, 0);
+    Save(loaded, path);
+    EXPECT_EQ(test::ReadBytes(file), before);
+
+    // On: the key comes after the last account group; off then stays written.
+    for (int value : {1, 0}) {
+        loaded.ShowAnswering = value;
+        Save(loaded, path);
+        KeyValues keys = store_test::ReadSection(file, kSectionW);
+        ASSERT_FALSE(keys.empty());
+        EXPECT_EQ(keys.back().first, L"ShowAnswering");
+        EXPECT_EQ(keys.back().second, std::to_wstring(value));
+        EXPECT_EQ(keys[keys.size() - 2].first, store_test::ExpectedKeys(loaded).back().first);
+        Docklet again;
+        Load(again, path);
+        EXPECT_EQ(again.ShowAnswering, value);
+    }
+
+    // A backup of an instance that never had the option: the key stays out
+    // of a new file, and an older backup's value is overwritten with off.
+    Docklet never;
+    store_test::FillDistinct(never, 1);
+    for (const char* older : {"", "[Pelorin]\r\nShowAnswering=1\r\n"}) {
+        std::wstring backup = folder.File(L"backup.ini");
+        test::WriteBytes(backup, older);
+        ASSERT_TRUE(WriteBackup(&never, backup.c_str()));
+        wchar_t text[16];
+        GetPrivateProfileStringW(L"Pelorin", L"ShowAnswering", L"<missing>", text, 16, backup.c_str());
+        EXPECT_STREQ(text, *older ? L"0" : L"<missing>");
+        EXPECT_EQ(never.ShowAnswering, 0) << "the instance keeps its own value";
+    }
+
+    struct Case {
+        const char* line;
+        INT loaded;
+    } cases[] = {{"ShowAnswering=5", 1}, {"ShowAnswering=", 0}, {"ShowAnswering=-1", 1}, {"", 0}};
+    for (const Case& c : cases) {
+        Docklet hand;
+        hand.ShowAnswering = 1;
+        Load(hand, HandWritten(std::string("[Docklet_1]\r\nAccounts=0\r\n") + c.line + "\r\n"));
+        EXPECT_EQ(hand.ShowAnswering, c.loaded) << c.line;
+    }
 }
 
 struct ValueCase {

@@ -1,6 +1,7 @@
 // Back Up and Restore on the settings sheet's General page, through the real
 // file dialog and the files the profile functions wrote.
 #include "res/resource.h"
+#include "loopback.h"
 #include "ui_support.h"
 
 namespace {
@@ -65,6 +66,61 @@ TEST_F(Backup, KeepsOtherSectionsAndTheWorkingCopyAtTheClick) {
     EXPECT_EQ(FileKey(file, L"Pelorin", L"A2-AccountName"), L"New Account");
     EXPECT_EQ(FileKey(file, L"Pelorin", L"A1-ComputerName"), L"B.example.test");
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B"}));
+}
+
+TEST_F(Backup, ShowWhichComputersAnswerGoesIntoTheBackupAndComesBack) {
+    // The account's computer is a closed loopback port: turning the option on
+    // checks it, and nothing leaves the loopback address.
+    test::LoopbackListener closed(test::LoopbackListener::kClosed);
+    WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=Local",
+                   "A0-ComputerName=" + test::Narrow(closed.Address())});
+    Create();
+    EXPECT_EQ(SavedKey(L"ShowAnswering"), L"<missing>") << "never set: not written";
+    std::wstring file = folder.File(L"answers.ini");
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        EXPECT_FALSE((IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED));
+        test::SetCheck(page, IDC_SHOW_ANSWERING, true);
+        test::SelectPage(sheet, 1); // the page stores its controls as it is left
+        test::SelectPage(sheet, 0);
+        page = test::CurrentPage(sheet);
+        test::Click(page, IDC_BACKUP);
+        EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, file));
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"ShowAnswering"), L"1");
+    EXPECT_EQ(SavedNumber(L"ShowAnswering"), 1);
+
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        EXPECT_TRUE((IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED));
+        test::SetCheck(page, IDC_SHOW_ANSWERING, false);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedKey(L"ShowAnswering"), L"0") << "off, once set, is written";
+
+    // The restore shows the backup's value, and OK keeps it.
+    bool checkedAfterRestore = false;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::Click(page, IDC_RESTORE);
+        test::AnswerMessageBox(L"Restore Accounts", IDYES);
+        EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, file));
+        SendMessageW(page, WM_NULL, 0, 0);
+        checkedAfterRestore = (IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED);
+        test::PressOk(sheet);
+    });
+    EXPECT_TRUE(checkedAfterRestore);
+    EXPECT_EQ(SavedNumber(L"ShowAnswering"), 1);
+
+    // A backup that never held the option restores it as off, and the
+    // instance's file then says so.
+    std::wstring keyless = folder.File(L"keyless.ini");
+    test::WriteBytes(keyless, "[Pelorin]\r\nAccounts=1\r\nA0-AccountName=Local\r\nA0-ComputerName=" +
+                                  test::Narrow(closed.Address()) + "\r\n");
+    EXPECT_EQ(RestoreFrom(keyless, true), (std::vector<std::wstring>{L"Local"}));
+    EXPECT_EQ(SavedKey(L"ShowAnswering"), L"0");
 }
 
 TEST_F(Backup, OneAccountOverABackupOfThreeRestoresOne) {

@@ -1,0 +1,124 @@
+// How long the popup menu of 50 accounts takes to open: from the right click
+// until the menu waits for the user (WM_ENTERIDLE to its owner), with
+// "Show which computers answer" off, and on while every account's check is
+// stuck at a loopback listener that never accepts.
+#include "bench.h"
+#include "docklet/exports.h"
+#include "ground/docklet.h"
+#include "ground/text.h"
+#include "launch/answer_checks.h"
+#include "loopback.h"
+#include "store/account_defaults.h"
+#include "test_support.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+LARGE_INTEGER g_clicked, g_idle;
+bool g_open = false;
+
+LRESULT CALLBACK OwnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !g_open) {
+        QueryPerformanceCounter(&g_idle);
+        g_open = true;
+        EndMenu();
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// One right click whose menu is ended as soon as it is open; the time to
+// open it in microseconds, or -1 when it never reported being open.
+double OpenMenu(_DOCKLET_DATA& docklet) {
+    g_open = false;
+    QueryPerformanceCounter(&g_clicked);
+    OnRightButtonClick(&docklet, nullptr, nullptr);
+    if (!g_open)
+        return -1;
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return (g_idle.QuadPart - g_clicked.QuadPart) * 1e6 / frequency.QuadPart;
+}
+
+double Median(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return times.empty() ? 0 : times[times.size() / 2];
+}
+
+} // namespace
+
+void bench::Menu() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = OwnerProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"PelorinBenchMenuOwner";
+    RegisterClassW(&windowClass);
+    _DOCKLET_DATA docklet;
+    docklet.hwndDocklet = CreateWindowExW(0, windowClass.lpszClassName, L"owner", WS_POPUP, 0, 0, 1, 1,
+                                          nullptr, nullptr, windowClass.hInstance, nullptr);
+    docklet.hInstance = test::PelorinDll();
+    docklet.CurrentAccount = 0;
+    ShowWindow(docklet.hwndDocklet, SW_SHOWNOACTIVATE);
+    SetForegroundWindow(docklet.hwndDocklet);
+
+    test::LoopbackListener silent(test::LoopbackListener::kFull);
+    if (!silent.Ready()) {
+        printf("Popup menu: no loopback listener\n");
+        return;
+    }
+    for (int i = 0; i < 50; ++i) {
+        _ACCOUNT_DATA* account = CreateAccount();
+        SetNewAccountDefaults(account);
+        FormatText(account->AccountName, 256, L"Bench & menu %d", i);
+        // Fifty entries of the one silent address, each written its own way
+        // (trailing spaces the client and the check ignore).
+        CopyText(account->ComputerName, (silent.Address() + std::wstring(i, L' ')).c_str());
+        docklet.AccountList.Add(account);
+    }
+    docklet.AccountCount = docklet.AccountList.GetCount();
+
+    std::vector<double> off, pending;
+    for (int i = 0; i < 30; ++i)
+        off.push_back(OpenMenu(docklet));
+    // Checks wait a minute for their connects, so all stay pending.
+    SetAnswerChecksForTesting(nullptr, 60000, 60000);
+    docklet.ShowAnswering = 1;
+    for (int i = 0; i < 30; ++i)
+        pending.push_back(OpenMenu(docklet));
+    LARGE_INTEGER frequency, start, end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    StopAnswerChecks(&docklet);
+    QueryPerformanceCounter(&end);
+
+    // The same menu once every state is known (a closed port refuses at once).
+    test::LoopbackListener closed(test::LoopbackListener::kClosed);
+    for (int i = 0; i < 50; ++i)
+        CopyText(docklet.AccountList[i]->ComputerName, (closed.Address() + std::wstring(i, L' ')).c_str());
+    UpdateAnswerChecks(&docklet);
+    test::PumpUntil(60000, [&] {
+        for (int i = 0; i < 50; ++i)
+            if (AnswerOf(&docklet, docklet.AccountList[i]) == Reach::kNotKnown)
+                return false;
+        return true;
+    });
+    std::vector<double> known;
+    for (int i = 0; i < 30; ++i)
+        known.push_back(OpenMenu(docklet));
+    StopAnswerChecks(&docklet);
+
+    printf("Popup menu of 50 accounts, from the click until it waits for the user:\n");
+    printf("  option off                           %8.0f us (median of 30)\n", Median(off));
+    printf("  option on, every check pending       %8.0f us (median of 30)\n", Median(pending));
+    printf("  option on, every state known         %8.0f us (median of 30)\n", Median(known));
+    printf("  OnDestroy's stop of %u pending checks %7.0f us\n", kChecksAtOnce,
+           (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
+
+    SetAnswerChecksForTesting(nullptr, 2000, 60000);
+    ReleaseAccounts(&docklet);
+    devhost::ResetStates();
+    devhost::ClearCalls();
+    DestroyWindow(docklet.hwndDocklet);
+}

@@ -1,0 +1,360 @@
+// Which computers answer, against listeners on the loopback address only.
+// Names go through test resolvers that know "localhost" and numeric loopback
+// addresses and nothing else, so no test sends a name query.
+#include "loopback.h"
+#include "test_support.h"
+
+#include "ground/docklet.h"
+#include "ground/text.h"
+#include "launch/answer_checks.h"
+#include "store/account_defaults.h"
+
+#include <gtest/gtest.h>
+#include <tlhelp32.h>
+
+#include <memory>
+#include <set>
+#include <thread>
+
+namespace {
+
+LONG g_resolves = 0;
+LONG g_inFlight = 0;
+LONG g_mostInFlight = 0;
+DWORD g_resolveMs = 0;
+
+// "localhost" gives ::1 and 127.0.0.1; a numeric loopback address gives
+// itself; every other name fails.
+bool LoopbackResolver(const wchar_t* host, std::vector<std::wstring>& addresses) {
+    InterlockedIncrement(&g_resolves);
+    LONG now = InterlockedIncrement(&g_inFlight);
+    for (LONG most = g_mostInFlight; now > most; most = g_mostInFlight)
+        InterlockedCompareExchange(&g_mostInFlight, now, most);
+    if (g_resolveMs)
+        Sleep(g_resolveMs);
+    InterlockedDecrement(&g_inFlight);
+    std::wstring name(host);
+    if (name == L"localhost")
+        addresses = {L"::1", L"127.0.0.1"};
+    else if (name == L"127.0.0.1" || name == L"::1")
+        addresses = {name};
+    return !addresses.empty();
+}
+
+bool FailingResolver(const wchar_t*, std::vector<std::wstring>&) {
+    InterlockedIncrement(&g_resolves);
+    return false;
+}
+
+void ResetResolverCounts() {
+    g_resolves = g_inFlight = g_mostInFlight = 0;
+    g_resolveMs = 0;
+}
+
+const char* Name(Reach reach) {
+    switch (reach) {
+    case Reach::kAnswers:
+        return "answers";
+    case Reach::kNoAnswer:
+        return "does not answer";
+    case Reach::kNotKnown:
+        return "not known";
+    }
+    return "?";
+}
+
+TEST(ComputerAddress, HostAndPortAsTheClientReadsThem) {
+    struct Case {
+        const wchar_t* computer;
+        bool readable;
+        const wchar_t* host;
+        unsigned short port;
+    } cases[] = {
+        {L"server", true, L"server", 3389},
+        {L"server:4000", true, L"server", 4000},
+        {L"  10.1.2.3:65535 ", true, L"10.1.2.3", 65535},
+        {L"::1", true, L"::1", 3389},
+        {L"fe80::1%3", true, L"fe80::1%3", 3389},
+        {L"[::1]", true, L"::1", 3389},
+        {L"[2001:db8::5]:3390", true, L"2001:db8::5", 3390},
+        {L"", false, L"", 0},
+        {L"   ", false, L"", 0},
+        {L":3389", false, L"", 0},
+        {L"server:", false, L"", 0},
+        {L"server:0", false, L"", 0},
+        {L"server:65536", false, L"", 0},
+        {L"server:33a", false, L"", 0},
+        {L"server:-1", false, L"", 0},
+        {L"[::1", false, L"", 0},
+        {L"[::1]x", false, L"", 0},
+        {L"[]:3389", false, L"", 0},
+    };
+    for (const Case& c : cases) {
+        std::wstring host;
+        unsigned short port = 0;
+        bool readable = SplitComputerAddress(c.computer, host, port);
+        EXPECT_EQ(readable, c.readable) << test::Narrow(c.computer);
+        if (readable && c.readable) {
+            EXPECT_EQ(host, c.host) << test::Narrow(c.computer);
+            EXPECT_EQ(port, c.port) << test::Narrow(c.computer);
+        }
+    }
+}
+
+TEST(CheckComputer, StatesOfLoopbackListeners) {
+    test::LoopbackListener listening(test::LoopbackListener::kListening);
+    test::LoopbackListener closed(test::LoopbackListener::kClosed);
+    test::LoopbackListener full(test::LoopbackListener::kFull);
+    ASSERT_TRUE(listening.Ready() && closed.Ready() && full.Ready());
+    auto port = [](const test::LoopbackListener& l) { return std::to_wstring(l.Port()); };
+    struct Case {
+        std::wstring computer;
+        Resolver resolve;
+        Reach expected;
+    } cases[] = {
+        {listening.Address(), SystemResolver, Reach::kAnswers},
+        {L"localhost:" + port(listening), LoopbackResolver, Reach::kAnswers}, // ::1 fails, 127.0.0.1 answers
+        {closed.Address(), SystemResolver, Reach::kNoAnswer},
+        {L"localhost:" + port(closed), LoopbackResolver, Reach::kNoAnswer},
+        {full.Address(), SystemResolver, Reach::kNoAnswer}, // silent until the time-out
+        {L"localhost:" + port(listening), FailingResolver, Reach::kNoAnswer},
+        {L"nowhere.invalid:" + port(listening), LoopbackResolver, Reach::kNoAnswer},
+        {L"localhost:99999", LoopbackResolver, Reach::kNoAnswer},
+        {L"", LoopbackResolver, Reach::kNoAnswer},
+    };
+    for (const Case& c : cases) {
+        ResetResolverCounts();
+        Reach reach = CheckComputer(c.computer.c_str(), c.resolve, nullptr, 500);
+        EXPECT_STREQ(Name(reach), Name(c.expected)) << test::Narrow(c.computer);
+    }
+}
+
+TEST(CheckComputer, TriesIpv6OnTheLoopbackWhereTheSystemHasIt) {
+    test::LoopbackListener listening(test::LoopbackListener::kListening, true);
+    if (!listening.Ready())
+        GTEST_SKIP() << "no IPv6 loopback here";
+    test::LoopbackListener closed(test::LoopbackListener::kClosed, true);
+    EXPECT_EQ(CheckComputer(listening.Address().c_str(), SystemResolver, nullptr, 2000), Reach::kAnswers);
+    EXPECT_EQ(CheckComputer(closed.Address().c_str(), SystemResolver, nullptr, 2000), Reach::kNoAnswer);
+    // "localhost" answers through ::1, whatever its IPv4 address does there.
+    std::wstring localhost = L"localhost:" + std::to_wstring(listening.Port());
+    EXPECT_EQ(CheckComputer(localhost.c_str(), LoopbackResolver, nullptr, 2000), Reach::kAnswers);
+}
+
+TEST(CheckComputer, AListenerThatAcceptsLateAnswersWithinTheTimeOut) {
+    test::LoopbackListener late(test::LoopbackListener::kFull);
+    ASSERT_TRUE(late.Ready());
+    // The connect's first attempt goes unanswered; the listener makes room a
+    // little later, and the retried connect completes.
+    std::thread accepter([&] {
+        Sleep(300);
+        late.AcceptWaiting();
+    });
+    EXPECT_EQ(CheckComputer(late.Address().c_str(), SystemResolver, nullptr, 8000), Reach::kAnswers);
+    accepter.join();
+}
+
+TEST(CheckComputer, CancelEndsAWaitingCheckAsNotKnown) {
+    test::LoopbackListener full(test::LoopbackListener::kFull);
+    ASSERT_TRUE(full.Ready());
+    HANDLE cancel = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread setter([&] {
+        Sleep(200);
+        SetEvent(cancel);
+    });
+    // The time-out is far beyond the test's time: only the cancel ends the wait.
+    EXPECT_EQ(CheckComputer(full.Address().c_str(), SystemResolver, cancel, INFINITE - 1), Reach::kNotKnown);
+    setter.join();
+    EXPECT_EQ(CheckComputer(full.Address().c_str(), SystemResolver, cancel, 5000), Reach::kNotKnown);
+    CloseHandle(cancel);
+}
+
+// The threads of this process that run now.
+std::set<DWORD> RunningThreads() {
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ids.insert(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return ids;
+}
+
+// An instance's checks as the docklet runs them, with the test resolver.
+class InstanceChecks : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ResetResolverCounts();
+        SetAnswerChecksForTesting(LoopbackResolver, 500, 60000);
+        docklet.ShowAnswering = 1;
+        before = RunningThreads();
+    }
+    void TearDown() override {
+        StopAnswerChecks(&docklet);
+        EXPECT_EQ(docklet.Answers, nullptr);
+        EXPECT_TRUE(NoNewThreads()) << "the checks leave no thread behind";
+        ReleaseAccounts(&docklet);
+        SetAnswerChecksForTesting(nullptr, 2000, 60000);
+    }
+    _ACCOUNT_DATA* Add(const std::wstring& computer) {
+        _ACCOUNT_DATA* account = CreateAccount();
+        SetNewAccountDefaults(account);
+        CopyText(account->ComputerName, computer.c_str());
+        docklet.AccountList.Add(account);
+        docklet.AccountCount = docklet.AccountList.GetCount();
+        return account;
+    }
+    bool AllKnown(DWORD ms = 20000) {
+        return test::PumpUntil(ms, [&] {
+            for (unsigned i = 0; i < docklet.AccountCount; ++i)
+                if (AnswerOf(&docklet, docklet.AccountList[i]) == Reach::kNotKnown)
+                    return false;
+            return true;
+        });
+    }
+    bool NoNewThreads() {
+        std::set<DWORD> now = RunningThreads();
+        for (DWORD id : now)
+            if (!before.count(id))
+                return false;
+        return true;
+    }
+    _DOCKLET_DATA docklet;
+    std::set<DWORD> before;
+};
+
+TEST_F(InstanceChecks, StatesArriveInTheBackgroundAndEachAddressWaitsAMinute) {
+    test::LoopbackListener listening(test::LoopbackListener::kListening);
+    test::LoopbackListener closed(test::LoopbackListener::kClosed);
+    _ACCOUNT_DATA* answers = Add(L"localhost:" + std::to_wstring(listening.Port()));
+    _ACCOUNT_DATA* refuses = Add(closed.Address());
+    _ACCOUNT_DATA* unknownName = Add(L"nowhere.invalid");
+    _ACCOUNT_DATA* sameAddress = Add(L"localhost:" + std::to_wstring(listening.Port()));
+    g_resolveMs = 300; // the checks are still under way when UpdateAnswerChecks returns
+
+    UpdateAnswerChecks(&docklet);
+    EXPECT_EQ(AnswerOf(&docklet, answers), Reach::kNotKnown) << "nothing waits for a check";
+    ASSERT_TRUE(AllKnown());
+    EXPECT_EQ(AnswerOf(&docklet, answers), Reach::kAnswers);
+    EXPECT_EQ(AnswerOf(&docklet, sameAddress), Reach::kAnswers);
+    EXPECT_EQ(AnswerOf(&docklet, refuses), Reach::kNoAnswer);
+    EXPECT_EQ(AnswerOf(&docklet, unknownName), Reach::kNoAnswer);
+    EXPECT_EQ(g_resolves, 3) << "one check per address";
+
+    // The menu opens again within the minute: nothing is checked again.
+    UpdateAnswerChecks(&docklet);
+    test::PumpUntil(300, [] { return false; });
+    EXPECT_EQ(g_resolves, 3);
+    // An address new to the instance is checked at once, the others not.
+    Add(L"localhost:" + std::to_wstring(closed.Port()));
+    UpdateAnswerChecks(&docklet);
+    ASSERT_TRUE(AllKnown());
+    EXPECT_EQ(g_resolves, 4);
+}
+
+TEST_F(InstanceChecks, AFewChecksAtOnceAndAgainOnceTheIntervalHasPassed) {
+    SetAnswerChecksForTesting(LoopbackResolver, 500, 400);
+    StopAnswerChecks(&docklet); // the interval applies from the next start
+    std::vector<std::unique_ptr<test::LoopbackListener>> closed;
+    for (int i = 0; i < 12; ++i) {
+        closed.push_back(std::make_unique<test::LoopbackListener>(test::LoopbackListener::kClosed));
+        Add(L"localhost:" + std::to_wstring(closed.back()->Port()));
+    }
+    g_resolveMs = 100;
+    UpdateAnswerChecks(&docklet);
+    ASSERT_TRUE(AllKnown());
+    EXPECT_EQ(g_resolves, 12);
+    EXPECT_EQ(g_mostInFlight, static_cast<LONG>(kChecksAtOnce));
+
+    test::PumpUntil(500, [] { return false; }); // past the interval
+    UpdateAnswerChecks(&docklet);
+    ASSERT_TRUE(test::PumpUntil(20000, [] { return g_resolves == 24; })) << g_resolves;
+}
+
+TEST_F(InstanceChecks, TurningTheOptionOffCancelsTheChecksAndForgetsThem) {
+    SetAnswerChecksForTesting(LoopbackResolver, 600000, 60000);
+    StopAnswerChecks(&docklet);
+    test::LoopbackListener full(test::LoopbackListener::kFull);
+    test::LoopbackListener listening(test::LoopbackListener::kListening);
+    ASSERT_TRUE(full.Ready());
+    _ACCOUNT_DATA* silent = Add(full.Address());
+    _ACCOUNT_DATA* answers = Add(listening.Address());
+    UpdateAnswerChecks(&docklet);
+    ASSERT_TRUE(test::PumpUntil(20000, [&] { return AnswerOf(&docklet, answers) == Reach::kAnswers; }));
+    EXPECT_EQ(AnswerOf(&docklet, silent), Reach::kNotKnown) << "still waiting for its connect";
+
+    docklet.ShowAnswering = 0;
+    UpdateAnswerChecks(&docklet);
+    EXPECT_EQ(AnswerOf(&docklet, answers), Reach::kNotKnown) << "nothing shown while off";
+    // The stuck connect waits ten minutes unless cancelled.
+    EXPECT_TRUE(test::PumpUntil(20000, [&] { return NoNewThreads(); })) << "the workers end";
+
+    docklet.ShowAnswering = 1;
+    UpdateAnswerChecks(&docklet);
+    ASSERT_TRUE(test::PumpUntil(20000, [&] { return AnswerOf(&docklet, answers) == Reach::kAnswers; }))
+        << "on again: checked anew";
+}
+
+TEST_F(InstanceChecks, StopWhileChecksWaitEndsThemAll) {
+    SetAnswerChecksForTesting(LoopbackResolver, 600000, 60000);
+    StopAnswerChecks(&docklet);
+    test::LoopbackListener full(test::LoopbackListener::kFull);
+    ASSERT_TRUE(full.Ready());
+    // Six accounts, each its own entry: the one silent address, written with
+    // up to five trailing spaces (which the client ignores, and so does the check).
+    for (int i = 0; i < 6; ++i)
+        Add(full.Address() + std::wstring(i, L' '));
+    UpdateAnswerChecks(&docklet);
+    ASSERT_TRUE(test::PumpUntil(20000, [] { return g_resolves == static_cast<LONG>(kChecksAtOnce); }));
+    EXPECT_FALSE(NoNewThreads());
+    // A connect waits ten minutes unless cancelled; StopAnswerChecks gives up
+    // after ten seconds, which would leave the workers running.
+    StopAnswerChecks(&docklet);
+    EXPECT_TRUE(NoNewThreads());
+}
+
+// The real DLL as the dock drives it: an instance whose settings have the
+// option on starts its checks at once; OnDestroy while they wait at a silent
+// listener leaves no thread of them behind.
+TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
+    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
+    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
+    ASSERT_NE(test::PelorinDll(), nullptr);
+    test::LoopbackListener silent(test::LoopbackListener::kFull);
+    ASSERT_TRUE(silent.Ready());
+    std::string address = test::Narrow(silent.Address()); // numeric: no name query
+    std::string settings = "[Docklet1]\r\nAccounts=3\r\nCurrentAccount=0\r\n";
+    for (int i = 0; i < 3; ++i)
+        settings += "A" + std::to_string(i) + "-ComputerName=" + address + std::string(i, ' ') + "\r\n";
+    settings += "ShowAnswering=1\r\n";
+    test::TempFolder folder;
+    test::WriteBytes(folder.File(L"dock.ini"), settings);
+    HWND window = test::MakeDockletWindow();
+    std::set<DWORD> before = RunningThreads();
+    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
+        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
+        const_cast<char*>("Docklet1"));
+    ASSERT_NE(instance, nullptr);
+    std::set<DWORD> started;
+    for (DWORD id : RunningThreads())
+        if (!before.count(id))
+            started.insert(id);
+    EXPECT_FALSE(started.empty()) << "the checks started with the instance";
+
+    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    for (DWORD id : started) {
+        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
+        EXPECT_TRUE(!thread || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
+            << "thread " << id << " still runs";
+        if (thread)
+            CloseHandle(thread);
+    }
+    devhost::ResetStates();
+    DestroyWindow(window);
+}
+
+} // namespace

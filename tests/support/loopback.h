@@ -1,0 +1,41 @@
+// Listeners on the loopback address, for the checks of which computers
+// answer. Nothing here ever reaches beyond 127.0.0.1 or ::1.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+class LoopbackListener {
+  public:
+    enum Kind {
+        kListening, // accepts connections (into its backlog)
+        kClosed,    // a port bound but not listening: connects are refused
+        kFull,      // listening with its backlog filled and never accepting:
+                    // further connects get no answer at all
+    };
+    // ipv6 listens on ::1, otherwise on 127.0.0.1.
+    explicit LoopbackListener(Kind kind, bool ipv6 = false);
+    ~LoopbackListener();
+    LoopbackListener(const LoopbackListener&) = delete;
+    LoopbackListener& operator=(const LoopbackListener&) = delete;
+
+    // False when the system gave no such listener (no IPv6 loopback, say).
+    bool Ready() const { return ready_; }
+    unsigned short Port() const { return port_; }
+    // "127.0.0.1:<port>" or "[::1]:<port>", as an account's ComputerName.
+    std::wstring Address() const;
+    // Takes every connection waiting in the backlog, making room for more.
+    void AcceptWaiting();
+
+  private:
+    bool ready_ = false;
+    bool ipv6_ = false;
+    unsigned short port_ = 0;
+    std::uintptr_t socket_;
+    std::vector<std::uintptr_t> clients_; // the connections that fill a full backlog
+    std::vector<std::uintptr_t> accepted_;
+};
+
+} // namespace test
