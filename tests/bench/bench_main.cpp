@@ -5,22 +5,25 @@
 #include <cstdio>
 #include <cstring>
 
-// With arguments, only the parts named: settings, settings10000, render, clicks, font, soak.
+// Without arguments every part but settings10000, whose section writes take
+// most of an hour under Wine; with arguments only the parts named: settings,
+// settings10000, render, clicks, font, soak. Each line goes out as it is
+// printed, so a long part shows its progress.
 int main(int argc, char** argv) {
-    auto wanted = [&](const char* part) {
-        if (argc < 2)
-            return true;
+    auto named = [&](const char* part) {
         for (int i = 1; i < argc; ++i)
             if (!strcmp(argv[i], part))
                 return true;
         return false;
     };
+    auto wanted = [&](const char* part) { return argc < 2 || named(part); };
+    setvbuf(stdout, nullptr, _IONBF, 0);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     if (wanted("settings"))
         bench::SettingsFile();
-    if (wanted("settings10000"))
+    if (named("settings10000"))
         bench::SettingsFileLarge();
     if (wanted("render"))
         bench::IconRefresh();
