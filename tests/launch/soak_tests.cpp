@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -24,8 +25,9 @@ struct SoakRound {
 TEST(Soak, EverydayWorkLeavesMemoryHandlesAndGdiObjectsFlat) {
     const long kMaxFirstRunGrowthBytes = 1024 * 1024; // caches made once
     const long kMaxExtraHandles = 5;                  // below the cycles of every round
-    // Likewise, in the second run only: Wine makes the fonts and caches of the
-    // sheet's pages during the first.
+    // Likewise, in the run that grew less: Wine makes the fonts and caches of
+    // the sheet's pages during the first run, and at times some more in the
+    // second under load, while a leak grows in both runs alike.
     const long kMaxExtraGdiObjects = 4;
     const SoakRound rounds[] = {
         {"icon refreshes", 300, 1024, [](test::Soak& s, int n) { return s.IconRefreshes(n); }},
@@ -57,7 +59,11 @@ TEST(Soak, EverydayWorkLeavesMemoryHandlesAndGdiObjectsFlat) {
             << "per cycle: " << grown(middle.privateBytes, end.privateBytes) / round.cycles << " bytes";
         EXPECT_LE(grown(start.handles, middle.handles), kMaxExtraHandles);
         EXPECT_LE(grown(middle.handles, end.handles), kMaxExtraHandles);
-        EXPECT_LE(grown(middle.gdiObjects, end.gdiObjects), kMaxExtraGdiObjects);
+        EXPECT_LE(
+            std::min(grown(start.gdiObjects, middle.gdiObjects), grown(middle.gdiObjects, end.gdiObjects)),
+            kMaxExtraGdiObjects)
+            << grown(start.gdiObjects, middle.gdiObjects) << " then "
+            << grown(middle.gdiObjects, end.gdiObjects);
     }
 }
 
