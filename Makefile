@@ -42,8 +42,10 @@ screenshots: dist
 	cd $(BUILD)/demo/snapshot && cp $(SCREENSHOTS) $(CURDIR)/docs/screenshots/
 	@echo "docs/screenshots: $(SCREENSHOTS)"
 
+# Every part but the 10,000-account one; PARTS names the parts to run instead
+# (settings settings10000 render clicks font soak).
 bench: build
-	$(BUILD)/wine-run $(BUILD)/bin/pelorin_bench.exe
+	$(BUILD)/wine-run $(BUILD)/bin/pelorin_bench.exe $(PARTS)
 
 clean:
 	rm -rf $(BUILD) dist

@@ -45,13 +45,16 @@ template <typename F> double FastestMicroseconds(int runs, F body) {
     return FastestMicroseconds(runs, body, [] {});
 }
 
-void SettingsFile();      // OnSave and OnCreate against whole-section reads and writes
-void SettingsFileLarge(); // the same for 10000 accounts (Wine's section write takes minutes)
-void IconRefresh();       // RefreshDockIcon against a bare 256 x 256 bitmap
-void Clicks();            // OnLeftButtonClick's return to the host against a bare thread
-void Soak();              // memory and handles over many cycles of everyday work
-void Signing();           // what signing adds to the worker's file, next to one RSA signature
-void FontSample();        // memory and handles over many redraws of the Font page's sample
-void Menu();              // the popup menu's opening with the checks of computers pending and not
+void SettingsFile(); // OnSave and OnCreate against whole-section reads and writes, 20 and 200 accounts
+// The same for 2000 accounts (minutes under Wine) or 10000 (most of an hour).
+void SettingsFileLarge(unsigned count);
+void IconRefresh(); // RefreshDockIcon against a bare 256 x 256 bitmap
+void Clicks();      // OnLeftButtonClick's return to the host against a bare thread
+// Memory and handles over cycles of everyday work: short rounds, or with
+// long set the rounds of a thorough run (about ten minutes under Wine).
+void Soak(bool long_);
+void Signing();    // what signing adds to the worker's file, next to one RSA signature
+void FontSample(); // memory and handles over many redraws of the Font page's sample
+void Menu();       // the popup menu's opening with the checks of computers pending and not
 
 } // namespace bench

@@ -72,10 +72,14 @@ void bench::Clicks() {
     // waits for the client, which is then ended so the next click starts anew.
     SetLaunchDelaysForTesting(100, 400);
     std::vector<double> starting;
+    int failed = 0; // clicks whose worker never ended or started no client
     for (int i = 0; i < 20; ++i) {
         starting.push_back(TimedClick(docklet));
-        test::PumpUntil(60000, [&] { return Peek(account->hLaunchThread) == nullptr; });
-        if (HANDLE process = Peek(account->hSessionProcess)) {
+        bool ended = test::PumpUntil(60000, [&] { return Peek(account->hLaunchThread) == nullptr; });
+        HANDLE process = Peek(account->hSessionProcess);
+        if (!ended || !process)
+            ++failed;
+        if (process) {
             TerminateProcess(process, 0);
             WaitForSingleObject(process, 30000);
         }
@@ -91,7 +95,10 @@ void bench::Clicks() {
 
     printf("Left click (one account, stand-in client):\n");
     printf("  while its launch is under way %8.0f us (median of 200)\n", Median(underWay));
-    printf("  starting a worker             %8.0f us (median of 20)\n", Median(starting));
+    printf("  starting a worker             %8.0f us (median of 20)", Median(starting));
+    if (failed)
+        printf("  FAILED: %d of 20 launches started no client", failed);
+    printf("\n");
     printf("  bare thread started and closed %7.0f us (median of 200)\n", Median(bare));
 
     wchar_t local[MAX_PATH] = L"";

@@ -59,14 +59,17 @@ void bench::FontSample() {
                                   test::WaitUntilGone(sheet);
                               });
     closed = test::MeasureProcessUsage();
-    printf("Font page sample, %d redraws in the open sheet (%.0f us each, median):\n", kRedraws,
-           microseconds);
+    if (microseconds == 0)
+        printf("Font page sample: FAILED, the settings sheet never showed\n");
+    else
+        printf("Font page sample, %d redraws in the open sheet (%.0f us each, median):\n", kRedraws,
+               microseconds);
     printf("  private bytes %10lu -> %10lu  (%+ld KB; %lu after the sheet closed)\n",
            static_cast<unsigned long>(before.privateBytes), static_cast<unsigned long>(after.privateBytes),
            static_cast<long>((static_cast<long long>(after.privateBytes) - before.privateBytes) / 1024),
            static_cast<unsigned long>(closed.privateBytes));
     printf("  handles       %10lu -> %10lu\n", before.handles, after.handles);
-    printf("  GDI objects   %10lu -> %10lu  (0 where the system does not report them)\n", before.gdiObjects,
+    printf("  GDI objects   %10lu -> %10lu  (0 where they cannot be counted)\n", before.gdiObjects,
            after.gdiObjects);
     printf("  (a sample bitmap is %d KB: one kept per redraw would add %d KB)\n", 150 * 60 * 4 / 1024,
            kRedraws * 150 * 60 * 4 / 1024);

@@ -5,23 +5,30 @@
 #include <cstdio>
 #include <cstring>
 
-// With arguments, only the parts named: settings, settings10000, render, clicks, signing, menu, font, soak.
+// Without arguments the parts that take a few minutes together: settings
+// (20 and 200 accounts), render, clicks, signing, menu, font and a short
+// soak. With arguments only the parts named, which may also be the long
+// ones: settings2000 (minutes under Wine), settings10000 (most of an hour),
+// soaklong (the soak's thorough rounds). Each line goes out as it is printed,
+// so a long part shows its progress.
 int main(int argc, char** argv) {
-    auto wanted = [&](const char* part) {
-        if (argc < 2)
-            return true;
+    auto named = [&](const char* part) {
         for (int i = 1; i < argc; ++i)
             if (!strcmp(argv[i], part))
                 return true;
         return false;
     };
+    auto wanted = [&](const char* part) { return argc < 2 || named(part); };
+    setvbuf(stdout, nullptr, _IONBF, 0);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     if (wanted("settings"))
         bench::SettingsFile();
-    if (wanted("settings10000"))
-        bench::SettingsFileLarge();
+    if (named("settings2000"))
+        bench::SettingsFileLarge(2000);
+    if (named("settings10000"))
+        bench::SettingsFileLarge(10000);
     if (wanted("render"))
         bench::IconRefresh();
     if (wanted("clicks"))
@@ -32,8 +39,8 @@ int main(int argc, char** argv) {
         bench::Menu();
     if (wanted("font"))
         bench::FontSample();
-    if (wanted("soak"))
-        bench::Soak();
+    if (wanted("soak") || named("soaklong"))
+        bench::Soak(named("soaklong"));
     Gdiplus::GdiplusShutdown(token);
     return 0;
 }

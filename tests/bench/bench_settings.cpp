@@ -83,6 +83,24 @@ void AgeFile(const std::wstring& path) {
     CloseHandle(file);
 }
 
+// Whether the file holds what saving docklet wrote: its account count and
+// its last account's name.
+bool HoldsSave(const std::string& path, const _DOCKLET_DATA& docklet) {
+    std::wstring file = test::Wide(path);
+    wchar_t section[32];
+    AnsiToWide(section, kSection);
+    wchar_t value[300] = L"";
+    GetPrivateProfileStringW(section, L"Accounts", L"", value, 300, file.c_str());
+    if (std::to_wstring(docklet.AccountCount) != value)
+        return false;
+    if (docklet.AccountCount == 0)
+        return true;
+    unsigned last = docklet.AccountCount - 1;
+    GetPrivateProfileStringW(section, (L"A" + std::to_wstring(last) + L"-AccountName").c_str(), L"", value,
+                             300, file.c_str());
+    return wcscmp(value, const_cast<_DOCKLET_DATA&>(docklet).AccountList[last]->AccountName) == 0;
+}
+
 std::vector<wchar_t> SectionText(const std::wstring& file, const wchar_t* section) {
     std::vector<wchar_t> text(1 << 16);
     for (;;) {
@@ -153,12 +171,20 @@ void Measure(unsigned count) {
 
     test::SampleDocklet docklet;
     Fill(docklet, count, 0);
+    // What did not do its work; its figure is marked and the failure printed.
+    std::string failures;
+    auto check = [&](bool ok, const char* what) {
+        if (!ok)
+            failures += std::string("  FAILED: ") + what + "\n";
+        return ok ? "" : "  FAILED";
+    };
     int fileNumber = 0;
     std::string path;
     double saveNew = bench::FastestMicroseconds(runs, [&] {
         path = folder.FileA((L"new" + std::to_wstring(fileNumber++) + L".ini").c_str());
         onSave(&docklet, &path[0], const_cast<char*>(kSection), TRUE);
     });
+    const char* saveNewMark = check(HoldsSave(path, docklet), "OnSave into a new file");
     std::wstring saved = test::Wide(path);
     // Two states saved in turn: each save changes every account's name.
     test::SampleDocklet other;
@@ -179,10 +205,12 @@ void Measure(unsigned count) {
             [&] { AgeFile(test::Wide(path)); });
     }
     _DOCKLET_DATA* last = turn % 2 ? &other : &docklet;
+    const char* saveChangedMark = check(HoldsSave(path, *last), "OnSave with every account changed");
     onSave(last, &path[0], const_cast<char*>(kSection), TRUE);
     AgeFile(test::Wide(path)); // as the dock's next save finds it
     double saveSame =
         bench::FastestMicroseconds(runs, [&] { onSave(last, &path[0], const_cast<char*>(kSection), TRUE); });
+    const char* saveSameMark = check(HoldsSave(path, *last), "OnSave with nothing changed");
 
     // The plain way, one profile write per key, for reference: its cost grows
     // with the square of the accounts (about 80 s for 200 here), so only for 20.
@@ -237,12 +265,23 @@ void Measure(unsigned count) {
         GetPrivateProfileSectionW(section, fresh.data(), static_cast<DWORD>(fresh.size()), saved.c_str());
     });
     test::SampleDocklet loaded;
+    bool loadedAll = true;
     double load = bench::FastestMicroseconds(
-        runs, [&] { LoadSettings(&loaded, path.c_str(), kSection); }, [&] { ReleaseAccounts(&loaded); });
+        runs, [&] { LoadSettings(&loaded, path.c_str(), kSection); },
+        [&] {
+            loadedAll = loadedAll && loaded.AccountCount == count;
+            ReleaseAccounts(&loaded);
+        });
+    const char* loadMark = check(loadedAll, "LoadSettings loaded fewer accounts");
     void* instance = nullptr;
+    bool created = true;
     double create = bench::FastestMicroseconds(
         runs, [&] { instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection)); },
-        [&] { onDestroy(instance, window); });
+        [&] {
+            created = created && instance;
+            onDestroy(instance, window);
+        });
+    const char* createMark = check(created, "OnCreate gave no instance");
     // What OnCreate does besides loading: the same with a section of no keys.
     std::string empty = folder.FileA(L"empty.ini");
     test::WriteBytes(test::Wide(empty), std::string("[") + kSection + "]\r\n");
@@ -259,26 +298,28 @@ void Measure(unsigned count) {
            static_cast<unsigned>(text.size() * sizeof(wchar_t) / 1024), runs);
     printf("  floors per key: write %8.2f us   read %8.3f us   (the read into new memory: %.0f us)\n",
            writeFloor / keys, readFloor / keys, readNew);
-    printf("  OnSave into a new file      %10.0f us   whole-section write %8.0f us   ratio %6.1f\n", saveNew,
-           writeFloor, saveNew / writeFloor);
+    printf("  OnSave into a new file      %10.0f us   whole-section write %8.0f us   ratio %6.1f%s\n",
+           saveNew, writeFloor, saveNew / writeFloor, saveNewMark);
     if (keyByKey > 0)
         printf("  key by key into a new file  %10.0f us   ratio %6.1f\n", keyByKey, keyByKey / writeFloor);
     printf("  OnSave, every account changed %8.0f us   ratio %6.1f   section write over the file %8.0f us   "
-           "ratio %6.1f\n",
-           saveChanged, saveChanged / writeFloor, writeOverFloor, saveChanged / writeOverFloor);
+           "ratio %6.1f%s\n",
+           saveChanged, saveChanged / writeFloor, writeOverFloor, saveChanged / writeOverFloor,
+           saveChangedMark);
     if (overOlder)
         printf(
             "  the same over an older save %10.0f us   ratio %6.1f   section write over that file %8.0f us   "
             "ratio %6.1f\n",
             saveChangedAged, saveChangedAged / writeFloor, writeOverAgedFloor,
             saveChangedAged / writeOverAgedFloor);
-    printf("  OnSave, nothing changed     %10.0f us   ratio %6.1f   to the read %6.1f\n", saveSame,
-           saveSame / writeFloor, saveSame / readFloor);
-    printf("  OnCreate                    %10.0f us   whole-section read  %8.0f us   ratio %6.1f\n", create,
-           readFloor, create / readFloor);
-    printf("  LoadSettings alone          %10.0f us   ratio %6.1f\n", load, load / readFloor);
+    printf("  OnSave, nothing changed     %10.0f us   ratio %6.1f   to the read %6.1f%s\n", saveSame,
+           saveSame / writeFloor, saveSame / readFloor, saveSameMark);
+    printf("  OnCreate                    %10.0f us   whole-section read  %8.0f us   ratio %6.1f%s\n", create,
+           readFloor, create / readFloor, createMark);
+    printf("  LoadSettings alone          %10.0f us   ratio %6.1f%s\n", load, load / readFloor, loadMark);
     printf("  OnCreate less OnCreate of an empty section (%.0f us) %8.0f us   ratio %6.1f\n", createEmpty,
            create - createEmpty, (create - createEmpty) / readFloor);
+    printf("%s", failures.c_str());
     if (count == 200)
         MeasureCreationSteps(path, runs);
     DestroyWindow(window);
@@ -308,7 +349,8 @@ void MeasureDamagedCount() {
     onDestroy(instance, window);
     test::SampleDocklet loaded;
     LoadSettings(&loaded, path.c_str(), kSection);
-    printf("\"Accounts\" 2147483647 over 3 account groups: %u accounts loaded\n", loaded.AccountCount);
+    printf("\"Accounts\" 2147483647 over 3 account groups: %u accounts loaded%s\n", loaded.AccountCount,
+           instance && loaded.AccountCount == 3 ? "" : "  FAILED");
     printf("  OnCreate %10.0f us   OnSave %10.0f us\n", create, save);
     devhost::ResetStates();
     devhost::ClearCalls();
@@ -318,13 +360,13 @@ void MeasureDamagedCount() {
 } // namespace
 
 void bench::SettingsFile() {
-    for (unsigned count : {20u, 200u, 2000u}) {
+    for (unsigned count : {20u, 200u}) {
         Measure(count);
         fflush(stdout);
     }
     MeasureDamagedCount();
 }
 
-void bench::SettingsFileLarge() {
-    Measure(10000);
+void bench::SettingsFileLarge(unsigned count) {
+    Measure(count);
 }

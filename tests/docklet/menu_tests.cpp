@@ -301,8 +301,14 @@ TEST_F(PopupMenu, AboutAndSettingsOpenTheirDialogs) {
 TEST_F(PopupMenu, LeftClickNeverReadsOutsideTheList) {
     POINT cursor{1, 1};
     SIZE size{128, 128};
-    EXPECT_TRUE(OnLeftButtonClick(docklet.get(), &cursor, &size));
-    EXPECT_EQ(docklet->CurrentAccount, -1) << "no accounts: nothing to connect";
+    // No accounts: a stale current account is reset and nothing is connected.
+    for (int stale : {0, 2}) {
+        devhost::ClearCalls();
+        docklet->CurrentAccount = stale;
+        EXPECT_TRUE(OnLeftButtonClick(docklet.get(), &cursor, &size));
+        EXPECT_EQ(docklet->CurrentAccount, -1) << stale;
+        EXPECT_TRUE(devhost::Calls().empty()) << stale;
+    }
 
     AddAccounts({L"Alpha"});
     for (int current : {-1, 1, 5000}) {

@@ -176,6 +176,9 @@ TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
     ASSERT_TRUE(test::PumpUntil(60000, [&] { return !test::FileExists(path); }));
     DWORD gone = GetTickCount();
     EXPECT_GE(gone - written, 5400u) << "500 ms before the start and 5000 ms after it";
+    // Bounded above too, with room for a loaded machine: a longer wait, or a
+    // deletion left to something else, shows here.
+    EXPECT_LE(gone - written, 5500u + 2500u) << "the file goes soon after the 5000 ms";
 
     DWORD client = LaunchedClient(account);
     ASSERT_NE(client, 0u);
@@ -281,9 +284,58 @@ TEST_F(Launching, WorkerWritesTheAccountAsItWasAtTheConnect) {
     EXPECT_EQ(text.find(L"password"), std::wstring::npos);
 }
 
+// Dialogs of this program shown now (the shell's error box among them) are
+// answered as a user would close them; returns how many there were.
+BOOL CALLBACK CloseDialog(HWND window, LPARAM parameter) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t name[16] = L"";
+    GetClassNameW(window, name, 16);
+    if (owner == GetCurrentProcessId() && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) {
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ++*reinterpret_cast<int*>(parameter);
+    }
+    return TRUE;
+}
+
+// The client cannot be started (mstsc.exe is on no search path): no process
+// handle is kept, the file still goes after the wait, and the next connect
+// tries again. The shell may report the failure in its own box, which the
+// worker waits on; it is closed here.
+TEST_F(Launching, ClientThatCannotBeStartedLeavesNoSessionAndTheNextConnectTriesAgain) {
+    SetLaunchDelaysForTesting(0, 300);
+    std::vector<wchar_t> searchPath(32767);
+    GetEnvironmentVariableW(L"PATH", searchPath.data(), static_cast<DWORD>(searchPath.size()));
+    wchar_t system[MAX_PATH] = L"";
+    GetSystemDirectoryW(system, MAX_PATH);
+    SetEnvironmentVariableW(L"PATH", system);
+    _ACCOUNT_DATA* account = NewAccount(L"no client");
+    std::wstring path = PathFor(account->AccountName);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ConnectAccount(&docklet, account);
+        EXPECT_EQ(Attention(), attempt) << "the connect animates and starts a worker";
+        EXPECT_NE(Peek(account->hLaunchThread), nullptr);
+        int boxes = 0;
+        EXPECT_TRUE(test::PumpUntil(60000, [&] {
+            EnumWindows(CloseDialog, reinterpret_cast<LPARAM>(&boxes));
+            return Peek(account->hLaunchThread) == nullptr;
+        }));
+        EXPECT_EQ(Peek(account->hSessionProcess), nullptr) << "no client, no handle";
+        EXPECT_FALSE(test::FileExists(path)) << "the file goes after the wait all the same";
+    }
+    SetEnvironmentVariableW(L"PATH", searchPath.data());
+    EXPECT_TRUE(Clients().empty());
+    // With the client found again, the next connect starts it.
+    ConnectAccount(&docklet, account);
+    EXPECT_NE(LaunchedClient(account), 0u);
+}
+
 // The settings sheet may drop a record from every list while its worker runs:
 // the worker's reference keeps it, and releases it at the end.
 TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
+    SetLaunchDelaysForTesting(100, 3000); // time to look at the record while the worker holds it
     _ACCOUNT_DATA* warmUp = NewAccount(L"warm up");
     ConnectAccount(&docklet, warmUp);
     ASSERT_NE(LaunchedClient(warmUp), 0u);
@@ -293,11 +345,19 @@ TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
     accounts.pop_back();
     std::wstring path = PathFor(dropped->AccountName);
     ConnectAccount(&docklet, dropped);
+    EXPECT_EQ(dropped->RefCount, 2) << "the list's reference and the worker's";
     AccountRelease(dropped);
-    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(path); }));
+    // The worker deletes the file before it lets go of the record, so what is
+    // read while the file is still there was read from a living record.
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return Clients().size() == 2; }));
+    LONG references = dropped->RefCount;
+    HANDLE process = Peek(dropped->hSessionProcess);
+    DWORD processId = process ? GetProcessId(process) : 0;
+    ASSERT_TRUE(test::FileExists(path)) << "the worker ended too early to look at its record";
+    EXPECT_EQ(references, 1) << "only the worker holds the record";
+    EXPECT_TRUE(Clients().count(processId)) << "the client's handle landed in the dropped record";
     EXPECT_TRUE(test::PumpUntil(30000, [&] { return !test::FileExists(path); }))
         << "the worker ran to its end";
-    EXPECT_TRUE(test::PumpUntil(30000, [&] { return Clients().size() == 2; }));
     // The worker closed its thread handle, and its release, the last one,
     // closed the client's process handle.
     EXPECT_TRUE(test::PumpUntil(30000, [&] { return HandleCount() == handles; }))
@@ -341,21 +401,22 @@ TEST_F(Launching, ConnectStormsWhileWorkersEnd) {
     }
     _ACCOUNT_DATA* session = NewAccount(L"storm session");
     DWORD handles = HandleCount();
-    int connects = 0;
+    int silent = 0; // connects of an account without a session that played no animation
     for (int round = 0; round < 400; ++round) {
+        int attention = Attention();
         ConnectAccount(&docklet, unwritable[round % unwritable.size()]);
-        ++connects;
+        silent += Attention() == attention + 1 ? 0 : 1;
         if (round % 7 == 0)
             ConnectAccount(&docklet, session);
         if (round % 3 == 0)
             Sleep(round % 2);
     }
+    EXPECT_EQ(silent, 0) << "every connect of an account without a session animates once";
     for (_ACCOUNT_DATA* account : unwritable)
         EXPECT_TRUE(WorkerDone(account));
     DWORD client = LaunchedClient(session);
     EXPECT_NE(client, 0u);
     EXPECT_EQ(Clients(), std::set<DWORD>{client}) << "one client for the account with a file";
-    EXPECT_GE(Attention(), connects);
 
     // Each account connects again at once: no handle was left in place.
     for (_ACCOUNT_DATA* account : unwritable) {

@@ -1,13 +1,16 @@
 // The soak's short run: everyday work repeated (launches among it) leaves the
-// process's memory and handles where they were. The bounds are about leaks,
-// not speed: a leak of one handle per cycle, or of a bitmap per refresh, goes
-// far past them, while Wine's own caches and heaps under load stay within
-// them. The long run and its figures are in the benchmark.
+// process's memory, handles and GDI objects where they were. Each round runs
+// its cycles twice over: the first run may still fill Wine's caches and
+// heaps, the second must add next to nothing, so a leak shows as growth per
+// cycle in the second run. The bounds are about leaks, not speed: a leaked
+// handle or GDI object per cycle, or a few KB per cycle, goes past them. The
+// long run and its figures are in the benchmark.
 #include "process_usage.h"
 #include "soak.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -15,33 +18,52 @@ namespace {
 struct SoakRound {
     const char* what;
     int cycles;
+    long maxBytesPerCycle; // growth of the second run over its cycles
     std::function<int(test::Soak&, int)> run;
 };
 
-TEST(Soak, EverydayWorkLeavesMemoryAndHandlesFlat) {
-    const long kMaxGrowthBytes = 1024 * 1024;
-    const long kMaxExtraHandles = 5; // below the cycles of every round
+TEST(Soak, EverydayWorkLeavesMemoryHandlesAndGdiObjectsFlat) {
+    const long kMaxFirstRunGrowthBytes = 1024 * 1024; // caches made once
+    const long kMaxExtraHandles = 5;                  // below the cycles of every round
+    // Likewise, in the run that grew less: Wine makes the fonts and caches of
+    // the sheet's pages during the first run, and at times some more in the
+    // second under load, while a leak grows in both runs alike.
+    const long kMaxExtraGdiObjects = 4;
     const SoakRound rounds[] = {
-        {"icon refreshes", 300, [](test::Soak& s, int n) { return s.IconRefreshes(n); }},
-        {"menu opens and dismissals", 20, [](test::Soak& s, int n) { return s.MenuOpens(n); }},
-        {"settings sheet opened and cancelled", 8, [](test::Soak& s, int n) { return s.SettingsSheets(n); }},
-        {"account editor opened and cancelled", 8, [](test::Soak& s, int n) { return s.AccountEditors(n); }},
-        {"launches of the stand-in client", 8, [](test::Soak& s, int n) { return s.Launches(n); }},
+        {"icon refreshes", 300, 1024, [](test::Soak& s, int n) { return s.IconRefreshes(n); }},
+        {"menu opens and dismissals", 20, 8192, [](test::Soak& s, int n) { return s.MenuOpens(n); }},
+        {"settings sheet opened and cancelled", 8, 16384,
+         [](test::Soak& s, int n) { return s.SettingsSheets(n); }},
+        {"account editor opened and cancelled", 8, 16384,
+         [](test::Soak& s, int n) { return s.AccountEditors(n); }},
+        {"launches of the stand-in client", 8, 16384, [](test::Soak& s, int n) { return s.Launches(n); }},
     };
     test::Soak soak;
+    ASSERT_NE(test::MeasureProcessUsage().gdiObjects, 0u) << "the GDI objects cannot be counted";
     for (const SoakRound& round : rounds) {
         SCOPED_TRACE(round.what);
         ASSERT_EQ(round.run(soak, 3), 3) << "warm-up";
-        test::ProcessUsage before = test::MeasureProcessUsage();
+        test::ProcessUsage start = test::MeasureProcessUsage();
         ASSERT_EQ(round.run(soak, round.cycles), round.cycles);
-        test::ProcessUsage after = test::MeasureProcessUsage();
-        ASSERT_NE(before.handles, 0u) << "the handle table cannot be read";
-        EXPECT_LE(static_cast<long long>(after.privateBytes) - static_cast<long long>(before.privateBytes),
-                  kMaxGrowthBytes);
-        EXPECT_LE(static_cast<long>(after.handles) - static_cast<long>(before.handles), kMaxExtraHandles);
-        if (before.gdiObjects) {
-            EXPECT_LE(static_cast<long>(after.gdiObjects) - static_cast<long>(before.gdiObjects), 4);
-        }
+        test::ProcessUsage middle = test::MeasureProcessUsage();
+        ASSERT_EQ(round.run(soak, round.cycles), round.cycles);
+        test::ProcessUsage end = test::MeasureProcessUsage();
+        ASSERT_NE(start.handles, 0u) << "the handle table cannot be read";
+
+        auto grown = [](SIZE_T from, SIZE_T to) {
+            return static_cast<long long>(to) - static_cast<long long>(from);
+        };
+        EXPECT_LE(grown(start.privateBytes, middle.privateBytes), kMaxFirstRunGrowthBytes);
+        EXPECT_LE(grown(middle.privateBytes, end.privateBytes),
+                  static_cast<long long>(round.maxBytesPerCycle) * round.cycles)
+            << "per cycle: " << grown(middle.privateBytes, end.privateBytes) / round.cycles << " bytes";
+        EXPECT_LE(grown(start.handles, middle.handles), kMaxExtraHandles);
+        EXPECT_LE(grown(middle.handles, end.handles), kMaxExtraHandles);
+        EXPECT_LE(
+            std::min(grown(start.gdiObjects, middle.gdiObjects), grown(middle.gdiObjects, end.gdiObjects)),
+            kMaxExtraGdiObjects)
+            << grown(start.gdiObjects, middle.gdiObjects) << " then "
+            << grown(middle.gdiObjects, end.gdiObjects);
     }
 }
 

@@ -207,8 +207,8 @@ TEST_F(IconRefresh, RefreshExpandsTheDefaultBackgroundWithTheRelativeFolder) {
 }
 
 TEST_F(IconRefresh, LabelIsInTheAnsiCodePage) {
-    if (GetACP() != 1252)
-        GTEST_SKIP() << "written for code page 1252";
+    ASSERT_EQ(GetACP(), 1252u)
+        << "the test programs run in code page 1252 (the Wine wrapper pins the locale)";
     docklet.AddAccount(L"Caf\u00e9 \u4e2d\u6587", L"C:\\x.png");
     docklet.CurrentAccount = 0;
     RefreshDockIcon(docklet.get());

@@ -41,6 +41,7 @@ bool OnBorder(int x, int y) {
 struct TextExtent {
     int pixels = 0;
     int left = 256, right = -1;
+    int top = 256, bottom = -1;
     int bands = 0; // runs of rows holding text pixels
 };
 
@@ -58,17 +59,14 @@ TextExtent TextIn(const Picture& picture, bool whole = false) {
             ++extent.pixels;
             extent.left = std::min(extent.left, x);
             extent.right = std::max(extent.right, x);
+            extent.top = std::min(extent.top, y);
+            extent.bottom = std::max(extent.bottom, y);
         }
         if (row && !previousRow)
             ++extent.bands;
         previousRow = row;
     }
     return extent;
-}
-
-bool RunsOnWine() {
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
 class LabelOverlay : public ::testing::Test {
@@ -188,8 +186,34 @@ TEST_F(LabelOverlay, FontColourColoursTheBorderBackgroundColourOnlyTheFill) {
     EXPECT_TRUE(render::Near(picture.At(127, 207), 0x8CFF00FF, 3)) << std::hex << picture.At(127, 207);
 }
 
+// Text pixels of text drawn as the label draws it, in one line: a box far
+// wider than the text, on a bitmap of its own.
+TextExtent OneLine(const wchar_t* text, const wchar_t* font, float emSize) {
+    Gdiplus::Bitmap bitmap(2048, 256, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&bitmap);
+        graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+        DrawLabelBox(&graphics, text, font, 0x00C0FF, 255, 0x804020, 140, emSize,
+                     Gdiplus::Rect(0, 0, 2048, 256));
+    }
+    Picture picture = render::Read(bitmap);
+    TextExtent extent;
+    extent.left = extent.top = picture.width;
+    for (int y = 8; y < picture.height - 8; ++y)
+        for (int x = 8; x < picture.width - 8; ++x)
+            if (IsTextPixel(picture.At(x, y))) {
+                ++extent.pixels;
+                extent.left = std::min(extent.left, x);
+                extent.right = std::max(extent.right, x);
+                extent.top = std::min(extent.top, y);
+                extent.bottom = std::max(extent.bottom, y);
+            }
+    return extent;
+}
+
 TEST_F(LabelOverlay, LongNameWrapsInsideTheBox) {
-    Select(L"Remote Desktop Workstation"); // far wider than the box in one line
+    const wchar_t kName[] = L"Remote Desktop Workstation"; // far wider than the box in one line
+    Select(kName);
     docklet.FontSize = 12;
     Picture picture = Draw();
     ASSERT_EQ(picture.width, 256);
@@ -197,11 +221,23 @@ TEST_F(LabelOverlay, LongNameWrapsInsideTheBox) {
     ASSERT_GT(text.pixels, 100);
     EXPECT_GT(text.left, 11) << "no text left of the box's border";
     EXPECT_LT(text.right, 243) << "no text right of the box's border";
-    // Wine's GDI+ keeps only the first line of path text laid out in a
-    // rectangle; Windows shows every line that was wrapped.
-    if (RunsOnWine())
-        GTEST_SKIP() << "the lines after the first: Wine's GDI+ drops them";
-    EXPECT_GE(text.bands, 2) << "one band of rows per line";
+    // The name in one line is wider than the box; wrapped, its widest line
+    // is "Remote Desktop", exactly as wide as those words alone. A line cut
+    // at the box instead would be as wide as the box.
+    const float emSize = 2.0f * docklet.FontSize;
+    TextExtent whole = OneLine(kName, docklet.FontName, emSize);
+    TextExtent widest = OneLine(L"Remote Desktop", docklet.FontName, emSize);
+    ASSERT_GT(whole.pixels, 0);
+    ASSERT_GT(widest.pixels, 0);
+    EXPECT_GT(whole.right - whole.left + 1, 235) << "the name must not fit in one line";
+    EXPECT_NEAR(text.right - text.left, widest.right - widest.left, 2) << "the widest line, whole words";
+    // At least two lines' height. Wine's GDI+ lays path text out in a
+    // rectangle but keeps only its first line, so there only the width
+    // above shows the wrapping.
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (!GetProcAddress(ntdll, "wine_get_version")) {
+        EXPECT_GE(text.bottom - text.top + 1, 2 * (widest.bottom - widest.top + 1)) << "two lines or more";
+    }
 }
 
 TEST_F(LabelOverlay, UnknownFontGivesTheBoxWithoutText) {

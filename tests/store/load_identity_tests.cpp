@@ -46,6 +46,44 @@ std::wstring ReadAlone(const std::wstring& file, const std::wstring& key) {
     return value.substr(0, text->second - 1);
 }
 
+// The key names of the file's section, as the profile functions list them.
+std::vector<std::wstring> FileKeys(const std::wstring& file) {
+    std::vector<wchar_t> names(1 << 16);
+    DWORD got = GetPrivateProfileStringW(kSectionW, nullptr, L"", names.data(),
+                                         static_cast<DWORD>(names.size()), file.c_str());
+    // A key without a name ("=orphan") lists as an empty name among the others.
+    std::vector<std::wstring> keys;
+    for (DWORD at = 0; at < got; at += static_cast<DWORD>(wcslen(&names[at])) + 1)
+        keys.push_back(&names[at]);
+    return keys;
+}
+
+// The name of the setting that key names, spelt as a save writes it, or
+// empty text for a key of no setting. Account keys count only for the
+// accounts the file declares.
+std::wstring SettingOf(const std::wstring& key, int accounts) {
+    Docklet one;
+    store_test::FillDistinct(one, 1);
+    for (const auto& kv : store_test::ExpectedKeys(one)) {
+        const std::wstring& name = kv.first;
+        if (name.compare(0, 3, L"A0-") != 0) {
+            if (lstrcmpiW(key.c_str(), name.c_str()) == 0)
+                return name;
+            continue;
+        }
+        size_t dash = key.find(L'-');
+        if (key.size() < 3 || (key[0] != L'A' && key[0] != L'a') || dash == std::wstring::npos)
+            continue;
+        std::wstring digits = key.substr(1, dash - 1);
+        if (digits.empty() || digits.find_first_not_of(L"0123456789") != std::wstring::npos ||
+            std::to_wstring(_wtoi(digits.c_str())) != digits || _wtoi(digits.c_str()) >= accounts)
+            continue;
+        if (lstrcmpiW(key.substr(dash + 1).c_str(), name.substr(3).c_str()) == 0)
+            return L"A" + digits + name.substr(2);
+    }
+    return L"";
+}
+
 // A starting file, and whether the one read of its section serves every key
 // (else the keys with quoted values, without a value, or with names that only
 // the profile functions match are read alone).
@@ -105,14 +143,24 @@ TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
         if (c.sectionAlone) {
             EXPECT_EQ(calls.keyReads, 0u);
         }
+        // Every key of the file that names a setting, walked in the file, so
+        // that a key the load left out cannot drop out of the comparison.
+        std::map<std::wstring, std::wstring> loaded;
+        for (const auto& kv : store_test::ExpectedKeys(d))
+            loaded[kv.first] = kv.second;
+        int accounts = _wtoi(ReadAlone(file, L"Accounts").c_str());
         int compared = 0;
-        for (const auto& kv : store_test::ExpectedKeys(d)) {
-            if (kv.first == L"Accounts" || kv.first == L"CurrentAccount" || kv.first == L"ConnectOnSelect")
-                continue; // brought into range at load
-            std::wstring alone = ReadAlone(file, kv.first);
+        for (const std::wstring& key : FileKeys(file)) {
+            std::wstring setting = SettingOf(key, accounts);
+            if (setting.empty() || setting == L"Accounts" || setting == L"CurrentAccount" ||
+                setting == L"ConnectOnSelect")
+                continue; // not ours, or brought into range at load
+            std::wstring alone = ReadAlone(file, setting);
             if (alone == kMissing)
-                continue; // the defaults have their own tests
-            EXPECT_EQ(kv.second, alone) << test::Narrow(kv.first);
+                continue; // a name only this comparison takes for the setting's
+            auto found = loaded.find(setting);
+            ASSERT_TRUE(found != loaded.end()) << test::Narrow(key) << " was not loaded";
+            EXPECT_EQ(found->second, alone) << test::Narrow(key);
             ++compared;
         }
         EXPECT_GT(compared, 0);

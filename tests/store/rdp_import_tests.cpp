@@ -145,7 +145,11 @@ const std::wstring kLongName(300, L'n');
 
 std::vector<Fixture> Fixtures() {
     std::wstring password = ProtectedText(L"s3cret");
-    std::wstring bigFile = L"full address:s:big\n" + std::wstring(kMaxImportBytes, L'x');
+    // A file of this many bytes in UTF-8: one line, then blank lines.
+    auto ofBytes = [](size_t bytes) {
+        std::wstring text = L"full address:s:big\n";
+        return text + std::wstring(bytes - text.size(), L'\n');
+    };
     return {
         // Encodings and line ends.
         {L"utf16.rdp",
@@ -404,7 +408,8 @@ std::vector<Fixture> Fixtures() {
         // Files that give no account.
         {L"empty.rdp", Encoding::Bytes, L"", false, {}, {}, 0, 0, L"empty"},
         {L"mark only.rdp", Encoding::Utf16, L"\r\n\r\n", false, {}, {}, 0, 0, L"empty"},
-        {L"too big.rdp", Encoding::Utf8, bigFile, false, {}, {}, 0, 0, L"larger than 1 MiB"},
+        {L"one mebibyte.rdp", Encoding::Utf8, ofBytes(1048576), true, {{"ComputerName", L"big"}}, {}},
+        {L"one byte more.rdp", Encoding::Utf8, ofBytes(1048577), false, {}, {}, 0, 0, L"larger than 1 MiB"},
         {L"binary.rdp",
          Encoding::Bytes,
          std::wstring(L"full address:s:h\n\x01\x02\0\x7F", 21),

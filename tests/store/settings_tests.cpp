@@ -655,16 +655,30 @@ TEST_F(Settings, LoadingReleasesTheRecordsTheListHeld) {
 }
 
 TEST_F(Settings, NullArgumentsDoNothing) {
-    // No instance: not touching it is the point (a relative name would reach
-    // the Windows folder, which the test leaves alone).
-    LoadSettings(nullptr, "x.ini", kSection);
-    OnSave(nullptr, const_cast<char*>("x.ini"), const_cast<char*>(kSection), TRUE);
+    // The profile functions put a relative name in the Windows folder, and a
+    // null file name means win.ini there: neither may be written.
+    wchar_t windows[MAX_PATH] = L"";
+    ASSERT_NE(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    std::string relative = "pelorin-null-" + std::to_string(GetCurrentProcessId()) + ".ini";
+    std::wstring landing = std::wstring(windows) + L"\\" + test::Wide(relative);
+    ASSERT_FALSE(test::FileExists(landing));
+    auto inWinIni = [&] {
+        wchar_t value[32] = L"";
+        GetPrivateProfileStringW(kSectionW, L"Accounts", L"<missing>", value, 32, L"win.ini");
+        return std::wstring(value);
+    };
+    ASSERT_EQ(inWinIni(), L"<missing>");
+
+    LoadSettings(nullptr, relative.c_str(), kSection);
+    OnSave(nullptr, &relative[0], const_cast<char*>(kSection), TRUE);
     Docklet d;
     store_test::FillDistinct(d, 1);
     std::string path = folder.FileA(L"null.ini");
     OnSave(&d, nullptr, const_cast<char*>(kSection), TRUE);
     OnSave(&d, const_cast<char*>(path.c_str()), nullptr, TRUE);
     EXPECT_FALSE(test::FileExists(folder.File(L"null.ini")));
+    EXPECT_FALSE(test::FileExists(landing)) << "nothing written into the Windows folder";
+    EXPECT_EQ(inWinIni(), L"<missing>") << "nothing written into win.ini";
 }
 
 // The signing certificate: no key at all while nothing signs, so files stay

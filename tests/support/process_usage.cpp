@@ -1,6 +1,7 @@
 #include "process_usage.h"
 
 #include <psapi.h>
+#include <winternl.h>
 
 #include <vector>
 
@@ -59,6 +60,43 @@ SIZE_T CommittedPrivateBytes() {
     return total;
 }
 
+DWORD GdiObjectCount() {
+    DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    if (count || !GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        return count;
+    // Wine reports no count, but keeps the process's GDI handle table where
+    // Windows keeps its own (the PEB's GdiSharedHandleTable), with entries of
+    // its own layout: an entry whose type is not 0 holds a live object.
+    struct Entry {
+        UINT64 object;
+        ULONG owner;
+        USHORT unique;
+        UCHAR type;
+        UCHAR flags;
+        UINT64 userPointer;
+    };
+    static_assert(sizeof(Entry) == 24, "Wine's GDI handle entry");
+    const size_t kEntries = 0x10000;
+    const size_t kTableOffset = 0x94; // in the 32-bit PEB
+    typedef LONG(WINAPI * QueryProc)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<QueryProc>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic{};
+    if (!query ||
+        query(GetCurrentProcess(), 0 /* ProcessBasicInformation */, &basic, sizeof basic, nullptr) != 0)
+        return 0;
+    const char* peb = reinterpret_cast<const char*>(basic.PebBaseAddress);
+    const Entry* table = *reinterpret_cast<const Entry* const*>(peb + kTableOffset);
+    MEMORY_BASIC_INFORMATION region{};
+    if (!table || !VirtualQuery(table, &region, sizeof region) || region.State != MEM_COMMIT ||
+        static_cast<size_t>(static_cast<const char*>(region.BaseAddress) + region.RegionSize -
+                            reinterpret_cast<const char*>(table)) < kEntries * sizeof(Entry))
+        return 0;
+    for (size_t i = 0; i < kEntries; ++i)
+        count += table[i].type ? 1 : 0;
+    return count;
+}
+
 ProcessUsage MeasureProcessUsage() {
     ProcessUsage usage;
     PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -69,7 +107,7 @@ ProcessUsage MeasureProcessUsage() {
     if (usage.privateBytes == 0) // Wine leaves it out
         usage.privateBytes = CommittedPrivateBytes();
     usage.handles = ProcessHandleCount();
-    usage.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    usage.gdiObjects = GdiObjectCount();
     return usage;
 }
 

@@ -10,7 +10,7 @@ struct ProcessUsage {
     SIZE_T privateBytes = 0; // where the system does not report them (Wine), the
                              // committed private regions of the address space
     DWORD handles = 0;       // 0 when the system's handle table cannot be read
-    DWORD gdiObjects = 0;    // 0 where the system does not report them (Wine)
+    DWORD gdiObjects = 0;    // see GdiObjectCount
 };
 
 ProcessUsage MeasureProcessUsage();
@@ -19,5 +19,10 @@ ProcessUsage MeasureProcessUsage();
 // documented GetProcessHandleCount gives 0 under Wine); 0 when the table
 // cannot be read or lists no handle of this process.
 DWORD ProcessHandleCount();
+
+// The GDI objects this process holds: the system's count, or under Wine,
+// which reports none, the live entries of Wine's GDI handle table; 0 when
+// neither can be read.
+DWORD GdiObjectCount();
 
 } // namespace test

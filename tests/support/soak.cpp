@@ -80,11 +80,15 @@ Soak::~Soak() {
 }
 
 int Soak::IconRefreshes(int cycles) {
+    // A refresh counts once the host has received its overlay.
+    int received = 0;
+    devhost::ClearCalls();
     for (int i = 0; i < cycles; ++i) {
         RefreshDockIcon(&local_);
+        received += static_cast<int>(devhost::CallsNamed("DockletSetImageOverlay").size());
         devhost::ClearCalls();
     }
-    return cycles;
+    return received;
 }
 
 int Soak::MenuOpens(int cycles) {

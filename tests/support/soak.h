@@ -26,7 +26,7 @@ class Soak {
 
     // Each returns the cycles that completed (a window that never came ends
     // the round early).
-    int IconRefreshes(int cycles);  // RefreshDockIcon with an account selected
+    int IconRefreshes(int cycles);  // RefreshDockIcon with an account selected; overlays received
     int MenuOpens(int cycles);      // OnRightButtonClick, dismissed with Escape
     int SettingsSheets(int cycles); // OnConfigure, every page shown, cancelled
     int AccountEditors(int cycles); // OnConfigure, Add on the General page, editor and sheet cancelled

@@ -18,6 +18,7 @@
 
 #include <cwchar>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -797,18 +798,40 @@ TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
     DeleteFileW((std::wstring(local) + L"\\Pelorin\\" + name + L".rdp").c_str());
 }
 
+// Whether text's first 16 characters lie anywhere in [begin, end). Inline,
+// so that no frame of its own covers the stack it searches.
+__attribute__((always_inline)) inline bool HoldsText(const wchar_t* begin, const wchar_t* end,
+                                                     const std::wstring& text) {
+    const size_t length = 16;
+    for (const wchar_t* p = begin; p + length <= end; ++p) {
+        size_t same = 0;
+        while (same < length && p[same] == text[same])
+            ++same;
+        if (same == length)
+            return true;
+    }
+    return false;
+}
+
 // The General page on this thread, outside any sheet: the page is told it is
-// left as the sheet tells it, and the stack its calls used is searched right
-// after, before anything else reuses it.
+// shown and left as the sheet tells it, and the stack its calls used is
+// searched right after each, before anything else reuses it. The account
+// has a stored password, which showing the page unprotects into the box;
+// another one is typed over it.
 TEST(AccountGeneralPage, LeavesNoPlainPasswordOnTheStack) {
-    std::wstring typed;
-    for (int i = 0; i < 64; ++i)
+    std::wstring stored, typed;
+    for (int i = 0; i < 64; ++i) {
+        stored += static_cast<wchar_t>(L"Kp8#vM"[i % 6] + (i / 6) % 3);
         typed += static_cast<wchar_t>(L"Wq5!xR"[i % 6] + (i / 6) % 3);
+    }
     HWND owner = test::MakeDockletWindow();
     _ACCOUNT_DATA* account = CreateAccount();
     ASSERT_NE(account, nullptr);
     SetNewAccountDefaults(account);
     account->hInstance = test::PelorinDll();
+    // Protected on another thread, whose stack this test does not search.
+    std::thread([&] { ProtectPassword(stored.c_str(), account->PasswordHash); }).join();
+    ASSERT_NE(account->PasswordHash[0], 0);
     _ACCOUNT_EDIT_DATA edit{};
     edit.hwndDocklet = owner;
     edit.Result = 1;
@@ -820,13 +843,6 @@ TEST(AccountGeneralPage, LeavesNoPlainPasswordOnTheStack) {
     HWND page = CreateDialogParamW(test::PelorinDll(), MAKEINTRESOURCEW(IDD_ACCOUNT_GENERAL), owner,
                                    AccountGeneralPageProc, reinterpret_cast<LPARAM>(&description));
     ASSERT_NE(page, nullptr);
-    PSHNOTIFY notice{};
-    notice.hdr.hwndFrom = owner;
-    notice.hdr.code = PSN_SETACTIVE;
-    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
-    HWND box = GetDlgItem(page, IDC_ACCOUNT_PASSWORD);
-    for (wchar_t c : typed)
-        SendMessageW(box, WM_CHAR, c, 1);
 
     // The committed stack below this frame, found before the page runs.
     volatile int marker = 0;
@@ -834,20 +850,26 @@ TEST(AccountGeneralPage, LeavesNoPlainPasswordOnTheStack) {
     ASSERT_TRUE(VirtualQuery(const_cast<int*>(&marker), &region, sizeof region));
     const auto* begin = static_cast<const wchar_t*>(region.BaseAddress);
     const auto* end = reinterpret_cast<const wchar_t*>(const_cast<int*>(&marker));
-    notice.hdr.code = PSN_KILLACTIVE;
+    PSHNOTIFY notice{};
+    notice.hdr.hwndFrom = owner;
+    notice.hdr.code = PSN_SETACTIVE;
     SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
     // Compared in place: no call that could reuse the stack first.
-    const size_t length = 16;
-    bool found = false;
-    for (const wchar_t* p = begin; !found && p + length <= end; ++p) {
-        size_t same = 0;
-        while (same < length && p[same] == typed[same])
-            ++same;
-        found = same == length;
-    }
-    EXPECT_FALSE(found) << "a plain copy of the password stayed on the stack";
+    EXPECT_FALSE(HoldsText(begin, end, stored)) << "the unprotected password stayed on the stack";
+    HWND box = GetDlgItem(page, IDC_ACCOUNT_PASSWORD);
+    EXPECT_EQ(GetWindowTextLengthW(box), 64) << "the stored password is shown";
+
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    for (wchar_t c : typed)
+        SendMessageW(box, WM_CHAR, c, 1);
+    notice.hdr.code = PSN_KILLACTIVE;
+    SendMessageW(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notice));
+    EXPECT_FALSE(HoldsText(begin, end, typed)) << "a plain copy of the typed password stayed on the stack";
+    EXPECT_FALSE(HoldsText(begin, end, stored));
     EXPECT_EQ(edit.Result, 4);
-    EXPECT_NE(account->PasswordHash[0], 0);
+    WipedBuffer<wchar_t, kPasswordChars> saved;
+    std::thread([&] { UnprotectPassword(saved.data, account->PasswordHash); }).join();
+    EXPECT_EQ(std::wstring(saved.data), typed) << "the typed password replaced the stored one";
     DestroyWindow(page);
     AccountRelease(account);
     DestroyWindow(owner);

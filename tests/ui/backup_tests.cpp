@@ -154,15 +154,37 @@ TEST_F(Backup, RestoreThenCancelLeavesTheLiveList) {
     EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1);
 }
 
-TEST_F(Backup, RestoredCurrentAccountNamingNoAccountBecomesTheFirst) {
-    std::wstring file = folder.File(L"hand-edited.ini");
-    test::WriteBytes(file, "[Pelorin]\r\nAccounts=2\r\nCurrentAccount=7\r\nA0-AccountName=One\r\n"
-                           "A1-AccountName=Two\r\nBackgroundImage=background.png\r\n");
-    WriteAccounts({"A"}, 0);
-    Create();
-    EXPECT_EQ(RestoreFrom(file, true), (std::vector<std::wstring>{L"One", L"Two"}));
-    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
-    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"One", L"Two"}));
+// The restore shows the restored current account's image at once (the page
+// then makes the first account current); a current account that names no
+// account shows the default image and reads nothing outside the list.
+TEST_F(Backup, RestoredCurrentAccountShowsItsImageThenTheFirstBecomesCurrent) {
+    const std::string icons = test::Narrow(devhost::ProgramFolder()) + "Docklets\\Pelorin\\icons\\";
+    const struct {
+        const char* current;
+        std::string image; // what the host is handed during the restore
+    } cases[] = {
+        {"1", "C:\\pictures\\second.png"},
+        {"7", icons + "background.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current);
+        std::wstring file = folder.File(L"hand-edited.ini");
+        test::WriteBytes(
+            file, std::string("[Pelorin]\r\nAccounts=2\r\nCurrentAccount=") + c.current +
+                      "\r\nA0-AccountName=One\r\nA1-AccountName=Two\r\n"
+                      "A1-BackgroundImage=C:\\pictures\\second.png\r\nBackgroundImage=background.png\r\n");
+        WriteAccounts({"A"}, 0);
+        Create();
+        devhost::ClearCalls();
+        EXPECT_EQ(RestoreFrom(file, true), (std::vector<std::wstring>{L"One", L"Two"}));
+        auto images = devhost::CallsNamed("DockletSetImageFile");
+        ASSERT_FALSE(images.empty());
+        EXPECT_EQ(images.front().text, c.image);
+        EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
+        EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"One", L"Two"}));
+        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        instance = nullptr;
+    }
 }
 
 TEST_F(Backup, RestoreAnsweredNoOrCancelledInTheFileDialog) {
@@ -171,10 +193,11 @@ TEST_F(Backup, RestoreAnsweredNoOrCancelledInTheFileDialog) {
     Configure([&](HWND sheet) {
         HWND page = test::CurrentPage(sheet);
         test::Click(page, IDC_RESTORE);
-        test::AnswerMessageBox(L"Restore Accounts", IDNO);
+        test::MessageBoxSeen question = test::AnswerMessageBox(L"Restore Accounts", IDNO);
+        EXPECT_NE(question.text.find(L"Are you sure?"), std::wstring::npos) << "the question was asked";
         SendMessageW(page, WM_NULL, 0, 0);
-        EXPECT_EQ(test::WaitForDialog(kDialogTitle, 500), nullptr) << "No asks for no file";
         test::PressOk(sheet);
+        EXPECT_EQ(DialogsUntilClosed(sheet), std::vector<std::wstring>{}) << "No asks for no file";
     });
     EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1);
     // Yes, then no file chosen: the list stays, and the first account is made current.

@@ -79,6 +79,8 @@ TEST_F(IconsPage, OpeningResolvesDefaultNamesAndShowsBothPreviews) {
 TEST_F(IconsPage, BrowseAnsweredTakesThePathAndCancelledChangesNothing) {
     WriteSettings({"Accounts=0"});
     Create();
+    ASSERT_TRUE(Live()->hMenuBitmap);
+    std::vector<DWORD> oldMenu = PixelsOf(Live()->hMenuBitmap.get());
     std::wstring picked = Icon(L"background.png"); // a 96-previewed image used as the menu icon
     OnIconsPage([&](HWND sheet, HWND page) {
         HBITMAP shown = Preview(page, IDC_ICONS_MENU_PREVIEW);
@@ -106,7 +108,9 @@ TEST_F(IconsPage, BrowseAnsweredTakesThePathAndCancelledChangesNothing) {
     // The popup menu shows the accepted icon at once.
     HBITMAP expected = CreateMenuBitmap(picked.c_str());
     ASSERT_TRUE(Live()->hMenuBitmap);
-    EXPECT_EQ(PixelsOf(Live()->hMenuBitmap.get()), PixelsOf(expected));
+    std::vector<DWORD> newMenu = PixelsOf(Live()->hMenuBitmap.get());
+    EXPECT_EQ(newMenu, PixelsOf(expected));
+    EXPECT_NE(newMenu, oldMenu) << "the menu shows the new picture, not the old one";
     DeleteObject(expected);
 }
 
@@ -119,8 +123,8 @@ TEST_F(IconsPage, ResetStoresTheResolvedDefaultPath) {
         test::ClickNow(page, IDC_ICONS_BACKGROUND_RESET);
         EXPECT_EQ(test::Text(page, IDC_ICONS_BACKGROUND_PATH), Icon(L"background.png"));
         SIZE preview = SizeOf(Preview(page, IDC_ICONS_BACKGROUND_PREVIEW));
-        EXPECT_LE(preview.cx, 96);
-        EXPECT_LE(preview.cy, 96);
+        EXPECT_EQ(std::max(preview.cx, preview.cy), 96) << "a preview whose long side is 96";
+        EXPECT_GT(std::min(preview.cx, preview.cy), 0);
         test::PressOk(sheet);
     });
     EXPECT_EQ(SavedKey(L"BackgroundImage"), Icon(L"background.png"));

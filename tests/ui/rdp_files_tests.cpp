@@ -144,18 +144,69 @@ TEST_F(RdpFiles, ExportedPasswordComesBackThroughImport) {
     UnprotectPassword(password.data, saved);
     EXPECT_STREQ(password.data, L"pa55word");
 
-    // Exactly what the launch writes for the same account.
-    struct Release {
-        void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-    };
-    std::unique_ptr<_ACCOUNT_DATA, Release> account(CreateAccount());
-    SetNewAccountDefaults(account.get());
-    wcscpy(account->AccountName, L"Vault");
-    wcscpy(account->ComputerName, L"vault.example.test");
-    wcscpy(account->PasswordHash, hash);
-    std::wstring written = folder.File(L"launch.rdp");
-    ASSERT_TRUE(WriteConnectionFileTo(*account, written.c_str()));
-    EXPECT_EQ(test::ReadBytes(exported), test::ReadBytes(written));
+    // Exactly the file that a launch of the same account hands the client,
+    // as the stand-in client recorded it.
+    test::TempFolder records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    test::DllExport<BOOL(__stdcall*)(void*, POINT*, SIZE*)>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    std::wstring record;
+    EXPECT_TRUE(test::PumpUntil(60000, [&] {
+        record = test::FirstFileName(records.File(L"*.rdp"));
+        return !record.empty() && !test::ReadBytes(records.File(record.c_str())).empty();
+    }));
+    if (!record.empty()) {
+        EXPECT_EQ(test::ReadBytes(exported), test::ReadBytes(records.File(record.c_str())));
+    }
+    // The worker is stopped in its wait and leaves its file; the client is ended.
+    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    instance = nullptr;
+    if (HANDLE client =
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, wcstoul(record.c_str(), nullptr, 10))) {
+        TerminateProcess(client, 0);
+        WaitForSingleObject(client, 10000);
+        CloseHandle(client);
+    }
+    wchar_t local[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    DeleteFileW((std::wstring(local) + L"\\Pelorin\\Vault.rdp").c_str());
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+}
+
+// A cancelled export writes nothing and says nothing; a file that cannot be
+// written is named in a message box and keeps what it held.
+TEST_F(RdpFiles, ExportCancelledOrFailing) {
+    WriteAccounts({"Solo"}, 0);
+    Create();
+    // Held open by another program without sharing.
+    std::wstring locked = folder.File(L"locked.rdp");
+    test::WriteBytes(locked, "kept");
+    HANDLE holder = CreateFileW(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    test::MessageBoxSeen failure;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+        test::Click(page, IDC_EXPORT_ACCOUNT);
+        EXPECT_TRUE(test::AnswerFileDialog(kExportTitle, L""));
+        SendMessageW(page, WM_NULL, 0, 0);
+
+        test::Click(page, IDC_EXPORT_ACCOUNT);
+        EXPECT_TRUE(test::AnswerFileDialog(kExportTitle, locked));
+        failure = test::AnswerMessageBox(L"Export Account", IDOK);
+        EXPECT_EQ(failure.owner, sheet) << "owned by the page's sheet";
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+        EXPECT_EQ(DialogsUntilClosed(sheet), std::vector<std::wstring>{});
+    });
+    CloseHandle(holder);
+    EXPECT_EQ(failure.text, L"The account could not be exported to\r\n" + locked);
+    EXPECT_EQ(test::ReadBytes(locked), (std::vector<unsigned char>{'k', 'e', 'p', 't'}));
+    // The cancelled export wrote its suggested name nowhere.
+    wchar_t current[MAX_PATH] = L"";
+    GetCurrentDirectoryW(MAX_PATH, current);
+    EXPECT_FALSE(test::FileExists(std::wstring(current) + L"\\Solo.rdp"));
+    EXPECT_FALSE(test::FileExists(folder.File(L"Solo.rdp")));
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"Solo"}));
 }
 
 } // namespace

@@ -96,6 +96,29 @@ TEST_F(SettingsSheet, ListButtonsKeepCurrentAccountInStep) {
     }
 }
 
+// The page opens with no entry selected: the buttons that act on the
+// selected account open nothing and change nothing, and select nothing.
+TEST_F(SettingsSheet, ButtonsOfTheSelectedAccountDoNothingWithoutASelection) {
+    WriteAccounts({"A", "B", "C"}, 1);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        ASSERT_EQ(SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0), LB_ERR);
+        for (int button :
+             {IDC_EDIT_ACCOUNT, IDC_DELETE_ACCOUNT, IDC_MOVE_UP, IDC_MOVE_DOWN, IDC_EXPORT_ACCOUNT}) {
+            SCOPED_TRACE(button);
+            test::Click(page, button); // posted: a mistaken dialog must not hold this thread
+            SendMessageW(page, WM_NULL, 0, 0);
+            EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+            EXPECT_EQ(SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0), LB_ERR);
+        }
+        test::PressOk(sheet);
+        EXPECT_EQ(DialogsUntilClosed(sheet), std::vector<std::wstring>{}) << "no button opened anything";
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B", L"C"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1);
+}
+
 TEST_F(SettingsSheet, CancelLeavesTheListButKeepsAnAccountEditedInPlace) {
     WriteAccounts({"A", "B", "C"}, 0);
     Create();

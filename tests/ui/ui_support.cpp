@@ -1,5 +1,8 @@
 #include "ui_support.h"
 
+#include <climits>
+#include <cwchar>
+
 namespace test {
 
 namespace {
@@ -76,7 +79,15 @@ std::wstring ConfiguredDocklet::SavedKey(const std::wstring& key) {
 }
 
 int ConfiguredDocklet::SavedNumber(const std::wstring& key) {
-    return _wtoi(SavedKey(key).c_str());
+    // A key that was never written must not pass for a saved 0.
+    std::wstring text = SavedKey(key);
+    wchar_t* end = nullptr;
+    long value = wcstol(text.c_str(), &end, 10);
+    if (text.empty() || *end != L'\0') {
+        ADD_FAILURE() << "saved " << Narrow(key) << " is not a number: " << Narrow(text);
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
 }
 
 std::vector<std::wstring> ConfiguredDocklet::SavedAccounts() {
@@ -85,6 +96,43 @@ std::vector<std::wstring> ConfiguredDocklet::SavedAccounts() {
     for (int i = 0; i < count; ++i)
         names.push_back(SavedKey(L"A" + std::to_wstring(i) + L"-AccountName"));
     return names;
+}
+
+namespace {
+struct DialogSearch {
+    HWND except;
+    std::vector<std::wstring> titles;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<DialogSearch*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    wchar_t name[16] = L"";
+    GetClassNameW(window, name, 16);
+    if (window != search->except && process == GetCurrentProcessId() && IsWindowVisible(window) &&
+        wcscmp(name, L"#32770") == 0) {
+        wchar_t title[256] = L"";
+        GetWindowTextW(window, title, 256);
+        search->titles.push_back(title);
+    }
+    return TRUE;
+}
+} // namespace
+
+std::vector<std::wstring> ConfiguredDocklet::DialogsUntilClosed(HWND sheet) {
+    std::vector<std::wstring> seen;
+    DWORD start = GetTickCount();
+    while (IsWindow(sheet) && GetTickCount() - start < 15000) {
+        DialogSearch search{sheet, {}};
+        EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+        if (!search.titles.empty()) {
+            seen.insert(seen.end(), search.titles.begin(), search.titles.end());
+            CloseModals(sheet);
+        }
+        Sleep(10);
+    }
+    return seen;
 }
 
 bool ConfiguredDocklet::InEditor(HWND generalPage, int button,

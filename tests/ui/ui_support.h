@@ -36,6 +36,11 @@ class ConfiguredDocklet : public ::testing::Test {
     // The saved account names in list order, and the saved CurrentAccount.
     std::vector<std::wstring> SavedAccounts();
 
+    // The titles of every other dialog of this program that shows from now
+    // until sheet has closed (the caller has pressed OK or Cancel); any such
+    // dialog is closed, so that the sheet can close.
+    static std::vector<std::wstring> DialogsUntilClosed(HWND sheet);
+
     // The account editor opened by a posted click on the General page:
     // driver gets its sheet; false when it never showed.
     static bool InEditor(HWND generalPage, int button, const std::function<void(HWND editor)>& driver);
