@@ -6,6 +6,7 @@
 #include "ground/contained.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
+#include "store/rdp_keys.h"
 
 #include <algorithm>
 #include <deque>
@@ -159,7 +160,7 @@ bool SplitComputerAddress(const wchar_t* computer, std::wstring& host, unsigned 
     if (first == std::wstring::npos)
         return false;
     text = text.substr(first, text.find_last_not_of(spaces) - first + 1);
-    port = kRemoteDesktopPort;
+    port = static_cast<unsigned short>(kRemoteDesktopPort);
     if (text[0] == L'[') {
         size_t close = text.find(L']');
         if (close == std::wstring::npos)

@@ -39,7 +39,6 @@ struct _ACCOUNT_DATA;
 enum class Reach { kNotKnown, kAnswers, kNoAnswer };
 
 constexpr unsigned kChecksAtOnce = 4;
-constexpr unsigned short kRemoteDesktopPort = 3389;
 
 // The one way from a host to addresses: fills numeric IPv4 or IPv6 address
 // texts (an IPv6 one may carry "%scope"); false when the name does not

@@ -15,7 +15,6 @@ namespace {
 
 constexpr size_t kMaxKeyChars = 64;
 constexpr size_t kShownValueChars = 40; // of a value quoted in a note
-constexpr int kDefaultRdpPort = 3389;
 
 using Key = RdpKey;
 
@@ -223,7 +222,7 @@ class Reader {
             else if (port == 0) {
                 port = serverPort;
                 // The launch connects to the address alone, so the port goes with it.
-                if (serverPort != kDefaultRdpPort)
+                if (serverPort != kRemoteDesktopPort)
                     computer =
                         (host.find(L':') != std::wstring::npos && !bracketed ? L"[" + host + L"]" : address) +
                         L":" + std::to_wstring(serverPort);

@@ -15,6 +15,27 @@
 
 namespace {
 
+// The process's usage once what a closed window lets go of late (under load
+// some of it comes after the window is gone) has been let go: read until two
+// readings a moment apart agree on the GDI objects, for at most 5 seconds.
+test::ProcessUsage SettledUsage() {
+    test::ProcessUsage usage = test::MeasureProcessUsage();
+    for (int i = 0; i < 25; ++i) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(200);
+        test::ProcessUsage again = test::MeasureProcessUsage();
+        bool settled = again.gdiObjects == usage.gdiObjects;
+        usage = again;
+        if (settled)
+            break;
+    }
+    return usage;
+}
+
 struct SoakRound {
     const char* what;
     int cycles;
@@ -43,11 +64,11 @@ TEST(Soak, EverydayWorkLeavesMemoryHandlesAndGdiObjectsFlat) {
     for (const SoakRound& round : rounds) {
         SCOPED_TRACE(round.what);
         ASSERT_EQ(round.run(soak, 3), 3) << "warm-up";
-        test::ProcessUsage start = test::MeasureProcessUsage();
+        test::ProcessUsage start = SettledUsage();
         ASSERT_EQ(round.run(soak, round.cycles), round.cycles);
-        test::ProcessUsage middle = test::MeasureProcessUsage();
+        test::ProcessUsage middle = SettledUsage();
         ASSERT_EQ(round.run(soak, round.cycles), round.cycles);
-        test::ProcessUsage end = test::MeasureProcessUsage();
+        test::ProcessUsage end = SettledUsage();
         ASSERT_NE(start.handles, 0u) << "the handle table cannot be read";
 
         auto grown = [](SIZE_T from, SIZE_T to) {

@@ -936,7 +936,8 @@ TEST_F(AccountEditor, GatewayAndSignInReachTheAccount) {
     EXPECT_EQ(storedLogon, L"Smart card");
     EXPECT_EQ(Saved(1, L"UseGateway"), 1);
     EXPECT_EQ(SavedKey(L"A1-GatewayHostName"), L"gw.example.test:8443");
-    EXPECT_EQ(SavedKey(L"A1-AdministrativeSession"), L"<missing>") << "an option left off is not stored";
+    EXPECT_EQ(SavedKey(L"A1-AdministrativeSession"), L"0")
+        << "an option left off is written off once another account of the file uses it";
 }
 
 TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
@@ -983,7 +984,7 @@ TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
     EXPECT_EQ(firstRow, first.szDevice);
     EXPECT_TRUE(firstTicked) << "no choice yet: every monitor";
     EXPECT_EQ(Saved(0, L"UseMultimon"), 1);
-    EXPECT_EQ(SavedKey(L"A0-SelectedMonitors"), L"<missing>")
+    EXPECT_EQ(SavedKey(L"A0-SelectedMonitors"), L"")
         << "every monitor with the local primary first is no choice";
     EXPECT_EQ(goneNote, L"None of the chosen monitors is connected: the session uses all monitors.");
     EXPECT_EQ(SavedKey(L"A1-SelectedMonitors"), L"\\\\.\\DISPLAY9,5000,0,6000,700") << "kept until changed";
