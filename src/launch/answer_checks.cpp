@@ -249,29 +249,6 @@ Reach CheckComputer(const wchar_t* computer, Resolver resolve, HANDLE cancel, DW
 
 namespace {
 
-class CriticalSection {
-  public:
-    CriticalSection() { InitializeCriticalSection(&section_); }
-    ~CriticalSection() { DeleteCriticalSection(&section_); }
-    CriticalSection(const CriticalSection&) = delete;
-    CriticalSection& operator=(const CriticalSection&) = delete;
-    CRITICAL_SECTION* get() { return &section_; }
-
-  private:
-    CRITICAL_SECTION section_;
-};
-
-class Locked {
-  public:
-    explicit Locked(CriticalSection& section) : section_(section.get()) { EnterCriticalSection(section_); }
-    ~Locked() { LeaveCriticalSection(section_); }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-  private:
-    CRITICAL_SECTION* section_;
-};
-
 // What is known of one address.
 struct Known {
     Reach state = Reach::kNotKnown;
@@ -306,7 +283,7 @@ void RunChecks(CheckTable& table) {
         for (;;) {
             std::wstring address;
             {
-                Locked lock(table.lock);
+                SectionGuard lock(table.lock);
                 if (table.queue.empty() || IsSet(table.cancel.get())) {
                     --table.workers; // under the same hold as the look at the queue
                     counted = false;
@@ -316,7 +293,7 @@ void RunChecks(CheckTable& table) {
                 table.queue.pop_front();
             }
             Reach result = CheckComputer(address.c_str(), table.resolve, table.cancel.get(), table.timeoutMs);
-            Locked lock(table.lock);
+            SectionGuard lock(table.lock);
             auto found = table.known.find(address);
             if (found == table.known.end())
                 continue;
@@ -329,7 +306,7 @@ void RunChecks(CheckTable& table) {
         }
     } catch (...) {
         if (counted) {
-            Locked lock(table.lock);
+            SectionGuard lock(table.lock);
             --table.workers;
         }
     }
@@ -412,7 +389,7 @@ void QueueDue(_DOCKLET_DATA* docklet, AnswerChecks& checks) {
     checks.workers.reserve(checks.workers.size() + kChecksAtOnce); // the handles never fail to fit
     unsigned toStart = 0;
     {
-        Locked lock(table.lock);
+        SectionGuard lock(table.lock);
         for (auto it = table.known.begin(); it != table.known.end();) {
             // Addresses no account holds any more go, unless a worker has them.
             if (!addresses.count(it->first) && !it->second.pending)
@@ -437,7 +414,7 @@ void QueueDue(_DOCKLET_DATA* docklet, AnswerChecks& checks) {
     for (unsigned i = 0; i < toStart; ++i) {
         if (StartWorker(checks))
             continue;
-        Locked lock(table.lock);
+        SectionGuard lock(table.lock);
         --table.workers;
     }
 }
@@ -470,7 +447,7 @@ Reach AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account) {
     if (!docklet || !account || docklet->ShowAnswering <= 0 || !docklet->Answers || !docklet->Answers->table)
         return Reach::kNotKnown;
     CheckTable& table = *docklet->Answers->table;
-    Locked lock(table.lock);
+    SectionGuard lock(table.lock);
     auto found = table.known.find(account->ComputerName);
     return found == table.known.end() ? Reach::kNotKnown : found->second.state;
 }

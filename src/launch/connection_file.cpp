@@ -294,28 +294,19 @@ bool ComposeConnectionLines(const _ACCOUNT_DATA& account, ConnectionLines& lines
 }
 
 bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path) {
-    if (!path || !path[0])
-        return false;
-    std::wstring text;
+    std::vector<std::wstring> text;
+    bool written = false;
     try {
-        size_t chars = 1;
+        text.reserve(lines.lines.size()); // no line is moved, so no copy of a value is left behind
         for (const ConnectionLine& line : lines.lines)
-            chars += wcslen(RdpKeySpecOf(line.key).name) + line.value.size() + 5; // ":t:" and CR LF
-        text.reserve(chars); // one buffer, so no copy of a value is left behind
-        text += kByteOrderMark;
-        for (const ConnectionLine& line : lines.lines) {
-            AppendLine(text, line);
-            text += L"\r\n";
-        }
+            text.push_back(ConnectionLineText(line));
+        written = WriteTextLinesTo(text, path);
     } catch (const std::bad_alloc&) {
-        Wipe(text);
-        return false;
+        written = false;
     }
-    UniqueFile file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    bool written = file && WriteBytes(file.get(), text.data(), text.size() * sizeof(wchar_t));
-    Wipe(text);
-    return written && file.Close() != FALSE;
+    for (std::wstring& line : text)
+        Wipe(line);
+    return written;
 }
 
 bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint,

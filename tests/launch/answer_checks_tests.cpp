@@ -8,6 +8,7 @@
 #include "ground/text.h"
 #include "launch/answer_checks.h"
 #include "store/account_defaults.h"
+#include "process_usage.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
@@ -169,21 +170,6 @@ TEST(CheckComputer, CancelEndsAWaitingCheckAsNotKnown) {
     CloseHandle(cancel);
 }
 
-// The threads of this process that run now.
-std::set<DWORD> RunningThreads() {
-    std::set<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return ids;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
-            ids.insert(entry.th32ThreadID);
-    CloseHandle(snapshot);
-    return ids;
-}
-
 // An instance's checks as the docklet runs them, with the test resolver.
 class InstanceChecks : public ::testing::Test {
   protected:
@@ -191,7 +177,7 @@ class InstanceChecks : public ::testing::Test {
         ResetResolverCounts();
         SetAnswerChecksForTesting(LoopbackResolver, 500, 60000);
         docklet.ShowAnswering = 1;
-        before = RunningThreads();
+        before = test::RunningThreads();
     }
     void TearDown() override {
         StopAnswerChecks(&docklet);
@@ -217,7 +203,7 @@ class InstanceChecks : public ::testing::Test {
         });
     }
     bool NoNewThreads() {
-        std::set<DWORD> now = RunningThreads();
+        std::set<DWORD> now = test::RunningThreads();
         for (DWORD id : now)
             if (!before.count(id))
                 return false;
@@ -334,13 +320,13 @@ TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
     test::TempFolder folder;
     test::WriteBytes(folder.File(L"dock.ini"), settings);
     HWND window = test::MakeDockletWindow();
-    std::set<DWORD> before = RunningThreads();
+    std::set<DWORD> before = test::RunningThreads();
     void* instance = test::DllExport<OnCreateProc>("OnCreate")(
         window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
         const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
     std::set<DWORD> started;
-    for (DWORD id : RunningThreads())
+    for (DWORD id : test::RunningThreads())
         if (!before.count(id))
             started.insert(id);
     EXPECT_FALSE(started.empty()) << "the checks started with the instance";

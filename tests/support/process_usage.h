@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include <set>
+
 namespace test {
 
 struct ProcessUsage {
@@ -24,5 +26,8 @@ DWORD ProcessHandleCount();
 // which reports none, the live entries of Wine's GDI handle table; 0 when
 // neither can be read.
 DWORD GdiObjectCount();
+
+// The threads of this process that run now.
+std::set<DWORD> RunningThreads();
 
 } // namespace test
