@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <set>
@@ -475,21 +474,6 @@ TEST(SessionTracking, ShowsTheFirstVisibleWindowOfTheProcessAndNoHiddenOne) {
     DestroyWindow(session);
 }
 
-// The threads of this process that run now.
-std::set<DWORD> RunningThreads() {
-    std::set<DWORD> ids;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return ids;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
-            ids.insert(entry.th32ThreadID);
-    CloseHandle(snapshot);
-    return ids;
-}
-
 // The real DLL, as the dock drives it: a left click launches the current
 // account with the real waits, and OnDestroy in the wait after the client's
 // start ends the worker, leaves its file and the client alone.
@@ -511,10 +495,10 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
         window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
         const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
-    std::set<DWORD> before = RunningThreads();
+    std::set<DWORD> before = test::RunningThreads();
 
     test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
-    std::set<DWORD> during = RunningThreads();
+    std::set<DWORD> during = test::RunningThreads();
     std::set<DWORD> started;
     for (DWORD id : during)
         if (!before.count(id))

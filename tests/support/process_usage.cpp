@@ -1,6 +1,7 @@
 #include "process_usage.h"
 
 #include <psapi.h>
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <vector>
@@ -109,6 +110,20 @@ ProcessUsage MeasureProcessUsage() {
     usage.handles = ProcessHandleCount();
     usage.gdiObjects = GdiObjectCount();
     return usage;
+}
+
+std::set<DWORD> RunningThreads() {
+    std::set<DWORD> ids;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return ids;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+            ids.insert(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return ids;
 }
 
 } // namespace test

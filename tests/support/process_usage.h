@@ -1,8 +1,10 @@
-// What the process holds: private bytes, handles and GDI objects. The
-// benchmark's soak prints them around its cycles and the soak test bounds
-// their growth.
+// What the process holds: private bytes, handles, GDI objects and threads.
+// The benchmark's soak prints them around its cycles and the soak test
+// bounds their growth; the threads show what a call left running.
 #pragma once
 #include <windows.h>
+
+#include <set>
 
 namespace test {
 
@@ -24,5 +26,9 @@ DWORD ProcessHandleCount();
 // which reports none, the live entries of Wine's GDI handle table; 0 when
 // neither can be read.
 DWORD GdiObjectCount();
+
+// The ids of this process's threads that run now; empty when the system's
+// snapshot cannot be taken.
+std::set<DWORD> RunningThreads();
 
 } // namespace test
