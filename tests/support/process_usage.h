@@ -1,6 +1,6 @@
-// What the process holds: private bytes, handles and GDI objects. The
-// benchmark's soak prints them around its cycles and the soak test bounds
-// their growth.
+// What the process holds: private bytes, handles, GDI objects and threads.
+// The benchmark's soak prints them around its cycles and the soak test
+// bounds their growth; the threads show what a call left running.
 #pragma once
 #include <windows.h>
 
@@ -27,7 +27,8 @@ DWORD ProcessHandleCount();
 // neither can be read.
 DWORD GdiObjectCount();
 
-// The threads of this process that run now.
+// The ids of this process's threads that run now; empty when the system's
+// snapshot cannot be taken.
 std::set<DWORD> RunningThreads();
 
 } // namespace test

@@ -1,17 +1,25 @@
 // The Connection Files page and the steps it offers, through the real DLL:
 // the thumbprint list of the publisher policy, the entry point that writes
 // the machine's list, what the page says the client will show for each state
-// of the stores and the policy values, and choosing or making a certificate.
-// Policy values and store entries a test writes in the Wine prefix are put
-// back as they were when it ends.
+// of the stores and the policy values, choosing or making a certificate, and
+// a click whose file cannot be signed. Policy values and store entries a test
+// writes in the Wine prefix are put back as they were when it ends.
 #include "ground/handles.h"
+#include "launch/connection_file.h"
 #include "launch/signing_certificate.h"
+#include "process_usage.h"
 #include "res/resource.h"
+#include "sample_docklet.h"
 #include "signing_support.h"
+#include "store/settings_file.h"
 #include "ui/publisher_trust.h"
 #include "ui_support.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <set>
 
 namespace {
 
@@ -292,6 +300,112 @@ TEST_F(ConnectionFiles, CreatedCertificateIsChosenAndSaved) {
     if (found)
         CertDeleteCertificateFromStore(found);
     CertControlStore(my.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+}
+
+// A certificate that cannot sign never costs the connection. The click
+// returns with its worker under way, the client is started on the file as it
+// is unsigned, and the page says why the next time it opens. The reason is
+// one record for the module, kept whichever instance opens the page until a
+// launch signs; so each row's page first shows what the row before left.
+TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
+    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
+    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
+    signing_test::UnusableCertificate keyGone(signing_test::Unusable::KeyGone);
+    ASSERT_TRUE(keyGone.get());
+    signing_test::MadeCertificate made;
+    ASSERT_TRUE(made.get()) << test::Narrow(made.message);
+    const std::wstring absent = L"0123456789ABCDEF0123456789ABCDEF01234567";
+    const std::wstring name = L"Unsigned click " + std::to_wstring(GetCurrentProcessId());
+    wchar_t local[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    const std::wstring launched = std::wstring(local) + L"\\Pelorin\\" + name + L".rdp";
+    const std::wstring goneReason =
+        L"The last connection went unsigned: The signing certificate " + absent + L" is no longer";
+    const std::wstring keyReason =
+        L"The last connection went unsigned: The certificate's private key cannot sign";
+    struct Row {
+        const char* what;
+        std::wstring thumbprint;
+        std::wstring before, after; // what the page's problem line starts with; empty: nothing shown
+        bool isSigned;
+    } rows[] = {
+        {"not in the store", absent, L"This certificate is no longer in your personal store.",
+         L"This certificate is no longer in your personal store.", false},
+        {"its key gone", keyGone.Thumbprint(), goneReason, keyReason, false},
+        {"a certificate that signs", made.Thumbprint(), keyReason, L"", true},
+    };
+    auto textOf = [](const std::vector<unsigned char>& bytes) {
+        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    };
+    auto problemShown = [&] {
+        std::wstring shown;
+        OnPage([&](HWND sheet, HWND page) {
+            shown = test::Text(page, IDC_SIGNING_PROBLEM);
+            test::PressCancel(sheet);
+        });
+        return shown;
+    };
+    auto expectShown = [](const std::wstring& shown, const std::wstring& start) {
+        if (start.empty())
+            EXPECT_EQ(shown, L"");
+        else
+            EXPECT_EQ(shown.rfind(start, 0), 0u) << test::Narrow(shown);
+    };
+    test::TempFolder records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=" + test::Narrow(name),
+                       "A0-ComputerName=click.example.test", "A0-RedirectDevices=63",
+                       "SigningCertificate=" + test::Narrow(row.thumbprint)});
+        // The file of the same account with no certificate named.
+        std::wstring plain = folder.File(L"plain.rdp");
+        {
+            test::SampleDocklet loaded;
+            LoadSettingsFile(&loaded, ini.c_str(), L"Docklet1");
+            ASSERT_NE(CurrentAccountOf(&loaded), nullptr);
+            ASSERT_TRUE(WriteConnectionFileTo(*CurrentAccountOf(&loaded), plain.c_str()));
+        }
+        Create();
+        expectShown(problemShown(), row.before);
+
+        std::set<DWORD> threads = test::RunningThreads();
+        EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr), TRUE);
+        std::set<DWORD> after = test::RunningThreads();
+        EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](DWORD id) { return !threads.count(id); }))
+            << "the click left its worker running";
+        std::wstring record;
+        std::vector<unsigned char> bytes;
+        ASSERT_TRUE(test::PumpUntil(60000, [&] {
+            record = test::FirstFileName(records.File(L"*.rdp"));
+            return !record.empty() && !(bytes = test::ReadBytes(records.File(record.c_str()))).empty();
+        })) << "the client never got a connection file";
+        DWORD client = wcstoul(record.c_str(), nullptr, 10);
+        std::wstring commandLine =
+            textOf(test::ReadBytes(records.File((std::to_wstring(client) + L".cmdline.txt").c_str())));
+        EXPECT_NE(commandLine.find(L"\"" + launched + L"\""), std::wstring::npos)
+            << test::Narrow(commandLine);
+        std::wstring text = textOf(bytes);
+        if (row.isSigned) {
+            EXPECT_NE(text.find(L"\r\nsignscope:s:Full Address,"), std::wstring::npos);
+            EXPECT_NE(text.find(L"\r\nsignature:s:"), std::wstring::npos);
+        } else {
+            EXPECT_EQ(text, textOf(test::ReadBytes(plain))) << "the client got the unsigned file";
+        }
+        expectShown(problemShown(), row.after);
+
+        // OnDestroy stops the worker in its wait, which leaves its file; the client ends here.
+        test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+        instance = nullptr;
+        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
+            TerminateProcess(process, 0);
+            WaitForSingleObject(process, 10000);
+            CloseHandle(process);
+        }
+        DeleteFileW(launched.c_str());
+        DeleteFileW(records.File(record.c_str()).c_str());
+    }
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
 }
 
 } // namespace
