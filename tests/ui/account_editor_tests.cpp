@@ -939,7 +939,9 @@ TEST_F(AccountEditor, GatewayAndSignInReachTheAccount) {
     EXPECT_EQ(storedLogon, L"Smart card");
     EXPECT_EQ(Saved(1, L"UseGateway"), 1);
     EXPECT_EQ(SavedKey(L"A1-GatewayHostName"), L"gw.example.test:8443");
-    EXPECT_EQ(SavedKey(L"A1-AdministrativeSession"), L"<missing>") << "an option left off is not stored";
+    // The key is used in A0, so every group writes it: A1's holds off.
+    EXPECT_EQ(SavedKey(L"A1-AdministrativeSession"), L"0") << "an option left off stays off";
+    EXPECT_EQ(SavedKey(L"A1-WebSignIn"), L"0");
 }
 
 TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
@@ -986,7 +988,8 @@ TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
     EXPECT_EQ(firstRow, first.szDevice);
     EXPECT_TRUE(firstTicked) << "no choice yet: every monitor";
     EXPECT_EQ(Saved(0, L"UseMultimon"), 1);
-    EXPECT_EQ(SavedKey(L"A0-SelectedMonitors"), L"<missing>")
+    // The key is used in A1 and A2, so every group writes it: A0's is empty.
+    EXPECT_EQ(SavedKey(L"A0-SelectedMonitors"), L"")
         << "every monitor with the local primary first is no choice";
     EXPECT_EQ(goneNote, L"None of the chosen monitors is connected: the session uses all monitors.");
     EXPECT_EQ(SavedKey(L"A1-SelectedMonitors"), L"\\\\.\\DISPLAY9,5000,0,6000,700") << "kept until changed";

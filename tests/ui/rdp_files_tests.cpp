@@ -96,7 +96,8 @@ TEST_F(RdpFiles, DropOfTwoFilesAddsTwoAccounts) {
 
 TEST_F(RdpFiles, SummaryNamesWhatWasLeftOutAndFilesWithoutAccount) {
     Fixture(L"binary.rdp", std::string("full address:s:h\n\0\x01\x02", 20));
-    Fixture(L"saved.rdp", "full address:s:saved.example.test\r\nuse multimon:i:1\r\nsession bpp:i:12\r\n");
+    Fixture(L"saved.rdp",
+            "full address:s:saved.example.test\r\naudiocapturemode:i:1\r\nsession bpp:i:12\r\n");
     WriteAccounts({"A"}, 0);
     Create();
     test::MessageBoxSeen summary;
