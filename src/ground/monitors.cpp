@@ -46,6 +46,19 @@ void SetMonitorsForTesting(const MonitorList* list) {
         g_testList = *list;
 }
 
+RECT VirtualScreen() {
+    if (!g_testListSet || g_testList.count == 0) {
+        int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    }
+    RECT screen = g_testList.items[0].rect;
+    for (size_t i = 1; i < g_testList.count; ++i)
+        UnionRect(&screen, &screen, &g_testList.items[i].rect);
+    return screen;
+}
+
 bool MonitorForRect(const MonitorList& list, const RECT& rect, MonitorEntry& monitor) {
     if (list.count == 0)
         return false;

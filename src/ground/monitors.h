@@ -31,6 +31,10 @@ void ListMonitors(MonitorList& list);
 // again). The list is copied. The test's thread only.
 void SetMonitorsForTesting(const MonitorList* list);
 
+// The virtual screen, the rectangle around every monitor: the system's
+// (SM_XVIRTUALSCREEN and its kin), or the one around the list a test set.
+RECT VirtualScreen();
+
 // The monitor of list that shares the most of rect; the primary one (or the
 // first) when rect meets none. False for an empty list.
 bool MonitorForRect(const MonitorList& list, const RECT& rect, MonitorEntry& monitor);

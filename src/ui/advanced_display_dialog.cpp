@@ -3,6 +3,7 @@
 // OK and Cancel.
 #include "ui/advanced_display_dialog.h"
 #include "ground/center_window.h"
+#include "ground/monitors.h"
 #include "res/resource.h"
 #include "store/option_tables.h"
 #include "ui/dialog_text.h"
@@ -84,10 +85,12 @@ class AdvancedDisplayDialog : public ModalDialog {
         width_ = settings.Width;
         height_ = settings.Height;
         WindowSizeFor(settings.DesktopSize, &width_, &height_);
-        SendDlgItemMessageW(dialog, IDC_WINDOW_LEFT_SPIN, UDM_SETRANGE, 0,
-                            MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), 0));
-        SendDlgItemMessageW(dialog, IDC_WINDOW_TOP_SPIN, UDM_SETRANGE, 0,
-                            MAKELPARAM(GetSystemMetrics(SM_CYSCREEN), 0));
+        // A window may stand on any monitor: the up-downs span the virtual
+        // screen, which reaches below 0 where a monitor lies left of or above
+        // the primary one; there the edits take a minus sign too.
+        RECT screen = VirtualScreen();
+        SpanPosition(dialog, IDC_WINDOW_LEFT, IDC_WINDOW_LEFT_SPIN, screen.left, screen.right);
+        SpanPosition(dialog, IDC_WINDOW_TOP, IDC_WINDOW_TOP_SPIN, screen.top, screen.bottom);
         if (settings.WindowPosition == kWindowPositionCenter)
             Center(dialog);
         else
@@ -100,13 +103,13 @@ class AdvancedDisplayDialog : public ModalDialog {
         case IDC_WINDOW_LEFT:
             if (code == EN_CHANGE) {
                 left_ = ReadNumber(dialog, IDC_WINDOW_LEFT);
-                ShowNumber(dialog, IDC_WINDOW_RIGHT, left_ + width_);
+                ShowNumber(dialog, IDC_WINDOW_RIGHT, Edge(left_, width_));
             }
             break;
         case IDC_WINDOW_TOP:
             if (code == EN_CHANGE) {
                 top_ = ReadNumber(dialog, IDC_WINDOW_TOP);
-                ShowNumber(dialog, IDC_WINDOW_BOTTOM, top_ + height_);
+                ShowNumber(dialog, IDC_WINDOW_BOTTOM, Edge(top_, height_));
             }
             break;
         case IDC_POSITION_CENTER:
@@ -129,13 +132,27 @@ class AdvancedDisplayDialog : public ModalDialog {
         }
     }
 
+    static void SpanPosition(HWND dialog, int edit, int spin, int first, int last) {
+        SendDlgItemMessageW(dialog, spin, UDM_SETRANGE32, static_cast<WPARAM>(first), last);
+        if (first < 0) {
+            HWND box = GetDlgItem(dialog, edit);
+            SetWindowLongW(box, GWL_STYLE, GetWindowLongW(box, GWL_STYLE) & ~ES_NUMBER);
+        }
+    }
+
+    // Right or Bottom; a place typed near the end of the numbers wraps round
+    // as the connection file's edges do.
+    static int Edge(int start, int extent) {
+        return static_cast<int>(static_cast<unsigned>(start) + static_cast<unsigned>(extent));
+    }
+
     static int ReadNumber(HWND dialog, int id) {
-        UINT value = 0;
-        return ReadUnsigned(dialog, id, &value) ? static_cast<int>(value) : 0;
+        INT value = 0;
+        return ReadSigned(dialog, id, &value) ? value : 0;
     }
 
     static void ShowNumber(HWND dialog, int id, int value) {
-        SetDlgItemInt(dialog, id, static_cast<UINT>(value), FALSE);
+        SetDlgItemInt(dialog, id, static_cast<UINT>(value), TRUE);
     }
 
     void Center(HWND dialog) {
@@ -157,8 +174,8 @@ class AdvancedDisplayDialog : public ModalDialog {
         // Each shown number comes back through EN_CHANGE as the same value.
         ShowNumber(dialog, IDC_WINDOW_LEFT, left_);
         ShowNumber(dialog, IDC_WINDOW_TOP, top_);
-        ShowNumber(dialog, IDC_WINDOW_RIGHT, left_ + width_);
-        ShowNumber(dialog, IDC_WINDOW_BOTTOM, top_ + height_);
+        ShowNumber(dialog, IDC_WINDOW_RIGHT, Edge(left_, width_));
+        ShowNumber(dialog, IDC_WINDOW_BOTTOM, Edge(top_, height_));
     }
 
     static void EnablePositionControls(HWND dialog, bool enabled) {

@@ -5,7 +5,8 @@
 #include <windows.h>
 
 // The values handed to the dialog, each with the meaning of the account field
-// of the same name.
+// of the same name. Left and Top are virtual-screen coordinates: a window on a
+// monitor left of or above the primary one stands at negative ones.
 struct _DISPLAY_SETTINGS {
     INT DesktopSize;
     INT WindowState;

@@ -7,3 +7,7 @@
 // other character (a sign included) or a value beyond 32 bits is refused.
 // Wine's GetDlgItemInt takes "-1" as 4294967295, so the rule is kept here.
 bool ReadUnsigned(HWND dialog, int id, UINT* value);
+
+// The same with sign, as GetDlgItemInt reads a signed number: one minus sign
+// may stand right before the digits, and the value must fit an INT.
+bool ReadSigned(HWND dialog, int id, INT* value);

@@ -7,7 +7,9 @@
 #include "ground/account.h"
 #include "store/password.h"
 #include "ground/monitors.h"
+#include "launch/connection_file.h"
 #include "ui/account_editor.h"
+#include "ui/advanced_display_dialog.h"
 #include "ui/choose_monitors_dialog.h"
 #include "ui/edit_result.h"
 #include "ui_support.h"
@@ -16,6 +18,7 @@
 #include <commctrl.h>
 #include <shlobj.h>
 
+#include <climits>
 #include <cwchar>
 #include <string>
 #include <thread>
@@ -936,8 +939,9 @@ TEST_F(AccountEditor, GatewayAndSignInReachTheAccount) {
     EXPECT_EQ(storedLogon, L"Smart card");
     EXPECT_EQ(Saved(1, L"UseGateway"), 1);
     EXPECT_EQ(SavedKey(L"A1-GatewayHostName"), L"gw.example.test:8443");
-    EXPECT_EQ(SavedKey(L"A1-AdministrativeSession"), L"0")
-        << "an option left off is written off once another account of the file uses it";
+    // The key is used in A0, so every group writes it: A1's holds off.
+    EXPECT_EQ(SavedKey(L"A1-AdministrativeSession"), L"0") << "an option left off stays off";
+    EXPECT_EQ(SavedKey(L"A1-WebSignIn"), L"0");
 }
 
 TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
@@ -984,6 +988,7 @@ TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
     EXPECT_EQ(firstRow, first.szDevice);
     EXPECT_TRUE(firstTicked) << "no choice yet: every monitor";
     EXPECT_EQ(Saved(0, L"UseMultimon"), 1);
+    // The key is used in A1 and A2, so every group writes it: A0's is empty.
     EXPECT_EQ(SavedKey(L"A0-SelectedMonitors"), L"")
         << "every monitor with the local primary first is no choice";
     EXPECT_EQ(goneNote, L"None of the chosen monitors is connected: the session uses all monitors.");
@@ -1056,6 +1061,198 @@ TEST(ChooseMonitors, ListsEveryMonitorAndStoresTheChoicePrimaryFirst) {
         EXPECT_STREQ(selected, run.stored);
     }
     DestroyWindow(owner);
+    SetMonitorsForTesting(nullptr);
+}
+
+// The Advanced Display Settings dialog run here on the real template, with the
+// monitor list fed through its seam (the DLL keeps its own list, and Xvfb
+// shows one monitor); driver gets the dialog and closes it.
+void InAdvancedDisplayHere(_DISPLAY_SETTINGS& settings, _ADVANCED_DISPLAY_ACTION& action,
+                           const std::function<void(HWND dialog)>& driver) {
+    HWND owner =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    action = {kEditExisting, &settings};
+    test::WhileModal<INT_PTR>(
+        [&] {
+            return DialogBoxParamW(test::PelorinDll(), MAKEINTRESOURCEW(IDD_ADVANCED_DISPLAY), owner,
+                                   AdvancedDisplayDialogProc, reinterpret_cast<LPARAM>(&action));
+        },
+        [&] {
+            HWND dialog = test::WaitForDialog(L"Advanced Display Settings");
+            if (!dialog) {
+                ADD_FAILURE() << "no dialog";
+                return;
+            }
+            driver(dialog);
+            if (!test::WaitUntilGone(dialog, 15000)) {
+                ADD_FAILURE() << "the dialog was left open";
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+    DestroyWindow(owner);
+}
+
+// Replaces the edit's text by typed, keystroke by keystroke.
+void Retype(HWND dialog, int id, const std::wstring& typed) {
+    SendDlgItemMessageW(dialog, id, EM_SETSEL, 0, -1);
+    SendDlgItemMessageW(dialog, id, WM_CLEAR, 0, 0);
+    Type(dialog, id, typed);
+}
+
+std::wstring WindowPlacementLine(const _DISPLAY_SETTINGS& settings) {
+    _ACCOUNT_DATA account{};
+    SetNewAccountDefaults(&account);
+    wcscpy(account.ComputerName, L"place.example.test");
+    account.DesktopSize = settings.DesktopSize;
+    account.WindowState = settings.WindowState;
+    account.Left = settings.Left;
+    account.Top = settings.Top;
+    account.Width = settings.Width;
+    account.Height = settings.Height;
+    ConnectionLines lines;
+    if (!ComposeConnectionLines(account, lines))
+        return L"<no file>";
+    for (const ConnectionLine& line : lines.lines)
+        if (line.key == RdpKey::WinPosStr)
+            return ConnectionLineText(line);
+    return L"<no line>";
+}
+
+MonitorEntry Monitor(const wchar_t* device, RECT rect, bool primary) {
+    MonitorEntry monitor{};
+    wcscpy(monitor.device, device);
+    monitor.rect = rect;
+    monitor.primary = primary;
+    return monitor;
+}
+
+// Monitors left of, above and right of the primary one: Left and Top take any
+// place on the virtual screen, negative ones typed with their sign, and keep it
+// through OK into the connection file's window placement; the up-downs span the
+// virtual screen and wrap at its edges.
+TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    MonitorList monitors{};
+    monitors.items[monitors.count++] = Monitor(L"\\\\.\\DISPLAY1", {0, 0, cx, cy}, true);
+    monitors.items[monitors.count++] = Monitor(L"\\\\.\\DISPLAY2", {-1280, -300, 0, 724}, false);
+    monitors.items[monitors.count++] = Monitor(L"\\\\.\\DISPLAY3", {cx, 0, cx + 1920, cy + 200}, false);
+    SetMonitorsForTesting(&monitors);
+    const int right = cx + 1920, bottom = cy + 200;
+    // DesktopSize 2 makes the window 1040 by 814.
+    struct Case {
+        const char* what;
+        int storedLeft, storedTop;
+        std::wstring left, top; // typed; empty: left as opened
+        int keptLeft, keptTop;
+        bool pasted; // set whole, as a paste does, since the narrow edits stop longer typing
+    };
+    const Case cases[] = {
+        {"stored left of and above the primary", -1000, -250, L"", L"", -1000, -250, false},
+        {"typed at the virtual screen's top left", 5, 5, L"-1280", L"-300", -1280, -300, false},
+        {"typed beyond the primary", 0, 0, Number(cx + 100), L"50", cx + 100, 50, false},
+        {"typed at the virtual screen's bottom right", 0, 0, Number(right), Number(bottom), right, bottom,
+         false},
+        {"spaces around a negative number", 0, 0, L" -7 ", L"-1", -7, -1, false},
+        {"a lone sign, or one after spaces or the digits, counts as 0", 9, 9, L"- 5", L"5-", 0, 0, false},
+        {"the ends of 32 bits", 0, 0, L"-2147483648", L"2147483647", INT_MIN, INT_MAX, true},
+        {"beyond 32 bits counts as 0", 9, 9, L"-2147483649", L"2147483648", 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _DISPLAY_SETTINGS settings{2, 1, 2, c.storedLeft, c.storedTop, 1024, 768, 3, 0, 0};
+        _ADVANCED_DISPLAY_ACTION action{};
+        std::wstring opened, shownRight, shownBottom;
+        InAdvancedDisplayHere(settings, action, [&](HWND dialog) {
+            opened = test::Text(dialog, IDC_WINDOW_LEFT) + L"," + test::Text(dialog, IDC_WINDOW_TOP);
+            for (auto [id, text] : {std::pair{IDC_WINDOW_LEFT, c.left}, std::pair{IDC_WINDOW_TOP, c.top}}) {
+                if (c.pasted)
+                    test::SetText(dialog, id, text);
+                else if (!text.empty())
+                    Retype(dialog, id, text);
+            }
+            shownRight = test::Text(dialog, IDC_WINDOW_RIGHT);
+            shownBottom = test::Text(dialog, IDC_WINDOW_BOTTOM);
+            Tick(dialog, IDOK);
+        });
+        EXPECT_EQ(opened, Number(c.storedLeft) + L"," + Number(c.storedTop));
+        EXPECT_EQ(action.Result, kEditAccepted);
+        EXPECT_EQ(settings.Left, c.keptLeft);
+        EXPECT_EQ(settings.Top, c.keptTop);
+        const int rightEdge = static_cast<int>(static_cast<unsigned>(c.keptLeft) + 1040u);
+        const int bottomEdge = static_cast<int>(static_cast<unsigned>(c.keptTop) + 814u);
+        EXPECT_EQ(shownRight, Number(rightEdge));
+        EXPECT_EQ(shownBottom, Number(bottomEdge));
+        EXPECT_EQ(WindowPlacementLine(settings), L"winposstr:s:0,1," + Number(c.keptLeft) + L"," +
+                                                     Number(c.keptTop) + L"," + Number(rightEdge) + L"," +
+                                                     Number(bottomEdge));
+    }
+
+    // The arrows step through the virtual screen and wrap at its edges.
+    _DISPLAY_SETTINGS settings{2, 1, 2, -1280, -300, 1024, 768, 3, 0, 0};
+    _ADVANCED_DISPLAY_ACTION action{};
+    int leftRange[2] = {}, topRange[2] = {};
+    std::vector<std::wstring> steps;
+    InAdvancedDisplayHere(settings, action, [&](HWND dialog) {
+        SendDlgItemMessageW(dialog, IDC_WINDOW_LEFT_SPIN, UDM_GETRANGE32,
+                            reinterpret_cast<WPARAM>(&leftRange[0]), reinterpret_cast<LPARAM>(&leftRange[1]));
+        SendDlgItemMessageW(dialog, IDC_WINDOW_TOP_SPIN, UDM_GETRANGE32,
+                            reinterpret_cast<WPARAM>(&topRange[0]), reinterpret_cast<LPARAM>(&topRange[1]));
+        HWND leftEdit = GetDlgItem(dialog, IDC_WINDOW_LEFT), topEdit = GetDlgItem(dialog, IDC_WINDOW_TOP);
+        for (WPARAM key : {VK_UP, VK_DOWN, VK_DOWN}) {
+            SendMessageW(leftEdit, WM_KEYDOWN, key, 1);
+            SendMessageW(leftEdit, WM_KEYUP, key, 0xC0000001);
+            steps.push_back(test::Text(dialog, IDC_WINDOW_LEFT) + L"/" +
+                            test::Text(dialog, IDC_WINDOW_RIGHT));
+        }
+        SendMessageW(topEdit, WM_KEYDOWN, VK_DOWN, 1);
+        SendMessageW(topEdit, WM_KEYUP, VK_DOWN, 0xC0000001);
+        steps.push_back(test::Text(dialog, IDC_WINDOW_TOP) + L"/" + test::Text(dialog, IDC_WINDOW_BOTTOM));
+        Tick(dialog, IDOK);
+    });
+    EXPECT_EQ(leftRange[0], -1280);
+    EXPECT_EQ(leftRange[1], right);
+    EXPECT_EQ(topRange[0], -300);
+    EXPECT_EQ(topRange[1], bottom);
+    EXPECT_EQ(steps, (std::vector<std::wstring>{L"-1279/-239", L"-1280/-240",
+                                                Number(right) + L"/" + Number(right + 1040),
+                                                Number(bottom) + L"/" + Number(bottom + 814)}));
+    EXPECT_EQ(settings.Left, right);
+    EXPECT_EQ(settings.Top, bottom);
+    SetMonitorsForTesting(nullptr);
+}
+
+// One monitor: the up-downs span the screen as ever and the edits take digits
+// only, while a negative place that came from elsewhere (an imported file) is
+// shown with its sign and kept.
+TEST(AdvancedDisplay, OneMonitorSpansTheScreenAndKeepsAStoredNegativePlace) {
+    const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
+    MonitorList monitors{};
+    monitors.items[monitors.count++] = Monitor(L"\\\\.\\DISPLAY1", {0, 0, cx, cy}, true);
+    SetMonitorsForTesting(&monitors);
+    _DISPLAY_SETTINGS settings{2, 1, 2, -5, -20, 1024, 768, 3, 0, 0};
+    _ADVANCED_DISPLAY_ACTION action{};
+    int leftRange[2] = {}, topRange[2] = {};
+    std::wstring opened, typedTop;
+    InAdvancedDisplayHere(settings, action, [&](HWND dialog) {
+        SendDlgItemMessageW(dialog, IDC_WINDOW_LEFT_SPIN, UDM_GETRANGE32,
+                            reinterpret_cast<WPARAM>(&leftRange[0]), reinterpret_cast<LPARAM>(&leftRange[1]));
+        SendDlgItemMessageW(dialog, IDC_WINDOW_TOP_SPIN, UDM_GETRANGE32,
+                            reinterpret_cast<WPARAM>(&topRange[0]), reinterpret_cast<LPARAM>(&topRange[1]));
+        opened = test::Text(dialog, IDC_WINDOW_LEFT) + L"," + test::Text(dialog, IDC_WINDOW_TOP) + L"," +
+                 test::Text(dialog, IDC_WINDOW_RIGHT) + L"," + test::Text(dialog, IDC_WINDOW_BOTTOM);
+        Retype(dialog, IDC_WINDOW_TOP, L"-40");
+        typedTop = test::Text(dialog, IDC_WINDOW_TOP);
+        Tick(dialog, IDOK);
+    });
+    EXPECT_EQ(leftRange[0], 0);
+    EXPECT_EQ(leftRange[1], cx);
+    EXPECT_EQ(topRange[0], 0);
+    EXPECT_EQ(topRange[1], cy);
+    EXPECT_EQ(opened, L"-5,-20,1035,794");
+    EXPECT_EQ(typedTop, L"40") << "digits only";
+    EXPECT_EQ(settings.Left, -5);
+    EXPECT_EQ(settings.Top, 40);
+    EXPECT_EQ(WindowPlacementLine(settings), L"winposstr:s:0,1,-5,40,1035,854");
     SetMonitorsForTesting(nullptr);
 }
 
