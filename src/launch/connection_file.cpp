@@ -126,10 +126,10 @@ void WipeAndClear(std::vector<ConnectionLine>& lines) {
 }
 
 void AppendLine(std::wstring& text, const ConnectionLine& line) {
-    const RdpKeySpec& spec = RdpKeySpecOf(line.key);
-    text += spec.name;
+    const RdpKeySpec& row = RdpKeySpecOf(line.key);
+    text += row.name;
     text += L':';
-    text += spec.type;
+    text += row.type;
     text += L':';
     text += line.value;
 }

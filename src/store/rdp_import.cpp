@@ -660,8 +660,8 @@ bool ReadConnectionText(const std::wstring& text, _ACCOUNT_DATA& account, RdpImp
             ++notes.otherSettings;
             continue;
         }
-        const RdpKeySpec& spec = RdpKeySpecOf(found);
-        if (spec.readAsIOrS ? (type != L'i' && type != L's') : type != spec.type) {
+        const RdpKeySpec& row = RdpKeySpecOf(found);
+        if (row.readAsIOrS ? (type != L'i' && type != L's') : type != row.type) {
             notes.fields.push_back(key + L": type " + type + L" left out");
             continue;
         }

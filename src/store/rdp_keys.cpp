@@ -69,8 +69,8 @@ const RdpKeySpec& RdpKeySpecOf(RdpKey key) {
 }
 
 RdpKey FindRdpKey(const wchar_t* name) {
-    for (const RdpKeySpec& spec : kRdpKeys)
-        if (wcscmp(name, spec.name) == 0)
-            return spec.key;
+    for (const RdpKeySpec& row : kRdpKeys)
+        if (wcscmp(name, row.name) == 0)
+            return row.key;
     return RdpKey::Count;
 }

@@ -44,10 +44,10 @@ void Signing() {
     std::wstring scope;
     std::wstring message = SignedMessageOf(lines, scope);
     HCRYPTPROV_OR_NCRYPT_KEY_HANDLE provider = 0;
-    DWORD spec = 0;
+    DWORD keySpec = 0;
     BOOL release = FALSE;
     double direct = -1;
-    if (CryptAcquireCertificatePrivateKey(made.get(), 0, nullptr, &provider, &spec, &release)) {
+    if (CryptAcquireCertificatePrivateKey(made.get(), 0, nullptr, &provider, &keySpec, &release)) {
         direct = FastestMicroseconds(runs, [&] {
             HCRYPTHASH hash = 0;
             if (!CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash))
@@ -56,7 +56,7 @@ void Signing() {
                           static_cast<DWORD>(message.size() * sizeof(wchar_t)), 0);
             BYTE signature[512];
             DWORD size = sizeof signature;
-            CryptSignHashW(hash, spec, nullptr, 0, signature, &size);
+            CryptSignHashW(hash, keySpec, nullptr, 0, signature, &size);
             CryptDestroyHash(hash);
         });
         if (release)

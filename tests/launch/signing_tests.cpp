@@ -131,11 +131,11 @@ TEST_F(Signing, MadeCertificateHasItsPropertiesAndSigns) {
 
     // The private key stays in its container: it cannot be exported.
     HCRYPTPROV_OR_NCRYPT_KEY_HANDLE provider = 0;
-    DWORD spec = 0;
+    DWORD keySpec = 0;
     BOOL free = FALSE;
-    ASSERT_TRUE(CryptAcquireCertificatePrivateKey(found.get(), 0, nullptr, &provider, &spec, &free));
+    ASSERT_TRUE(CryptAcquireCertificatePrivateKey(found.get(), 0, nullptr, &provider, &keySpec, &free));
     HCRYPTKEY key = 0;
-    ASSERT_TRUE(CryptGetUserKey(provider, spec, &key));
+    ASSERT_TRUE(CryptGetUserKey(provider, keySpec, &key));
     DWORD blob = 0;
     EXPECT_FALSE(CryptExportKey(key, 0, PRIVATEKEYBLOB, 0, nullptr, &blob));
     CryptDestroyKey(key);

@@ -14,17 +14,17 @@ TEST(RdpKeys, EveryKeyIsFoundByItsOwnNameAndNoOther) {
     std::set<std::wstring> names;
     for (int i = 0; i < kRdpKeyCount; ++i) {
         RdpKey key = static_cast<RdpKey>(i);
-        const RdpKeySpec& spec = RdpKeySpecOf(key);
-        std::wstring name = spec.name;
+        const RdpKeySpec& row = RdpKeySpecOf(key);
+        std::wstring name = row.name;
         SCOPED_TRACE(std::string(name.begin(), name.end()));
-        EXPECT_EQ(spec.key, key);
-        EXPECT_EQ(FindRdpKey(spec.name), key);
+        EXPECT_EQ(row.key, key);
+        EXPECT_EQ(FindRdpKey(row.name), key);
         EXPECT_TRUE(names.insert(name).second);
         EXPECT_FALSE(name.empty());
         for (wchar_t c : name)
             EXPECT_TRUE(c == L' ' || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9'))
                 << static_cast<int>(c);
-        EXPECT_NE(std::wstring(L"isb").find(spec.type), std::wstring::npos);
+        EXPECT_NE(std::wstring(L"isb").find(row.type), std::wstring::npos);
     }
     EXPECT_EQ(FindRdpKey(L"Full Address"), RdpKey::Count);
     EXPECT_EQ(FindRdpKey(L"full address "), RdpKey::Count);
