@@ -14,13 +14,8 @@
 
 namespace {
 
-constexpr size_t kLineChars = 2048;
 // U+FEFF, whose UTF-16LE bytes are the byte-order mark FF FE.
 constexpr wchar_t kByteOrderMark = 0xFEFF;
-
-bool IsUsableFile(HANDLE file) {
-    return file && file != INVALID_HANDLE_VALUE;
-}
 
 BOOL WriteBytes(HANDLE file, const void* data, size_t bytes) {
     DWORD written = 0;
@@ -218,38 +213,6 @@ void ComposeLines(std::vector<ConnectionLine>& out, const _ACCOUNT_DATA& account
 }
 
 } // namespace
-
-BOOL WriteFormattedLine(HANDLE file, const wchar_t* format, int value) {
-    if (!IsUsableFile(file) || !format)
-        return FALSE;
-    wchar_t line[kLineChars];
-    int length = FormatText(line, kLineChars, format, value);
-    if (length < 0)
-        return FALSE;
-    return WriteBytes(file, line, static_cast<size_t>(length) * sizeof(wchar_t));
-}
-
-BOOL WriteFormattedLine(HANDLE file, const wchar_t* format, const wchar_t* value) {
-    if (!IsUsableFile(file) || !format || !value)
-        return FALSE;
-    wchar_t line[kLineChars];
-    int length = FormatText(line, kLineChars, format, value);
-    if (length < 0)
-        return FALSE;
-    return WriteBytes(file, line, static_cast<size_t>(length) * sizeof(wchar_t));
-}
-
-BOOL WriteWideText(HANDLE file, const wchar_t* text) {
-    if (!IsUsableFile(file) || !text)
-        return FALSE;
-    return WriteBytes(file, text, wcslen(text) * sizeof(wchar_t));
-}
-
-BOOL WriteByteText(HANDLE file, const char* text) {
-    if (!IsUsableFile(file) || !text)
-        return FALSE;
-    return WriteBytes(file, text, strlen(text));
-}
 
 bool IsPlainFileName(const wchar_t* name) {
     if (!name || !name[0])

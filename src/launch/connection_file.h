@@ -85,17 +85,5 @@ bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
 bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint,
                           std::vector<std::wstring>& text);
 
-// Three single writes into an open file. Each writes synchronously and returns
-// what WriteFile returned, or FALSE without writing when the file or the text
-// is missing.
-// One line: format with its one argument, printed into 2048 characters; a
-// line that does not fit is not written and gives FALSE.
-BOOL WriteFormattedLine(HANDLE file, const wchar_t* format, int value);
-BOOL WriteFormattedLine(HANDLE file, const wchar_t* format, const wchar_t* value);
-// A wide text unchanged, two bytes a character.
-BOOL WriteWideText(HANDLE file, const wchar_t* text);
-// The bytes of an 8-bit text unchanged.
-BOOL WriteByteText(HANDLE file, const char* text);
-
 // True when name can be the file's name directly in the connection folder.
 bool IsPlainFileName(const wchar_t* name);

@@ -430,29 +430,6 @@ TEST(ConnectionFile, FileThatCannotBeCreatedGivesNoPathAndIsLeftAlone) {
     DeleteFileW(path.c_str());
 }
 
-TEST(ConnectionFile, WriteHelpersWriteTheirTextUnchangedAndRefuseMissingInput) {
-    test::TempFolder folder;
-    std::wstring path = folder.File(L"helpers.bin");
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    EXPECT_TRUE(WriteByteText(file, "\xFF\xFE"));
-    EXPECT_TRUE(WriteFormattedLine(file, L"n:i:%d\r\n", -5));
-    EXPECT_TRUE(WriteFormattedLine(file, L"s:s:%s\r\n", L"\u00e9\u540d"));
-    EXPECT_TRUE(WriteWideText(file, L"x:i:*\r\n"));
-    // Nothing of these reaches the file.
-    EXPECT_FALSE(WriteByteText(file, nullptr));
-    EXPECT_FALSE(WriteWideText(file, nullptr));
-    EXPECT_FALSE(WriteFormattedLine(file, nullptr, 1));
-    EXPECT_FALSE(WriteFormattedLine(file, L"s:s:%s\r\n", static_cast<const wchar_t*>(nullptr)));
-    EXPECT_FALSE(WriteFormattedLine(file, L"s:s:%s\r\n", std::wstring(3000, L'z').c_str()));
-    EXPECT_FALSE(WriteWideText(nullptr, L"x"));
-    EXPECT_FALSE(WriteWideText(INVALID_HANDLE_VALUE, L"x"));
-    EXPECT_FALSE(WriteFormattedLine(nullptr, L"n:i:%d", 1));
-    EXPECT_FALSE(WriteByteText(INVALID_HANDLE_VALUE, "x"));
-    CloseHandle(file);
-    EXPECT_EQ(test::ReadBytes(path), Bytes({L"n:i:-5", L"s:s:\u00e9\u540d", L"x:i:*"}));
-}
-
 TEST(ConnectionFile, ComposedLinesAreTheFileAndLinesAddedAfterThemAreWrittenLast) {
     Account account = NewAccount(UniqueName(L"composed"));
     account->RedirectDevices = 63;
