@@ -6,6 +6,7 @@
 #include "docklet/exports.h"
 #include "modal.h"
 #include "test_support.h"
+#include "fed_monitors.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +114,8 @@ TEST(CenterWindow, PlacesOnTheScreenOrTheParentAndKeepsInside) {
 // A dock on a second monitor (fed through the monitor list's seam): the same
 // rule on that monitor's rectangle; a dock on the primary keeps today's place.
 TEST(CenterWindow, CentresOnTheMonitorHoldingTheDock) {
-    MonitorList monitors{};
-    monitors.count = 2;
-    wcscpy(monitors.items[0].device, L"\\\\.\\DISPLAY1");
-    monitors.items[0].rect = {0, 0, 1024, 768};
-    monitors.items[0].primary = true;
-    wcscpy(monitors.items[1].device, L"\\\\.\\DISPLAY2");
-    monitors.items[1].rect = {1024, -100, 2304, 924};
-    SetMonitorsForTesting(&monitors);
+    test::FedMonitors monitors{{L"\\\\.\\DISPLAY1", {0, 0, 1024, 768}, true},
+                               {L"\\\\.\\DISPLAY2", {1024, -100, 2304, 924}, false}};
     struct Case {
         const char* what;
         RECT dock;
@@ -162,7 +157,6 @@ TEST(CenterWindow, CentresOnTheMonitorHoldingTheDock) {
     GetWindowRect(alone, &rect);
     EXPECT_EQ(rect.left, 362);
     DestroyWindow(alone);
-    SetMonitorsForTesting(nullptr);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "ground/account.h"
 #include "store/account_defaults.h"
 #include "ground/monitors.h"
+#include "fed_monitors.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -466,17 +467,7 @@ TEST(ConnectionFile, ComposedLinesAreTheFileAndLinesAddedAfterThemAreWrittenLast
 // an account using none writes today's bytes. Monitors come through the
 // monitor list's seam.
 TEST(ConnectionFile, OptionsOfTodaysConnectionsAddTheirLinesOnlyWhenOn) {
-    MonitorList monitors{};
-    auto add = [&](const wchar_t* device, RECT rect, bool primary) {
-        MonitorEntry& m = monitors.items[monitors.count++];
-        wcscpy(m.device, device);
-        m.rect = rect;
-        m.primary = primary;
-    };
-    add(L"\\\\.\\DISPLAY1", {0, 0, 1920, 1080}, true);
-    add(L"\\\\.\\DISPLAY2", {1920, 0, 3840, 1080}, false);
-    add(L"\\\\.\\DISPLAY3", {-1280, 0, 0, 1024}, false);
-    SetMonitorsForTesting(&monitors);
+    test::FedMonitors monitors = test::ThreeMonitors();
 
     // Today's lines with the gateway's four values, as the client takes them.
     auto withGateway = [](const wchar_t* usage, const wchar_t* source, const wchar_t* host) {
@@ -587,7 +578,6 @@ TEST(ConnectionFile, OptionsOfTodaysConnectionsAddTheirLinesOnlyWhenOn) {
         EXPECT_EQ(bytes, Bytes(expected));
         DeleteFileW(path.c_str());
     }
-    SetMonitorsForTesting(nullptr);
 }
 
 } // namespace

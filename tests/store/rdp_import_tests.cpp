@@ -10,6 +10,7 @@
 #include "store/rdp_import.h"
 #include "ground/monitors.h"
 #include "store/account_defaults.h"
+#include "fed_monitors.h"
 
 #include <gtest/gtest.h>
 
@@ -39,23 +40,6 @@ struct AccountDeleter {
     void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
 };
 using Account = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
-
-// Three monitors: the primary, one to its right and one to its left.
-const MonitorList& ThreeMonitors() {
-    static const MonitorList list = [] {
-        MonitorList l{};
-        const wchar_t* names[] = {L"\\\\.\\DISPLAY1", L"\\\\.\\DISPLAY2", L"\\\\.\\DISPLAY3"};
-        const RECT rects[] = {{0, 0, 1920, 1080}, {1920, 0, 3840, 1080}, {-1280, 0, 0, 1024}};
-        for (int i = 0; i < 3; ++i) {
-            wcscpy(l.items[i].device, names[i]);
-            l.items[i].rect = rects[i];
-            l.items[i].primary = i == 0;
-        }
-        l.count = 3;
-        return l;
-    }();
-    return list;
-}
 
 Account NewAccount() {
     Account account(CreateAccount());
@@ -638,7 +622,7 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
             a.GatewayLogonMethod = 0;
         },
     };
-    SetMonitorsForTesting(&ThreeMonitors());
+    test::FedMonitors monitors = test::ThreeMonitors();
     test::TempFolder folder;
     int number = 0;
     for (const auto& fill : accounts) {
@@ -658,14 +642,13 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
         for (const auto& field : expected)
             EXPECT_EQ(actual[field.first], field.second) << field.first;
     }
-    SetMonitorsForTesting(nullptr);
 }
 
 // The options of today's connections from a file someone else wrote: the
 // client's monitor numbers become this computer's monitors where they exist,
 // and what an account cannot hold is noted and left out.
 TEST(RdpImport, MonitorNumbersAndGatewayValuesAreMappedOrNoted) {
-    SetMonitorsForTesting(&ThreeMonitors());
+    test::FedMonitors monitors = test::ThreeMonitors();
     struct Case {
         const char* what;
         std::wstring lines;
@@ -708,7 +691,6 @@ TEST(RdpImport, MonitorNumbersAndGatewayValuesAreMappedOrNoted) {
         c.check(*account);
         EXPECT_EQ(notes.fields, c.notes);
     }
-    SetMonitorsForTesting(nullptr);
 }
 
 } // namespace

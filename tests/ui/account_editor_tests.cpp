@@ -14,6 +14,7 @@
 #include "ui/edit_result.h"
 #include "ui_support.h"
 #include "store/account_defaults.h"
+#include "fed_monitors.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
@@ -1000,17 +1001,7 @@ TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
 // on the real template shows each with its place, finds the stored choice
 // again, and stores the ticks with the session's primary first.
 TEST(ChooseMonitors, ListsEveryMonitorAndStoresTheChoicePrimaryFirst) {
-    MonitorList monitors{};
-    auto add = [&](const wchar_t* device, RECT rect, bool primary) {
-        MonitorEntry& m = monitors.items[monitors.count++];
-        wcscpy(m.device, device);
-        m.rect = rect;
-        m.primary = primary;
-    };
-    add(L"\\\\.\\DISPLAY1", {0, 0, 1920, 1080}, true);
-    add(L"\\\\.\\DISPLAY2", {1920, 0, 3840, 1080}, false);
-    add(L"\\\\.\\DISPLAY3", {-1280, 0, 0, 1024}, false);
-    SetMonitorsForTesting(&monitors);
+    test::FedMonitors monitors = test::ThreeMonitors();
     HWND owner =
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
 
@@ -1061,7 +1052,6 @@ TEST(ChooseMonitors, ListsEveryMonitorAndStoresTheChoicePrimaryFirst) {
         EXPECT_STREQ(selected, run.stored);
     }
     DestroyWindow(owner);
-    SetMonitorsForTesting(nullptr);
 }
 
 // The Advanced Display Settings dialog run here on the real template, with the
@@ -1118,25 +1108,15 @@ std::wstring WindowPlacementLine(const _DISPLAY_SETTINGS& settings) {
     return L"<no line>";
 }
 
-MonitorEntry Monitor(const wchar_t* device, RECT rect, bool primary) {
-    MonitorEntry monitor{};
-    wcscpy(monitor.device, device);
-    monitor.rect = rect;
-    monitor.primary = primary;
-    return monitor;
-}
-
 // Monitors left of, above and right of the primary one: Left and Top take any
 // place on the virtual screen, negative ones typed with their sign, and keep it
 // through OK into the connection file's window placement; the up-downs span the
 // virtual screen and wrap at its edges.
 TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    MonitorList monitors{};
-    monitors.items[monitors.count++] = Monitor(L"\\\\.\\DISPLAY1", {0, 0, cx, cy}, true);
-    monitors.items[monitors.count++] = Monitor(L"\\\\.\\DISPLAY2", {-1280, -300, 0, 724}, false);
-    monitors.items[monitors.count++] = Monitor(L"\\\\.\\DISPLAY3", {cx, 0, cx + 1920, cy + 200}, false);
-    SetMonitorsForTesting(&monitors);
+    test::FedMonitors monitors{{L"\\\\.\\DISPLAY1", {0, 0, cx, cy}, true},
+                               {L"\\\\.\\DISPLAY2", {-1280, -300, 0, 724}, false},
+                               {L"\\\\.\\DISPLAY3", {cx, 0, cx + 1920, cy + 200}, false}};
     const int right = cx + 1920, bottom = cy + 200;
     // DesktopSize 2 makes the window 1040 by 814.
     struct Case {
@@ -1218,7 +1198,6 @@ TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
                                                 Number(bottom) + L"/" + Number(bottom + 814)}));
     EXPECT_EQ(settings.Left, right);
     EXPECT_EQ(settings.Top, bottom);
-    SetMonitorsForTesting(nullptr);
 }
 
 // One monitor: the up-downs span the screen as ever and the edits take digits
@@ -1226,9 +1205,7 @@ TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
 // shown with its sign and kept.
 TEST(AdvancedDisplay, OneMonitorSpansTheScreenAndKeepsAStoredNegativePlace) {
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
-    MonitorList monitors{};
-    monitors.items[monitors.count++] = Monitor(L"\\\\.\\DISPLAY1", {0, 0, cx, cy}, true);
-    SetMonitorsForTesting(&monitors);
+    test::FedMonitors monitors{{L"\\\\.\\DISPLAY1", {0, 0, cx, cy}, true}};
     _DISPLAY_SETTINGS settings{2, 1, 2, -5, -20, 1024, 768, 3, 0, 0};
     _ADVANCED_DISPLAY_ACTION action{};
     int leftRange[2] = {}, topRange[2] = {};
@@ -1253,7 +1230,6 @@ TEST(AdvancedDisplay, OneMonitorSpansTheScreenAndKeepsAStoredNegativePlace) {
     EXPECT_EQ(settings.Left, -5);
     EXPECT_EQ(settings.Top, 40);
     EXPECT_EQ(WindowPlacementLine(settings), L"winposstr:s:0,1,-5,40,1035,854");
-    SetMonitorsForTesting(nullptr);
 }
 
 } // namespace
