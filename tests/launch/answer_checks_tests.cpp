@@ -332,13 +332,7 @@ TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
     EXPECT_FALSE(started.empty()) << "the checks started with the instance";
 
     test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
-    for (DWORD id : started) {
-        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
-        EXPECT_TRUE(!thread || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
-            << "thread " << id << " still runs";
-        if (thread)
-            CloseHandle(thread);
-    }
+    EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
     devhost::ResetStates();
     DestroyWindow(window);
 }

@@ -515,13 +515,7 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
     ASSERT_TRUE(test::FileExists(path));
 
     test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
-    for (DWORD id : started) {
-        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
-        EXPECT_TRUE(!thread || WaitForSingleObject(thread, 0) == WAIT_OBJECT_0)
-            << "thread " << id << " still runs";
-        if (thread)
-            CloseHandle(thread);
-    }
+    EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
     EXPECT_TRUE(test::FileExists(path)) << "a stopped worker leaves its file";
     DWORD client = wcstoul(record.c_str(), nullptr, 10);
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client);

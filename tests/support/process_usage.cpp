@@ -126,4 +126,16 @@ std::set<DWORD> RunningThreads() {
     return ids;
 }
 
+std::set<DWORD> StillRunning(const std::set<DWORD>& threads) {
+    std::set<DWORD> running;
+    for (DWORD id : threads) {
+        HANDLE thread = OpenThread(SYNCHRONIZE, FALSE, id);
+        if (thread && WaitForSingleObject(thread, 0) != WAIT_OBJECT_0)
+            running.insert(id);
+        if (thread)
+            CloseHandle(thread);
+    }
+    return running;
+}
+
 } // namespace test

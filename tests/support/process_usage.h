@@ -31,4 +31,7 @@ DWORD GdiObjectCount();
 // snapshot cannot be taken.
 std::set<DWORD> RunningThreads();
 
+// Those of threads that have not ended yet.
+std::set<DWORD> StillRunning(const std::set<DWORD>& threads);
+
 } // namespace test
