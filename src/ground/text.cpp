@@ -19,6 +19,19 @@ size_t FitWide(const wchar_t* src, size_t length, size_t room) {
 }
 } // namespace
 
+bool BreaksLine(wchar_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+const wchar_t* FindLineBreak(const wchar_t* text, size_t chars) {
+    if (!text)
+        return nullptr;
+    for (size_t i = 0; i < chars && text[i]; ++i)
+        if (BreaksLine(text[i]))
+            return text + i;
+    return nullptr;
+}
+
 void CopyText(wchar_t* dst, size_t dstChars, const wchar_t* src) {
     if (!dst || dstChars == 0)
         return;

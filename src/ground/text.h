@@ -22,6 +22,15 @@ void AnsiToWide(wchar_t* dst, size_t dstChars, const char* src);
 int FormatText(wchar_t* dst, size_t dstChars, const wchar_t* format, ...);
 int FormatText(char* dst, size_t dstBytes, const char* format, ...);
 
+// True for a character that some reader of a line-based file may take as a
+// line end or that has no place inside one line: the C0 controls U+0000 to
+// U+001F (tab, CR and LF among them), DEL and the C1 controls U+007F to
+// U+009F, and the line and paragraph separators U+2028 and U+2029.
+bool BreaksLine(wchar_t c);
+// The first such character of text's first `chars` characters (up to its
+// terminator), or null when text stays one line.
+const wchar_t* FindLineBreak(const wchar_t* text, size_t chars);
+
 template <size_t N> void CopyText(wchar_t (&dst)[N], const wchar_t* src) {
     CopyText(dst, N, src);
 }
