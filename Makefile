@@ -20,7 +20,7 @@ build: setup $(CMAKE_CONFIGURED)
 	cmake --build $(BUILD) -j 2
 
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j 2
+	cd $(BUILD) && ctest --output-on-failure -j 3
 
 dist: build
 	rm -rf dist && mkdir -p dist/Pelorin/icons
