@@ -232,12 +232,25 @@ TEST_F(LabelOverlay, LongNameWrapsInsideTheBox) {
     EXPECT_GT(whole.right - whole.left + 1, 235) << "the name must not fit in one line";
     EXPECT_NEAR(text.right - text.left, widest.right - widest.left, 2) << "the widest line, whole words";
     // At least two lines' height. Wine's GDI+ lays path text out in a
-    // rectangle but keeps only its first line, so there only the width
-    // above shows the wrapping.
+    // rectangle but keeps only its first line, so there the drawn height is
+    // one line; the layout of the same text in the same box by the same
+    // library still has to fill two lines or more.
     HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     if (!GetProcAddress(ntdll, "wine_get_version")) {
         EXPECT_GE(text.bottom - text.top + 1, 2 * (widest.bottom - widest.top + 1)) << "two lines or more";
     }
+    Gdiplus::Bitmap scratch(256, 256, PixelFormat32bppARGB);
+    Gdiplus::Graphics graphics(&scratch);
+    Gdiplus::FontFamily family(docklet.FontName);
+    Gdiplus::Font font(&family, emSize, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    Gdiplus::StringFormat format(0, LANG_NEUTRAL);
+    Gdiplus::RectF box(static_cast<Gdiplus::REAL>(LabelRect.X), static_cast<Gdiplus::REAL>(LabelRect.Y),
+                       static_cast<Gdiplus::REAL>(LabelRect.Width), static_cast<Gdiplus::REAL>(LabelRect.Height));
+    Gdiplus::RectF bounds;
+    INT fitted = 0, lines = 0;
+    ASSERT_EQ(graphics.MeasureString(kName, -1, &font, box, &format, &bounds, &fitted, &lines), Gdiplus::Ok);
+    EXPECT_GE(lines, 2) << "the name is laid out in two lines or more";
+    EXPECT_EQ(fitted, static_cast<INT>(wcslen(kName))) << "every character of the name fits the box";
 }
 
 TEST_F(LabelOverlay, UnknownFontGivesTheBoxWithoutText) {
