@@ -22,7 +22,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 need=()
 for p in cmake make g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest \
-         wine wine32:i386 wine64 fonts-wine xvfb xauth python3 zip clang-format; do
+         wine wine32:i386 wine64 fonts-wine libxinerama1:i386 xvfb xauth python3 zip clang-format; do
   have_pkg "$p" || need+=("$p")
 done
 

@@ -945,21 +945,24 @@ TEST_F(AccountEditor, GatewayAndSignInReachTheAccount) {
     EXPECT_EQ(SavedKey(L"A1-WebSignIn"), L"0");
 }
 
+// Through the real DLL on the system's monitors: ctest's ui_monitors entry
+// runs it on a virtual display of two screens, 1024 by 768 and 800 by 600,
+// which Wine shows as \\.\DISPLAY1 (primary) and \\.\DISPLAY2, both at
+// the display's origin.
 TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
+    if (!getenv("PELORIN_XVFB_SCREENS"))
+        GTEST_SKIP() << "needs a display of two screens: ctest's ui_monitors entry runs it";
     std::vector<MONITORINFOEXW> system = SystemMonitors();
-    ASSERT_GE(system.size(), 1u);
-    const MONITORINFOEXW& first = system[0];
-    wchar_t present[200];
-    swprintf(present, 200, L"%ls,%ld,%ld,%ld,%ld", first.szDevice, first.rcMonitor.left, first.rcMonitor.top,
-             first.rcMonitor.right, first.rcMonitor.bottom);
-    std::string presentKey = "SelectedMonitors=" + test::Narrow(present);
+    ASSERT_EQ(system.size(), 2u) << "the display's two screens are two monitors";
+    const std::string presentKey = "SelectedMonitors=\\\\.\\DISPLAY1,0,0,1024,768";
     bool chooseEnabledAtFirst = true, chooseEnabledWhenTicked = false;
-    std::wstring goneNote, presentNote, firstRow;
-    int rows = 0;
-    bool firstTicked = false;
+    std::wstring goneNote, presentNote;
+    std::vector<std::wstring> rows;
+    std::vector<bool> ticked;
     EditEach({{},
               {"UseMultimon=1", "SelectedMonitors=\\\\.\\DISPLAY9,5000,0,6000,700"},
-              {"UseMultimon=1", presentKey}},
+              {"UseMultimon=1", presentKey},
+              {"UseMultimon=1"}},
              [&](size_t i, HWND editor) {
                  HWND display = Show(editor, kDisplay);
                  if (i == 0) {
@@ -969,32 +972,39 @@ TEST_F(AccountEditor, MonitorsAreChosenByNameAndGoneOnesAreNoted) {
                          IsWindowEnabled(GetDlgItem(display, IDC_DISPLAY_CHOOSE_MONITORS));
                      InDialog(display, IDC_DISPLAY_CHOOSE_MONITORS, L"Choose Monitors", [&](HWND dialog) {
                          HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
-                         rows = ListView_GetItemCount(list);
-                         wchar_t text[64] = L"";
-                         ListView_GetItemText(list, 0, 0, text, 64);
-                         firstRow = text;
-                         firstTicked = ListView_GetCheckState(list, 0) != 0;
+                         for (int row = 0; row < ListView_GetItemCount(list); ++row) {
+                             wchar_t text[64] = L"";
+                             ListView_GetItemText(list, row, 0, text, 64);
+                             rows.push_back(text);
+                             ticked.push_back(ListView_GetCheckState(list, row) != 0);
+                         }
                          Tick(dialog, IDOK);
                      });
                  } else if (i == 1) {
                      goneNote = test::Text(display, IDC_DISPLAY_MONITOR_NOTE);
-                 } else {
+                 } else if (i == 2) {
                      presentNote = test::Text(display, IDC_DISPLAY_MONITOR_NOTE);
+                 } else {
+                     InDialog(display, IDC_DISPLAY_CHOOSE_MONITORS, L"Choose Monitors", [&](HWND dialog) {
+                         HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
+                         ListView_SetCheckState(list, 1, FALSE);
+                         Tick(dialog, IDOK);
+                     });
                  }
                  test::PressOk(editor);
              });
     EXPECT_FALSE(chooseEnabledAtFirst);
     EXPECT_TRUE(chooseEnabledWhenTicked);
-    EXPECT_EQ(rows, static_cast<int>(system.size()));
-    EXPECT_EQ(firstRow, first.szDevice);
-    EXPECT_TRUE(firstTicked) << "no choice yet: every monitor";
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"\\\\.\\DISPLAY1", L"\\\\.\\DISPLAY2"}));
+    EXPECT_EQ(ticked, (std::vector<bool>{true, true})) << "no choice yet: every monitor";
     EXPECT_EQ(Saved(0, L"UseMultimon"), 1);
-    // The key is used in A1 and A2, so every group writes it: A0's is empty.
+    // The key is used in A1 to A3, so every group writes it: A0's is empty.
     EXPECT_EQ(SavedKey(L"A0-SelectedMonitors"), L"")
         << "every monitor with the local primary first is no choice";
     EXPECT_EQ(goneNote, L"None of the chosen monitors is connected: the session uses all monitors.");
     EXPECT_EQ(SavedKey(L"A1-SelectedMonitors"), L"\\\\.\\DISPLAY9,5000,0,6000,700") << "kept until changed";
     EXPECT_EQ(presentNote, L"");
+    EXPECT_EQ(SavedKey(L"A3-SelectedMonitors"), L"\\\\.\\DISPLAY1,0,0,1024,768") << "the one left ticked";
 }
 
 // Several monitors, fed through the monitor list's seam: the dialog run here
