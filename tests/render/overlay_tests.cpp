@@ -245,7 +245,8 @@ TEST_F(LabelOverlay, LongNameWrapsInsideTheBox) {
     Gdiplus::Font font(&family, emSize, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
     Gdiplus::StringFormat format(0, LANG_NEUTRAL);
     Gdiplus::RectF box(static_cast<Gdiplus::REAL>(LabelRect.X), static_cast<Gdiplus::REAL>(LabelRect.Y),
-                       static_cast<Gdiplus::REAL>(LabelRect.Width), static_cast<Gdiplus::REAL>(LabelRect.Height));
+                       static_cast<Gdiplus::REAL>(LabelRect.Width),
+                       static_cast<Gdiplus::REAL>(LabelRect.Height));
     Gdiplus::RectF bounds;
     INT fitted = 0, lines = 0;
     ASSERT_EQ(graphics.MeasureString(kName, -1, &font, box, &format, &bounds, &fitted, &lines), Gdiplus::Ok);
