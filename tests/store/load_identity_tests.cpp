@@ -16,6 +16,10 @@ namespace {
 using store_test::Docklet;
 
 const wchar_t kSectionW[] = L"Docklet_1";
+
+const _ACCOUNT_DATA& AccountOf(const Docklet& d) {
+    return *const_cast<Docklet&>(d).AccountList[0];
+}
 const wchar_t kMissing[] = L"\x1<missing>";
 
 // Text keys and the characters read, with the terminator. Docklet texts are
@@ -164,6 +168,79 @@ TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
             ++compared;
         }
         EXPECT_GT(compared, 0);
+    }
+}
+
+// The keys that came later, spaced, quoted, cut and out of range: each loads
+// as reading it alone gives it, or, out of range, as the value it settles to.
+TEST(LoadIdentity, LaterKeysLoadAsReadAloneOrSettled) {
+    struct LaterCase {
+        std::string lines;
+        std::wstring (*loaded)(const Docklet&);
+        const wchar_t* expected;
+    };
+    auto show = [](const Docklet& d) { return std::to_wstring(d.ShowAnswering); };
+    auto certificate = [](const Docklet& d) { return std::wstring(d.SigningCertificate); };
+    const std::string forty = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
+    const LaterCase cases[] = {
+        {"ShowAnswering= 1 \r\n", show, L"1"},
+        {"ShowAnswering=\"1\"\r\n", show, L"1"},
+        {"ShowAnswering=7\r\n", show, L"1"},
+        {"ShowAnswering=x\r\n", show, L"0"},
+        // A quoted value is read at the field's size quotes and all, as a lone
+        // read of 41 characters gives it: its last digit does not fit.
+        {"SigningCertificate=  \"" + forty + "\"  \r\n", certificate,
+         L"ABCDEF0123456789ABCDEF0123456789ABCDEF0"},
+        {"SigningCertificate=" + forty + "2345\r\n", certificate,
+         L"ABCDEF0123456789ABCDEF0123456789ABCDEF01"},
+        {"A0-UseMultimon= 1 \r\n", [](const Docklet& d) { return std::to_wstring(AccountOf(d).UseMultimon); },
+         L"1"},
+        {"A0-UseMultimon=2\r\n", [](const Docklet& d) { return std::to_wstring(AccountOf(d).UseMultimon); },
+         L"0"},
+        {"A0-SelectedMonitors=\"\\\\.\\DISPLAY2,1920,0,3840,1080\"\r\n",
+         [](const Docklet& d) { return std::wstring(AccountOf(d).SelectedMonitors); },
+         L"\\\\.\\DISPLAY2,1920,0,3840,1080"},
+        {"A0-SelectedMonitors=two monitors\r\n",
+         [](const Docklet& d) { return std::wstring(AccountOf(d).SelectedMonitors); }, L""},
+        {"A0-UseGateway=1\r\nA0-GatewayHostName= gw.example.test:443 \r\n",
+         [](const Docklet& d) {
+             return std::to_wstring(AccountOf(d).UseGateway) + L" " + AccountOf(d).GatewayHostName;
+         },
+         L"1 gw.example.test:443"},
+        {"A0-UseGateway=1\r\nA0-GatewayHostName=\"gw example\"\r\n",
+         [](const Docklet& d) {
+             return std::to_wstring(AccountOf(d).UseGateway) + L" " + AccountOf(d).GatewayHostName;
+         },
+         L"0 "},
+        {"A0-GatewayBypassLocal=\"1\"\r\n",
+         [](const Docklet& d) { return std::to_wstring(AccountOf(d).GatewayBypassLocal); }, L"1"},
+        {"A0-GatewayLogonMethod= 0\r\n",
+         [](const Docklet& d) { return std::to_wstring(AccountOf(d).GatewayLogonMethod); }, L"0"},
+        {"A0-GatewayLogonMethod=9\r\n",
+         [](const Docklet& d) { return std::to_wstring(AccountOf(d).GatewayLogonMethod); }, L"2"},
+        {"A0-GatewayCredentialsForComputer=0\r\n",
+         [](const Docklet& d) { return std::to_wstring(AccountOf(d).GatewayCredentialsForComputer); }, L"0"},
+        {"A0-GatewayCredentialsForComputer=5\r\n",
+         [](const Docklet& d) { return std::to_wstring(AccountOf(d).GatewayCredentialsForComputer); }, L"1"},
+        {"A0-AdministrativeSession=\"1\"\r\n",
+         [](const Docklet& d) { return std::to_wstring(AccountOf(d).AdministrativeSession); }, L"1"},
+        {"A0-AdministrativeSession=-1\r\n",
+         [](const Docklet& d) { return std::to_wstring(AccountOf(d).AdministrativeSession); }, L"0"},
+        {"A0-WebSignIn= 1\r\n", [](const Docklet& d) { return std::to_wstring(AccountOf(d).WebSignIn); },
+         L"1"},
+        {"A0-WebSignIn=1e3\r\n", [](const Docklet& d) { return std::to_wstring(AccountOf(d).WebSignIn); },
+         L"1"},
+    };
+    test::TempFolder folder;
+    int n = 0;
+    for (const LaterCase& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::wstring file = folder.File((L"later" + std::to_wstring(n++) + L".ini").c_str());
+        test::WriteBytes(file, "[Docklet_1]\r\nAccounts=1\r\nA0-AccountName=a\r\n" + c.lines);
+        Docklet d;
+        LoadSettings(&d, test::Narrow(file).c_str(), "Docklet_1");
+        ASSERT_EQ(d.AccountCount, 1u);
+        EXPECT_EQ(c.loaded(d), c.expected);
     }
 }
 
