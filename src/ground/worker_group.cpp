@@ -50,8 +50,12 @@ bool WorkerGroup::Start(std::unique_ptr<WorkerJob>& job, UniqueHandle* thread) {
         thread->reset();
     if (!job || !cancel_ || WaitForSingleObject(cancel_.get(), 0) == WAIT_OBJECT_0)
         return false;
-    Running();                             // forgets the ended ones, so the record does not grow
-    threads_.reserve(threads_.size() + 1); // the new thread's handle never fails to fit
+    Running(); // forgets the ended ones, so the record does not grow
+    try {
+        threads_.reserve(threads_.size() + 1); // the new thread's handle never fails to fit
+    } catch (...) {
+        return false;
+    }
     std::unique_ptr<Started> started(new (std::nothrow) Started);
     if (!started)
         return false;

@@ -67,6 +67,7 @@ class WorkerGroup {
     // group's record of it cannot be had, or once the group is cancelled.
     // thread, when given, receives a handle of the new thread (empty when
     // none could be made; the thread runs all the same).
+    // Throws nothing.
     bool Start(std::unique_ptr<WorkerJob>& job, UniqueHandle* thread = nullptr);
     // Sets the cancel event; the group starts nothing afterwards.
     void Cancel();
