@@ -5,6 +5,7 @@
 #include "render/module_resources.h"
 #include "ground/text.h"
 #include "launch/answer_checks.h"
+#include "launch/connection_sweep.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 #include "store/settings_file.h"
@@ -26,10 +27,12 @@ void __stdcall OnGetInformation(char* name, char* author, int* version, char* no
 }
 
 namespace {
-// Frees an instance: workers first, then the records, then the library's share.
+// Frees an instance: workers first (checks, then launches, within one
+// deadline), then the records, then the library's share.
 void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
-    StopAnswerChecks(docklet);
-    StopLaunches(docklet);
+    Deadline deadline(kStopWaitMs);
+    StopAnswerChecks(docklet, deadline);
+    StopLaunches(docklet, deadline);
     ReleaseAccounts(docklet);
     docklet->hMenuBitmap.reset();
     if (acquired && ReleaseModuleResources())
@@ -47,6 +50,7 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
             return nullptr;
         docklet->hwndDocklet = hwndDocklet;
         docklet->hInstance = hInstance;
+        Contained([] { SweepConnectionFilesOnce(); }); // before any launch of this instance
         int status = AcquireModuleResources(hInstance);
         acquired = true;
         LoadSettings(docklet, path, section);

@@ -65,6 +65,12 @@ struct File {
     static Handle Empty() { return INVALID_HANDLE_VALUE; }
     static BOOL Release(Handle handle) { return CloseHandle(handle); }
 };
+// A directory search from FindFirstFile(Ex).
+struct Find {
+    using Handle = HANDLE;
+    static Handle Empty() { return INVALID_HANDLE_VALUE; }
+    static BOOL Release(Handle handle) { return FindClose(handle); }
+};
 struct Menu {
     using Handle = HMENU;
     static Handle Empty() { return nullptr; }
@@ -150,6 +156,7 @@ struct GdiplusToken {
 
 using UniqueHandle = UniqueOwner<handle_traits::Kernel>;
 using UniqueFile = UniqueOwner<handle_traits::File>;
+using UniqueFind = UniqueOwner<handle_traits::Find>;
 using UniqueMenu = UniqueOwner<handle_traits::Menu>;
 using UniqueBitmap = UniqueOwner<handle_traits::GdiObject<HBITMAP>>;
 using UniqueFont = UniqueOwner<handle_traits::GdiObject<HFONT>>;

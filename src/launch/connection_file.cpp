@@ -327,6 +327,15 @@ bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
     return written;
 }
 
+bool ConnectionFolder(wchar_t (&folder)[kConnectionPathChars]) {
+    folder[0] = 0;
+    wchar_t localData[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData)))
+        return false;
+    localData[MAX_PATH - 1] = 0;
+    return JoinPath(folder, localData, L"\\Pelorin");
+}
+
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path,
                          const wchar_t* signingThumbprint) {
     path.reset();
@@ -334,14 +343,9 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
         OptionIndex(account.DesktopBpp, kColorDepthCount) < 0 || !IsPlainFileName(account.AccountName))
         return;
 
-    wchar_t localData[MAX_PATH] = L"";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData)))
-        return;
-    localData[MAX_PATH - 1] = 0;
     wchar_t folder[kConnectionPathChars];
-    if (!JoinPath(folder, localData, L"\\Pelorin"))
-        return;
-    if (GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(folder, nullptr))
+    if (!ConnectionFolder(folder) ||
+        (GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(folder, nullptr)))
         return;
     wchar_t full[kConnectionPathChars];
     if (!JoinPath(full, folder, L"\\", account.AccountName, L".rdp"))

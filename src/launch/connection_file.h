@@ -85,5 +85,9 @@ bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
 bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint,
                           std::vector<std::wstring>& text);
 
+// "<local application data>\Pelorin", where the launches' files go (the
+// folder may not exist yet); false when it cannot be named.
+bool ConnectionFolder(wchar_t (&folder)[kConnectionPathChars]);
+
 // True when name can be the file's name directly in the connection folder.
 bool IsPlainFileName(const wchar_t* name);

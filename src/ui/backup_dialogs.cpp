@@ -39,7 +39,7 @@ bool ChooseBackupFile(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* default
     dialog.lpstrFile = path;
     dialog.nMaxFile = kBackupPathChars;
     dialog.lpstrTitle = L"Pelorin Accounts BackUp File";
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_CREATEPROMPT | OFN_NOCHANGEDIR;
     if (!GetOpenFileNameW(&dialog))
         return false;
     path[kBackupPathChars - 1] = 0;

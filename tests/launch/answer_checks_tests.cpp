@@ -6,6 +6,7 @@
 
 #include "ground/docklet.h"
 #include "ground/text.h"
+#include "ground/worker_group.h"
 #include "launch/answer_checks.h"
 #include "store/account_defaults.h"
 #include "process_usage.h"
@@ -301,6 +302,34 @@ TEST_F(InstanceChecks, StopWhileChecksWaitEndsThemAll) {
     // after ten seconds, which would leave the workers running.
     StopAnswerChecks(&docklet);
     EXPECT_TRUE(NoNewThreads());
+}
+
+// No reference on the module, no check thread: the addresses wait in the
+// queue, and the next update starts the workers, each holding its reference
+// until it has ended.
+TEST_F(InstanceChecks, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
+    SetAnswerChecksForTesting(LoopbackResolver, 600000, 60000);
+    StopAnswerChecks(&docklet);
+    test::LoopbackListener full(test::LoopbackListener::kFull);
+    ASSERT_TRUE(full.Ready());
+    for (int i = 0; i < 2; ++i)
+        Add(full.Address() + std::wstring(i, L' '));
+    LONG references = HeldModuleReferences();
+    SetModuleReferenceForTesting([](HMODULE& module) {
+        module = nullptr;
+        return false;
+    });
+    UpdateAnswerChecks(&docklet);
+    SetModuleReferenceForTesting(nullptr);
+    EXPECT_EQ(HeldModuleReferences(), references) << "no thread was started";
+
+    UpdateAnswerChecks(&docklet);
+    EXPECT_EQ(HeldModuleReferences(), references + 2)
+        << "one worker per queued address, each with its reference";
+    ASSERT_TRUE(test::PumpUntil(20000, [] { return g_resolves == 2; })) << "the queued addresses were kept";
+    StopAnswerChecks(&docklet);
+    EXPECT_EQ(HeldModuleReferences(), references);
+    EXPECT_EQ(g_resolves, 2);
 }
 
 // The real DLL as the dock drives it: an instance whose settings have the

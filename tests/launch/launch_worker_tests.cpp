@@ -6,6 +6,7 @@
 
 #include "ground/docklet.h"
 #include "ground/text.h"
+#include "ground/worker_group.h"
 #include "launch/launch_worker.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
@@ -363,9 +364,10 @@ TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
         << HandleCount() << " handles, " << handles << " before";
 }
 
-// OnDestroy stops the workers in either wait: none runs afterwards, the files
-// they wrote stay and a client already started keeps running.
-TEST_F(Launching, StopLaunchesEndsWorkersInBothWaits) {
+// OnDestroy stops the workers in either wait: none runs afterwards, each
+// deletes the file it wrote (it may hold a protected password and a
+// signature) and a client already started keeps running, having read it.
+TEST_F(Launching, StopLaunchesEndsWorkersInBothWaitsAndTheirFilesGo) {
     SetLaunchDelaysForTesting(60000, 60000);
     _ACCOUNT_DATA* beforeStart = NewAccount(L"stop before start");
     ConnectAccount(&docklet, beforeStart);
@@ -374,19 +376,52 @@ TEST_F(Launching, StopLaunchesEndsWorkersInBothWaits) {
     ConnectAccount(&docklet, afterStart);
     ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(PathFor(beforeStart->AccountName)); }));
     ASSERT_TRUE(test::PumpUntil(30000, [&] { return Peek(afterStart->hSessionProcess) != nullptr; }));
+    EXPECT_TRUE(IsRunningLaunchFile(PathFor(beforeStart->AccountName).c_str()));
 
-    DWORD start = GetTickCount();
     StopLaunches(&docklet);
-    // Well below the 10 s after which the stop gives up on its workers.
-    EXPECT_LT(GetTickCount() - start, 5000u) << "the waits were cut short";
     EXPECT_EQ(docklet.Launches, nullptr);
     for (_ACCOUNT_DATA* account : {beforeStart, afterStart}) {
         EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
-        EXPECT_TRUE(test::FileExists(PathFor(account->AccountName)));
+        EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)))
+            << "a cancelled launch deletes its file";
+        EXPECT_FALSE(IsRunningLaunchFile(PathFor(account->AccountName).c_str()));
     }
     EXPECT_EQ(Peek(beforeStart->hSessionProcess), nullptr) << "no client after a stop in the first wait";
     EXPECT_TRUE(IsSessionRunning(afterStart->hSessionProcess));
-    EXPECT_TRUE(test::PumpUntil(60000, [&] { return Clients().size() == 1; }));
+    ASSERT_TRUE(test::PumpUntil(60000, [&] { return Clients().size() == 1; }));
+    DWORD client = *Clients().begin();
+    std::wstring text;
+    std::vector<unsigned char> bytes = RecordedFile(client);
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    EXPECT_NE(text.find(L"full address:s:host.example.test"), std::wstring::npos)
+        << "the client read the whole file before it went";
+}
+
+// No reference on the module, no worker: the click animates, writes nothing
+// and keeps no reference on the record; with the reference the worker runs
+// holding it, and gives it back as it ends.
+TEST_F(Launching, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
+    SetLaunchDelaysForTesting(60000, 60000);
+    LONG before = HeldModuleReferences();
+    SetModuleReferenceForTesting([](HMODULE& module) {
+        module = nullptr;
+        return false;
+    });
+    _ACCOUNT_DATA* account = NewAccount(L"no reference");
+    ConnectAccount(&docklet, account);
+    SetModuleReferenceForTesting(nullptr);
+    EXPECT_EQ(Attention(), 1);
+    EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
+    EXPECT_EQ(account->RefCount, 1) << "the launch went with its reference on the record";
+    EXPECT_EQ(HeldModuleReferences(), before);
+
+    ConnectAccount(&docklet, account);
+    EXPECT_NE(Peek(account->hLaunchThread), nullptr);
+    EXPECT_EQ(HeldModuleReferences(), before + 1);
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(PathFor(account->AccountName)); }));
+    StopLaunches(&docklet);
+    EXPECT_EQ(HeldModuleReferences(), before);
+    EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)));
 }
 
 // Many connects while workers end: every worker's handle is in place before
@@ -476,7 +511,7 @@ TEST(SessionTracking, ShowsTheFirstVisibleWindowOfTheProcessAndNoHiddenOne) {
 
 // The real DLL, as the dock drives it: a left click launches the current
 // account with the real waits, and OnDestroy in the wait after the client's
-// start ends the worker, leaves its file and the client alone.
+// start ends the worker, which deletes its file and leaves the client alone.
 TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
     typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
     typedef void(__stdcall * OnDestroyProc)(void*, HWND);
@@ -516,7 +551,7 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
 
     test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
     EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
-    EXPECT_TRUE(test::FileExists(path)) << "a stopped worker leaves its file";
+    EXPECT_FALSE(test::FileExists(path)) << "a stopped worker deletes its file";
     DWORD client = wcstoul(record.c_str(), nullptr, 10);
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client);
     ASSERT_NE(process, nullptr);

@@ -788,7 +788,7 @@ TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
     for (const std::wstring& line : lines)
         EXPECT_NE(text.find(line), std::wstring::npos) << test::Narrow(line);
 
-    // The client ends here; OnDestroy stops the worker, which leaves its file.
+    // The client ends here; OnDestroy stops the worker, which deletes its file.
     DWORD client = wcstoul(record.c_str(), nullptr, 10);
     if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
         TerminateProcess(process, 0);

@@ -394,7 +394,7 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
         }
         expectShown(problemShown(), row.after);
 
-        // OnDestroy stops the worker in its wait, which leaves its file; the client ends here.
+        // OnDestroy stops the worker in its wait, which deletes its file; the client ends here.
         test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
         instance = nullptr;
         if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {

@@ -157,7 +157,7 @@ TEST_F(RdpFiles, ExportedPasswordComesBackThroughImport) {
     if (!record.empty()) {
         EXPECT_EQ(test::ReadBytes(exported), test::ReadBytes(records.File(record.c_str())));
     }
-    // The worker is stopped in its wait and leaves its file; the client is ended.
+    // The worker is stopped in its wait and deletes its file; the client is ended.
     test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
     instance = nullptr;
     if (HANDLE client =
