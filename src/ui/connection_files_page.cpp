@@ -354,10 +354,11 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         wchar_t failure[kSigningMessageChars];
         if (on && problem.empty() && LastSigningFailure(failure))
             problem = std::wstring(L"The last connection went unsigned: ") + failure;
-        if (IsBroadOwnCertificate(certificate.get()))
-            problem += std::wstring(problem.empty() ? L"" : L"\r\n") +
-                       L"Made by an earlier Pelorin, this certificate may also sign programs: Create a "
-                       L"certificate for this computer replaces it.";
+        // The line holds one message: a failure goes first, as more pressing.
+        if (problem.empty() && IsBroadOwnCertificate(certificate.get()))
+            problem =
+                L"Made by an earlier Pelorin, this certificate may also sign programs: Create a certificate "
+                L"for this computer replaces it.";
         SetDlgItemTextW(page, IDC_SIGNING_CHOSEN, chosen.c_str());
         SetDlgItemTextW(page, IDC_SIGNING_FORM, form.c_str());
         SetDlgItemTextW(page, IDC_SIGNING_PROBLEM, problem.c_str());
