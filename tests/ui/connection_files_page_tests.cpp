@@ -271,6 +271,8 @@ TEST(ThumbprintPolicy, MachineListingKeepsTheAdministratorsListOrWritesNothing) 
         {"larger than 64 KiB", text(large), nullptr, L"would be longer"},
         {"a quote that would add arguments", text(L"AAAA\" /t REG_DWORD /d \"1"), nullptr,
          L"other than letters, digits, spaces, commas and colons"},
+        {"a lone quote", text(L"AAAA\"BBBB"), nullptr,
+         L"other than letters, digits, spaces, commas and colons"},
         {"a backslash before the closing quote", text(L"AAAA\\"), nullptr,
          L"other than letters, digits, spaces, commas and colons"},
     };
