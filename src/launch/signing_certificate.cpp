@@ -210,24 +210,29 @@ UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageCha
     }
     UniqueCryptKey key(rawKey);
 
-    std::vector<BYTE> subject, keyUsage, extendedUsage;
+    // As narrow as signing connection files allows: no certificate
+    // authority, so that in the trusted roots it vouches for nothing but
+    // itself, and server authentication its only purpose.
+    std::vector<BYTE> subject, keyUsage, extendedUsage, basic;
     BYTE usageBits = CERT_DIGITAL_SIGNATURE_KEY_USAGE;
     CRYPT_BIT_BLOB usage = {1, &usageBits, 0};
-    LPSTR purposes[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH),
-                        const_cast<LPSTR>(szOID_PKIX_KP_CODE_SIGNING)};
-    CERT_ENHKEY_USAGE enhanced = {2, purposes};
+    LPSTR purposes[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};
+    CERT_ENHKEY_USAGE enhanced = {1, purposes};
+    CERT_BASIC_CONSTRAINTS2_INFO constraints = {FALSE, FALSE, 0};
     if (!SubjectName(subject) || !Encode(X509_KEY_USAGE, &usage, keyUsage) ||
-        !Encode(X509_ENHANCED_KEY_USAGE, &enhanced, extendedUsage)) {
+        !Encode(X509_ENHANCED_KEY_USAGE, &enhanced, extendedUsage) ||
+        !Encode(X509_BASIC_CONSTRAINTS2, &constraints, basic)) {
         Say(message, L"The certificate's fields could not be encoded", GetLastError());
         return UniqueCertificate();
     }
-    CERT_EXTENSION extensions[2] = {
+    CERT_EXTENSION extensions[3] = {
+        {const_cast<LPSTR>(szOID_BASIC_CONSTRAINTS2), TRUE, {static_cast<DWORD>(basic.size()), basic.data()}},
         {const_cast<LPSTR>(szOID_KEY_USAGE), TRUE, {static_cast<DWORD>(keyUsage.size()), keyUsage.data()}},
         {const_cast<LPSTR>(szOID_ENHANCED_KEY_USAGE),
          FALSE,
          {static_cast<DWORD>(extendedUsage.size()), extendedUsage.data()}},
     };
-    CERT_EXTENSIONS extensionList = {2, extensions};
+    CERT_EXTENSIONS extensionList = {3, extensions};
     CERT_NAME_BLOB subjectBlob = {static_cast<DWORD>(subject.size()), subject.data()};
 
     CRYPT_KEY_PROV_INFO keyInfo{};

@@ -3,8 +3,9 @@
 // computer.
 //
 // A certificate made here is self-signed, RSA 2048 with SHA-256, its subject
-// naming Pelorin, the user and the computer; key usage digital signature;
-// extended key usages server authentication and code signing; valid for five
+// naming Pelorin, the user and the computer; basic constraints (critical)
+// that say it is no certificate authority; key usage digital signature
+// (critical); extended key usage server authentication alone; valid for five
 // years. Its key is made in a key container of the user's own (the enhanced
 // RSA and AES provider) as a key that cannot be exported: it never leaves the
 // container and is never written to a file.

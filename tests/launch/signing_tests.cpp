@@ -100,18 +100,6 @@ TEST_F(Signing, MadeCertificateHasItsPropertiesAndSigns) {
     EXPECT_NE(name.find(user), std::wstring::npos) << test::Narrow(name);
     EXPECT_NE(name.find(computer), std::wstring::npos) << test::Narrow(name);
 
-    BYTE usage = 0;
-    EXPECT_TRUE(CertGetIntendedKeyUsage(X509_ASN_ENCODING, &info, &usage, 1));
-    EXPECT_EQ(usage, CERT_DIGITAL_SIGNATURE_KEY_USAGE);
-    DWORD size = 0;
-    ASSERT_TRUE(CertGetEnhancedKeyUsage(c, CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG, nullptr, &size));
-    std::vector<BYTE> buffer(size);
-    auto* eku = reinterpret_cast<CERT_ENHKEY_USAGE*>(buffer.data());
-    ASSERT_TRUE(CertGetEnhancedKeyUsage(c, CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG, eku, &size));
-    std::vector<std::string> purposes(eku->rgpszUsageIdentifier,
-                                      eku->rgpszUsageIdentifier + eku->cUsageIdentifier);
-    EXPECT_EQ(purposes, (std::vector<std::string>{szOID_PKIX_KP_SERVER_AUTH, szOID_PKIX_KP_CODE_SIGNING}));
-
     ULARGE_INTEGER from, to;
     from.LowPart = info.NotBefore.dwLowDateTime;
     from.HighPart = info.NotBefore.dwHighDateTime;
@@ -128,6 +116,55 @@ TEST_F(Signing, MadeCertificateHasItsPropertiesAndSigns) {
     wchar_t message[kSigningMessageChars];
     UniqueCertificate found = SigningCertificateFor(thumbprint, message);
     ASSERT_TRUE(found) << test::Narrow(message);
+
+    // Its extensions as the personal store holds them, and nothing more:
+    // basic constraints (critical, no certificate authority), key usage
+    // digital signature (critical), extended key usage server authentication.
+    UniqueCertStore my(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                                     CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG, L"MY"));
+    UniqueCertificate stored(
+        CertFindCertificateInStore(my.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, c, nullptr));
+    ASSERT_TRUE(stored);
+    const CERT_INFO& storedInfo = *stored.get()->pCertInfo;
+    std::vector<std::string> oids;
+    for (DWORD i = 0; i < storedInfo.cExtension; ++i)
+        oids.push_back(storedInfo.rgExtension[i].pszObjId);
+    std::sort(oids.begin(), oids.end());
+    EXPECT_EQ(oids, (std::vector<std::string>{"2.5.29.15", "2.5.29.19", "2.5.29.37"}));
+    auto decoded = [&](const char* oid, LPCSTR type, bool& critical) {
+        std::vector<BYTE> out;
+        PCERT_EXTENSION extension = CertFindExtension(oid, storedInfo.cExtension, storedInfo.rgExtension);
+        if (!extension)
+            return out;
+        critical = extension->fCritical != FALSE;
+        DWORD size = 0;
+        CryptDecodeObject(X509_ASN_ENCODING, type, extension->Value.pbData, extension->Value.cbData, 0,
+                          nullptr, &size);
+        out.resize(size);
+        if (!CryptDecodeObject(X509_ASN_ENCODING, type, extension->Value.pbData, extension->Value.cbData, 0,
+                               out.data(), &size))
+            out.clear();
+        return out;
+    };
+    bool critical = false;
+    std::vector<BYTE> basic = decoded("2.5.29.19", X509_BASIC_CONSTRAINTS2, critical);
+    ASSERT_FALSE(basic.empty());
+    EXPECT_TRUE(critical);
+    EXPECT_FALSE(reinterpret_cast<CERT_BASIC_CONSTRAINTS2_INFO*>(basic.data())->fCA);
+    EXPECT_FALSE(reinterpret_cast<CERT_BASIC_CONSTRAINTS2_INFO*>(basic.data())->fPathLenConstraint);
+    std::vector<BYTE> keyUsage = decoded("2.5.29.15", X509_KEY_USAGE, critical);
+    ASSERT_FALSE(keyUsage.empty());
+    EXPECT_TRUE(critical);
+    auto* bits = reinterpret_cast<CRYPT_BIT_BLOB*>(keyUsage.data());
+    ASSERT_EQ(bits->cbData, 1u);
+    EXPECT_EQ(bits->pbData[0], 0x80) << "digital signature alone";
+    std::vector<BYTE> extended = decoded("2.5.29.37", X509_ENHANCED_KEY_USAGE, critical);
+    ASSERT_FALSE(extended.empty());
+    EXPECT_FALSE(critical);
+    auto* eku = reinterpret_cast<CERT_ENHKEY_USAGE*>(extended.data());
+    std::vector<std::string> purposes(eku->rgpszUsageIdentifier,
+                                      eku->rgpszUsageIdentifier + eku->cUsageIdentifier);
+    EXPECT_EQ(purposes, (std::vector<std::string>{"1.3.6.1.5.5.7.3.1"}));
 
     // The private key stays in its container: it cannot be exported.
     HCRYPTPROV_OR_NCRYPT_KEY_HANDLE provider = 0;
