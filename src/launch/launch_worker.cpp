@@ -5,6 +5,7 @@
 #include "ground/host_calls.h"
 #include "ground/text.h"
 #include "launch/connection_file.h"
+#include "launch/signing_certificate.h"
 #include "ground/account.h"
 
 #include <shellapi.h>
@@ -206,6 +207,7 @@ void StopLaunches(_DOCKLET_DATA* docklet) {
         DWORD elapsed = GetTickCount() - start;
         WaitForSingleObject(worker.get(), elapsed < kStopWaitMs ? kStopWaitMs - elapsed : 0);
     }
+    ForgetSigningKey(); // its key goes before the module may; the next launch acquires it again
 }
 
 DWORD WINAPI LaunchWorker(LPVOID parameter) {

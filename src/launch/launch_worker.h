@@ -12,8 +12,10 @@
 //
 // A worker writes the connection file from a copy of the account taken on the
 // host's thread, never from the record the settings sheet may be changing,
-// and signs it, on its own thread, with the instance's SigningCertificate as
-// it was at the click. It
+// and signs it, on its own thread and silently (a key that would ask for a
+// PIN leaves the file unsigned), with the instance's SigningCertificate as
+// it was at the click. A file that cannot be written (a value that is not
+// one line, an unsafe name) starts no client. It
 // holds a reference on the record (AccountAddRef), so the record outlives it
 // even when the settings sheet drops it from every list, and a reference on
 // this module, so the code it runs stays loaded until it has ended. Each
@@ -33,7 +35,7 @@ void ConnectAccount(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account);
 // On the host's thread: cancels the instance's workers, waits until every one
 // has ended (a worker stuck in a system call is given up on after a generous
 // bound; it keeps its record and this module alive on its own) and frees the
-// group.
+// group. The signing key kept between launches goes too (ForgetSigningKey).
 void StopLaunches(_DOCKLET_DATA* docklet);
 
 // The worker's thread procedure; its parameter is the launch made by ConnectAccount.

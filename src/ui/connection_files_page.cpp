@@ -299,8 +299,12 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
                 break;
             }
         }
+        // A file that was not written is shown whether signing is on or not.
         wchar_t failure[kSigningMessageChars];
-        if (on && problem.empty() && LastSigningFailure(failure))
+        LaunchProblem last = LastLaunchProblem(failure);
+        if (problem.empty() && last == LaunchProblem::NotWritten)
+            problem = failure;
+        else if (on && problem.empty() && last == LaunchProblem::Unsigned)
             problem = std::wstring(L"The last connection went unsigned: ") + failure;
         SetDlgItemTextW(page, IDC_SIGNING_CHOSEN, chosen.c_str());
         SetDlgItemTextW(page, IDC_SIGNING_FORM, form.c_str());
