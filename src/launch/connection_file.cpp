@@ -336,12 +336,6 @@ bool EveryValueIsOneLine(const _ACCOUNT_DATA& account, const ConnectionLines& li
             field = FieldNameOf(line.key);
             break;
         }
-    // A gateway that is not one line is no gateway address, so its line was
-    // composed empty; the account still asks for it, and connecting without
-    // it would not be what the user chose.
-    if (!field && account.UseGateway == 1 &&
-        FindLineBreak(account.GatewayHostName, std::size(account.GatewayHostName)))
-        field = FieldNameOf(RdpKey::GatewayHostName);
     if (!field)
         return true;
     wchar_t name[84];

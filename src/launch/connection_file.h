@@ -10,11 +10,11 @@
 // DesktopBpp outside its table.
 //
 // Every value written is one line: an account any of whose written values
-// (or whose gateway, when it asks for one) holds a character that BreaksLine
-// (ground/text.h) gives no file at all, signed or not, whichever way the value
-// came in; the launch then starts no client. The reason, naming the field and
-// never its value, is noted for the Connection Files page
-// (NoteFileNotWritten).
+// holds a character that BreaksLine (ground/text.h) gives no file at all,
+// signed or not, whichever way the value came in; the launch then starts no
+// client. The reason, naming the field and never its value, is noted for the
+// Connection Files page (NoteFileNotWritten). (A gateway address that is not
+// one is no gateway: its value is not written, as before.)
 //
 // The file is composed in memory first, as an ordered list of lines, and then
 // written whole: byte-order mark and lines in one write.
@@ -98,9 +98,9 @@ bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
 bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint, KeyPrompt prompt,
                           std::vector<std::wstring>& text);
 
-// True when every value of lines is one line, and the account's gateway too
-// when it asks for one; otherwise false with the sentence for the Connection
-// Files page in problem, naming the account and the field.
+// True when every value of lines is one line; otherwise false with the
+// sentence for the Connection Files page in problem, naming the account and
+// the field.
 bool EveryValueIsOneLine(const _ACCOUNT_DATA& account, const ConnectionLines& lines,
                          wchar_t (&problem)[kSigningMessageChars]);
 

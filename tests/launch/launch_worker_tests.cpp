@@ -536,6 +536,8 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
 // no file, for the launch as for Export, and no client; the record the
 // Connection Files page shows names the account and the field. The same
 // account with its values clean connects, and its file clears the record.
+// (A gateway address that breaks a line is no gateway address, whose value is
+// never written: ConnectionFile.OptionsOfTodaysConnections... has it.)
 TEST_F(Launching, ValuesThatAreNotOneLineWriteNoFileAndStartNothing) {
     SetLaunchDelaysForTesting(0, 300);
     struct Field {
@@ -554,11 +556,6 @@ TEST_F(Launching, ValuesThatAreNotOneLineWriteNoFileAndStartNothing) {
          [](_ACCOUNT_DATA& a, const wchar_t* v) {
              a.RunProgram = 1;
              CopyText(a.ProgramFolder, v);
-         }},
-        {L"gateway",
-         [](_ACCOUNT_DATA& a, const wchar_t* v) {
-             a.UseGateway = 1;
-             CopyText(a.GatewayHostName, v);
          }},
     };
     const wchar_t forbidden[] = {0x0001, L'\t', L'\r', L'\n', 0x0085, 0x2028, 0x2029, 0x007F};
@@ -592,7 +589,6 @@ TEST_F(Launching, ValuesThatAreNotOneLineWriteNoFileAndStartNothing) {
     _ACCOUNT_DATA* clean = NewAccount(L"one line");
     for (const Field& field : fields)
         field.set(*clean, L"abcd");
-    CopyText(clean->GatewayHostName, L"gateway.example.test");
     ConnectAccount(&docklet, clean);
     EXPECT_NE(LaunchedClient(clean), 0u) << "the same account with clean values connects";
     wchar_t message[kSigningMessageChars];

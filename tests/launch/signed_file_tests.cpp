@@ -212,10 +212,9 @@ TEST_F(SignedFiles, EverySecureLineIsInsideTheScope) {
             std::transform(key.begin(), key.end(), key.begin(), towlower);
             scoped.insert(key);
         }
-        for (const wchar_t* secure : kClientSecureKeys) {
-            if (keys.count(secure))
-                EXPECT_EQ(scoped.count(secure), 1u) << "outside the scope: " << test::Narrow(secure);
-        }
+        for (const wchar_t* secure : kClientSecureKeys)
+            EXPECT_TRUE(!keys.count(secure) || scoped.count(secure))
+                << "outside the scope: " << test::Narrow(secure);
 
         // The signature holds over the message the scope gives, and no
         // longer once any one of its lines is changed.
