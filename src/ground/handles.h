@@ -120,6 +120,11 @@ struct CryptProvider {
     static Handle Empty() { return 0; }
     static BOOL Release(Handle handle) { return CryptReleaseContext(handle, 0); }
 };
+struct CryptMessage {
+    using Handle = HCRYPTMSG;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return CryptMsgClose(handle); }
+};
 struct CryptKey {
     using Handle = HCRYPTKEY;
     static Handle Empty() { return 0; }
@@ -168,6 +173,7 @@ using UniqueCertStore = UniqueOwner<handle_traits::CertStore>;
 using UniqueCertChain = UniqueOwner<handle_traits::CertChain>;
 using UniqueCryptProvider = UniqueOwner<handle_traits::CryptProvider>;
 using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
+using UniqueCryptMessage = UniqueOwner<handle_traits::CryptMessage>;
 using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 

@@ -6,6 +6,7 @@
 #include "ground/text.h"
 #include "ground/worker_group.h"
 #include "launch/connection_file.h"
+#include "launch/signing_certificate.h"
 #include "ground/account.h"
 
 #include <shellapi.h>
@@ -220,6 +221,7 @@ void StopLaunches(_DOCKLET_DATA* docklet, const Deadline& deadline) {
     }
     if (group)
         group->workers.Stop(deadline);
+    ForgetSigningKey(); // its key goes before the module may; the next launch acquires it again
 }
 
 bool IsRunningLaunchFile(const wchar_t* path) {

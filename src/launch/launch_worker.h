@@ -13,15 +13,17 @@
 //
 // A worker writes the connection file from a copy of the account taken on the
 // host's thread, never from the record the settings sheet may be changing,
-// and signs it, on its own thread, with the instance's SigningCertificate as
-// it was at the click. It holds a reference on the record (AccountAddRef), so
-// the record outlives it even when the settings sheet drops it from every
-// list. Workers are threads of the instance's WorkerGroup
-// (ground/worker_group.h), kept in its LaunchGroup: each holds a reference on
-// this module from before it starts until it has ended, and none starts
-// without it. StopLaunches (OnDestroy) cancels the group, which cuts both
-// waits short, and waits for the workers until the instance's stop deadline.
-// Nothing terminates a worker.
+// and signs it, on its own thread and silently (a key that would ask for a
+// PIN leaves the file unsigned), with the instance's SigningCertificate as
+// it was at the click. A file that cannot be written (a value that is not
+// one line, an unsafe name) starts no client. It holds a reference on the
+// record (AccountAddRef), so the record outlives it even when the settings
+// sheet drops it from every list. Workers are threads of the instance's
+// WorkerGroup (ground/worker_group.h), kept in its LaunchGroup: each holds a
+// reference on this module from before it starts until it has ended, and
+// none starts without it. StopLaunches (OnDestroy) cancels the group, which
+// cuts both waits short, and waits for the workers until the instance's stop
+// deadline. Nothing terminates a worker.
 //
 // The file lives from its write until five seconds after the client's start.
 // A cancelled launch deletes it before it ends (at once when no client was

@@ -351,8 +351,12 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
                 break;
             }
         }
+        // A file that was not written is shown whether signing is on or not.
         wchar_t failure[kSigningMessageChars];
-        if (on && problem.empty() && LastSigningFailure(failure))
+        LaunchProblem last = LastLaunchProblem(failure);
+        if (problem.empty() && last == LaunchProblem::NotWritten)
+            problem = failure;
+        else if (on && problem.empty() && last == LaunchProblem::Unsigned)
             problem = std::wstring(L"The last connection went unsigned: ") + failure;
         // The line holds one message: a failure goes first, as more pressing.
         if (problem.empty() && IsBroadOwnCertificate(certificate.get()))

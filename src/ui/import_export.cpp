@@ -169,7 +169,8 @@ void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account, const wchar_
     if (!GetSaveFileNameW(&dialog))
         return;
     path[kExportPathChars - 1] = 0;
-    if (WriteConnectionFileTo(account, path, signingThumbprint))
+    // Here the user is at the window: a key that asks for its PIN may ask.
+    if (WriteConnectionFileTo(account, path, signingThumbprint, KeyPrompt::Allowed))
         return;
     wchar_t message[kExportPathChars + 100];
     FormatText(message, std::size(message), L"The account could not be exported to\r\n%s", path);

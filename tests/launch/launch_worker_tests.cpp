@@ -7,7 +7,9 @@
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
+#include "launch/connection_file.h"
 #include "launch/launch_worker.h"
+#include "launch/signing_certificate.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
 
@@ -562,6 +564,70 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
     DeleteFileW(path.c_str());
     devhost::ResetStates();
     DestroyWindow(window);
+}
+
+// Every value written is one line, whichever way it came into the account:
+// a written value holding a character that breaks a line or a control gives
+// no file, for the launch as for Export, and no client; the record the
+// Connection Files page shows names the account and the field. The same
+// account with its values clean connects, and its file clears the record.
+// (A gateway address that breaks a line is no gateway address, whose value is
+// never written: ConnectionFile.OptionsOfTodaysConnections... has it.)
+TEST_F(Launching, ValuesThatAreNotOneLineWriteNoFileAndStartNothing) {
+    SetLaunchDelaysForTesting(0, 300);
+    struct Field {
+        const wchar_t* name;
+        void (*set)(_ACCOUNT_DATA&, const wchar_t*);
+    } fields[] = {
+        {L"computer name", [](_ACCOUNT_DATA& a, const wchar_t* v) { CopyText(a.ComputerName, v); }},
+        {L"user name", [](_ACCOUNT_DATA& a, const wchar_t* v) { CopyText(a.User, v); }},
+        {L"saved password", [](_ACCOUNT_DATA& a, const wchar_t* v) { CopyText(a.PasswordHash, v); }},
+        {L"program path",
+         [](_ACCOUNT_DATA& a, const wchar_t* v) {
+             a.RunProgram = 1;
+             CopyText(a.ProgramToRun, v);
+         }},
+        {L"start-in folder",
+         [](_ACCOUNT_DATA& a, const wchar_t* v) {
+             a.RunProgram = 1;
+             CopyText(a.ProgramFolder, v);
+         }},
+    };
+    const wchar_t forbidden[] = {0x0001, L'\t', L'\r', L'\n', 0x0085, 0x2028, 0x2029, 0x007F};
+    test::TempFolder exports;
+    int clicks = 0;
+    for (const Field& field : fields)
+        for (wchar_t c : forbidden) {
+            SCOPED_TRACE(test::Narrow(field.name) + " with U+" + std::to_string(static_cast<unsigned>(c)));
+            _ACCOUNT_DATA* account = NewAccount(L"one line");
+            const wchar_t value[] = {L'a', L'b', c, L'c', L'd', 0};
+            field.set(*account, value);
+            std::wstring exported = exports.File(L"exported.rdp");
+            EXPECT_FALSE(WriteConnectionFileTo(*account, exported.c_str()));
+            EXPECT_FALSE(test::FileExists(exported)) << "Export writes no file";
+
+            ConnectAccount(&docklet, account);
+            ++clicks;
+            ASSERT_TRUE(WorkerDone(account));
+            EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)));
+            EXPECT_EQ(Peek(account->hSessionProcess), nullptr);
+            wchar_t message[kSigningMessageChars];
+            EXPECT_EQ(LastLaunchProblem(message), LaunchProblem::NotWritten);
+            EXPECT_EQ(std::wstring(message), L"The connection file for " +
+                                                 std::wstring(account->AccountName) +
+                                                 L" was not written: its " + field.name +
+                                                 L" holds a line break or control character.");
+        }
+    EXPECT_EQ(Attention(), clicks);
+    EXPECT_TRUE(Clients().empty()) << "no client was started";
+
+    _ACCOUNT_DATA* clean = NewAccount(L"one line");
+    for (const Field& field : fields)
+        field.set(*clean, L"abcd");
+    ConnectAccount(&docklet, clean);
+    EXPECT_NE(LaunchedClient(clean), 0u) << "the same account with clean values connects";
+    wchar_t message[kSigningMessageChars];
+    EXPECT_NE(LastLaunchProblem(message), LaunchProblem::NotWritten) << test::Narrow(message);
 }
 
 } // namespace

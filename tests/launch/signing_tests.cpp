@@ -12,74 +12,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
-using Lines = std::vector<std::wstring>;
-
-// The message rebuilt from a signed file's lines, as a reader of the file
-// must: the lines the scope names, in the scope's order, then the scope line.
-std::wstring MessageFromScope(const Lines& lines, const std::wstring& scopeLine) {
-    std::wstring names = scopeLine.substr(wcslen(L"signscope:s:"));
-    std::wstring message;
-    size_t start = names.empty() ? 1 : 0;
-    while (start <= names.size()) {
-        size_t end = names.find(L',', start);
-        if (end == std::wstring::npos)
-            end = names.size();
-        std::wstring name = names.substr(start, end - start);
-        const SecureSetting* setting = std::find_if(kSecureSettings, kSecureSettings + kSecureSettingCount,
-                                                    [&](const SecureSetting& s) { return name == s.name; });
-        if (setting == kSecureSettings + kSecureSettingCount)
-            return L"";
-        for (const std::wstring& line : lines)
-            if (line.compare(0, wcslen(setting->prefix), setting->prefix) == 0) {
-                message += line + L"\r\n";
-                break;
-            }
-        start = end + 1;
-    }
-    return message + scopeLine + L"\r\n" + L'\0';
-}
-
-// The DER in a signature line, header checked and taken off.
-std::vector<BYTE> DerOf(const std::wstring& signatureLine) {
-    std::string base64 = test::Narrow(signatureLine.substr(wcslen(L"signature:s:")));
-    DWORD size = 0;
-    CryptStringToBinaryA(base64.c_str(), 0, CRYPT_STRING_BASE64, nullptr, &size, nullptr, nullptr);
-    std::vector<BYTE> blob(size);
-    if (!CryptStringToBinaryA(base64.c_str(), 0, CRYPT_STRING_BASE64, blob.data(), &size, nullptr, nullptr) ||
-        size < 12)
-        return {};
-    DWORD header[3];
-    memcpy(header, blob.data(), 12);
-    EXPECT_EQ(header[0], 0x00010001u);
-    EXPECT_EQ(header[1], 0x00000001u);
-    EXPECT_EQ(header[2], size - 12);
-    return std::vector<BYTE>(blob.begin() + 12, blob.begin() + size);
-}
-
-bool Verifies(const std::vector<BYTE>& der, const std::wstring& message) {
-    CRYPT_VERIFY_MESSAGE_PARA para{};
-    para.cbSize = sizeof para;
-    para.dwMsgAndCertEncodingType = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
-    const BYTE* parts[] = {reinterpret_cast<const BYTE*>(message.data())};
-    DWORD sizes[] = {static_cast<DWORD>(message.size() * sizeof(wchar_t))};
-    return CryptVerifyDetachedMessageSignature(&para, 0, der.data(), static_cast<DWORD>(der.size()), 1, parts,
-                                               sizes, nullptr) != FALSE;
-}
+using signing_test::DerOf;
+using signing_test::Lines;
+using signing_test::MessageFromScope;
+using signing_test::Verifies;
 
 class Signing : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { made_ = new signing_test::MadeCertificate(); }
+    static void SetUpTestSuite() {
+        made_ = new signing_test::MadeCertificate();
+        wchar_t message[kSigningMessageChars];
+        if (made_->get())
+            key_ = SigningKeyFor(made_->Thumbprint().c_str(), KeyPrompt::Never, message);
+    }
     static void TearDownTestSuite() {
+        key_.reset();
+        ForgetSigningKey();
         delete made_;
         made_ = nullptr;
     }
     static PCCERT_CONTEXT Made() { return made_->get(); }
+    // The made certificate's key, acquired as a launch acquires it.
+    static SigningKey Key() { return key_ ? key_->Key() : SigningKey{}; }
     static signing_test::MadeCertificate* made_;
+    static std::shared_ptr<const ReadySigningKey> key_;
 };
 signing_test::MadeCertificate* Signing::made_ = nullptr;
+std::shared_ptr<const ReadySigningKey> Signing::key_;
 
 TEST_F(Signing, MadeCertificateHasItsPropertiesAndSigns) {
     ASSERT_TRUE(Made()) << made_->message;
@@ -227,7 +190,7 @@ TEST_F(Signing, SignatureCoversTheSecureLinesInTheirOrderAndNothingElse) {
         SCOPED_TRACE(c.what);
         Lines lines = c.lines;
         std::wstring scope, signature;
-        ASSERT_EQ(SignConnectionLines(lines, Made(), scope, signature), static_cast<DWORD>(ERROR_SUCCESS));
+        ASSERT_EQ(SignConnectionLines(lines, Key(), scope, signature), static_cast<DWORD>(ERROR_SUCCESS));
         EXPECT_EQ(scope, c.scope);
         std::vector<BYTE> der = DerOf(signature);
         ASSERT_FALSE(der.empty());
@@ -249,7 +212,7 @@ TEST_F(Signing, SignatureCoversTheSecureLinesInTheirOrderAndNothingElse) {
     Lines lines = {L"full address:s:host"};
     EXPECT_EQ(lines.size(), 1u);
     std::wstring scope, signature;
-    SignConnectionLines(lines, Made(), scope, signature);
+    SignConnectionLines(lines, Key(), scope, signature);
     EXPECT_EQ(lines, (Lines{L"full address:s:host", L"alternate full address:s:host"}));
 }
 

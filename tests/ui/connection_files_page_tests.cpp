@@ -603,8 +603,10 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
             << test::Narrow(commandLine);
         std::wstring text = textOf(bytes);
         if (row.isSigned) {
-            EXPECT_NE(text.find(L"\r\nsignscope:s:Full Address,"), std::wstring::npos);
-            EXPECT_NE(text.find(L"\r\nsignature:s:"), std::wstring::npos);
+            // Signed by the chosen certificate, over what the client got.
+            std::wstring signer;
+            EXPECT_EQ(signing_test::SignedFileProblem(bytes, &signer), "");
+            EXPECT_EQ(signer, row.thumbprint);
         } else {
             EXPECT_EQ(text, textOf(test::ReadBytes(plain))) << "the client got the unsigned file";
         }
