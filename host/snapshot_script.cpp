@@ -65,9 +65,14 @@ void ShootDrop(ShotFolder& shots, const SnapshotTarget& target, HWND sheet, HAND
             GlobalFree(drop);
         return;
     }
-    HWND message =
-        WaitForWindow([&](HWND window) { return window != sheet && GetWindow(window, GW_OWNER) == sheet; },
-                      kWindowWaitMs, returned);
+    auto ownedBySheet = [&](HWND window) { return window != sheet && GetWindow(window, GW_OWNER) == sheet; };
+    HWND message = WaitForWindow(ownedBySheet, kWindowWaitMs, returned);
+    // A docklet that signs first shows what the accounts will do; they are added.
+    if (message && CaptionOf(message) == L"Review Imported Connections") {
+        shots.Capture(message, L"import-review.png");
+        CloseWindowAndWait(message, WM_COMMAND, IDOK, kCloseWaitMs);
+        message = WaitForWindow(ownedBySheet, kWindowWaitMs, returned);
+    }
     if (message) {
         shots.Capture(message, L"import-summary.png");
         CloseWindowAndWait(message, WM_COMMAND, IDOK, kCloseWaitMs);

@@ -20,6 +20,7 @@
 #define IDD_SETTINGS_SIGNING 150
 #define IDD_CHOOSE_MONITORS 160
 #define IDD_GATEWAY_SETTINGS 161
+#define IDD_ACCOUNT_REVIEW 171
 
 // Colour-depth strips: index 0..4 of ColorDepthBitmaps load 132, 133, 134, 136, 135.
 #define IDB_COLORS_8 132
@@ -175,3 +176,7 @@
 #define IDC_GATEWAY_BYPASS 1323
 #define IDC_GATEWAY_LOGON 1324
 #define IDC_GATEWAY_SHARE 1325
+
+// Review of imported or restored accounts (171).
+#define IDC_REVIEW_INTRO 1461
+#define IDC_REVIEW_TEXT 1462

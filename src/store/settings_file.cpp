@@ -8,6 +8,7 @@
 #include "store/profile_section.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <new>
@@ -492,6 +493,25 @@ class KeyByKeySink final : public KeySink {
 // MergeMode::Normalizing). Every key of the save still reads back as written.
 constexpr unsigned kKeyByKeyMaxAccounts = 20;
 
+// ---- Moving
+
+// The places of the docklet's fields that its keys visit, in visiting order.
+struct FieldPlaces {
+    template <size_t N> void Text(const wchar_t*, wchar_t (&field)[N], size_t) { Add(field, sizeof field); }
+    template <size_t N> void Text(const wchar_t*, wchar_t (&field)[N], size_t, const wchar_t*) {
+        Add(field, sizeof field);
+    }
+    template <typename T> void Number(const wchar_t*, T& field) { Add(&field, sizeof field); }
+    template <typename T> void Number(const wchar_t*, T& field, int) { Add(&field, sizeof field); }
+
+    explicit FieldPlaces(_DOCKLET_DATA& d) {
+        VisitDockletKeys(*this, d);
+        VisitLateDockletKeys(*this, d);
+    }
+    void Add(void* field, size_t bytes) { places.emplace_back(field, bytes); } // may throw
+    std::vector<std::pair<void*, size_t>> places;
+};
+
 } // namespace
 
 void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {
@@ -574,6 +594,21 @@ void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     LoadSettingsFile(held.get(), file, section);
     docklet->LateKeysInFile |= held->LateKeysInFile;
     docklet->LateAccountKeysInFile |= held->LateAccountKeysInFile;
+}
+
+void MoveLoadedSettings(_DOCKLET_DATA* to, _DOCKLET_DATA* from) {
+    if (!to || !from || to == from)
+        return;
+    FieldPlaces target(*to); // may throw: nothing is moved yet
+    FieldPlaces source(*from);
+    ReleaseAccounts(to);
+    to->AccountList = from->AccountList; // may throw: to then holds no account, from keeps its own
+    from->AccountList.Clear();
+    for (size_t i = 0; i < target.places.size(); ++i)
+        memcpy(target.places[i].first, source.places[i].first, target.places[i].second);
+    from->AccountCount = 0;
+    to->LateKeysInFile = from->LateKeysInFile;
+    to->LateAccountKeysInFile = from->LateAccountKeysInFile;
 }
 
 void ReleaseSettingsMemory() {

@@ -22,6 +22,13 @@ namespace {
 const int kPreviewSize = 96;
 const int kPasswordLimit = static_cast<int>(kPasswordChars) - 1;
 
+// The boxes whose values reach the connection file (the name as its file name).
+const OneLineBox kOneLineBoxes[] = {
+    {IDC_ACCOUNT_NAME, L"The account name"},
+    {IDC_ACCOUNT_COMPUTER, L"The computer name"},
+    {IDC_ACCOUNT_USER, L"The user name"},
+};
+
 void ShowImage(HWND page, const _ACCOUNT_DATA& account) {
     SetDlgItemTextW(page, IDC_ACCOUNT_IMAGE_PATH, account.BackgroundImage);
     ShowImagePreview(page, IDC_ACCOUNT_IMAGE_PREVIEW, account.BackgroundImage, kPreviewSize);
@@ -66,6 +73,8 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data);
         ShowImage(page, account);
     }
+
+    bool CanStore(HWND page, _ACCOUNT_EDIT_DATA&) override { return CheckOneLine(page, kOneLineBoxes); }
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
         _ACCOUNT_DATA& account = *edit.Account;

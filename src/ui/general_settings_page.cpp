@@ -145,7 +145,11 @@ void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
         return;
     // The label and "Connect on select" keep what the page shows; the newer
     // option shows what the backup holds, so that the restore carries it.
-    if (RestoreAccounts(&docklet, page, kBackupFileName))
+    // A review the user cancelled leaves everything as it was.
+    int restored = RestoreAccounts(&docklet, page, kBackupFileName);
+    if (restored < 0)
+        return;
+    if (restored)
         CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
     if (docklet.AccountCount > 0)
         docklet.CurrentAccount = 0;

@@ -680,6 +680,68 @@ TEST_F(AccountEditor, ProgramsKeepTheirTextsWhileDisabled) {
     EXPECT_EQ(SavedKey(L"A1-ProgramToRun").size(), 269u) << "cut at the field's capacity";
 }
 
+// Every box whose value reaches the connection file refuses each character
+// that could break its line: OK and another tab leave the page shown, with a
+// message naming the field, and nothing is stored until the value is one line.
+TEST_F(AccountEditor, RefusesLineBreaksInEveryWrittenField) {
+    const struct {
+        int page;
+        int box;
+        const wchar_t* message;
+    } fields[] = {
+        {kGeneral, IDC_ACCOUNT_NAME, L"The account name"},
+        {kGeneral, IDC_ACCOUNT_COMPUTER, L"The computer name"},
+        {kGeneral, IDC_ACCOUNT_USER, L"The user name"},
+        {kPrograms, IDC_PROGRAMS_PATH, L"The program to start"},
+        {kPrograms, IDC_PROGRAMS_FOLDER, L"The program's folder"},
+    };
+    const wchar_t breaking[] = {0x0001, L'\t', L'\r', L'\n', 0x0085, 0x2028, 0x2029, 0x007F};
+    std::vector<std::vector<std::string>> keys(std::size(fields), {"User=kept", "RunProgram=1"});
+    EditEach(keys, [&](size_t i, HWND editor) {
+        const auto& field = fields[i];
+        HWND page = Show(editor, field.page);
+        std::wstring expected = std::wstring(field.message) +
+                                L" holds a line break or control character. Remove it to keep the account.";
+        for (wchar_t c : breaking) {
+            SCOPED_TRACE(static_cast<int>(c));
+            std::wstring value = std::wstring(L"one") + c + L"two";
+            test::SetText(page, field.box, value);
+            ASSERT_EQ(test::Text(page, field.box), value) << "the box holds the character";
+            // OK for one half of the characters, another tab for the other.
+            if (c == L'\t' || c == L'\n' || c == 0x2028 || c == 0x007F)
+                PostMessageW(editor, PSM_SETCURSEL, field.page == kGeneral ? kDisplay : kGeneral, 0);
+            else
+                test::PressOk(editor);
+            test::MessageBoxSeen refusal = test::AnswerMessageBoxOf(editor, IDOK);
+            EXPECT_EQ(refusal.text, expected);
+            SendMessageW(editor, WM_NULL, 0, 0);
+            EXPECT_TRUE(IsWindow(editor)) << "the editor stays";
+            EXPECT_EQ(test::CurrentPage(editor), page) << "on the same page";
+        }
+        test::SetText(page, field.box, L"one line");
+        test::PressOk(editor);
+    });
+    EXPECT_EQ(SavedKey(L"A0-AccountName"), L"one line");
+    EXPECT_EQ(SavedKey(L"A1-ComputerName"), L"one line");
+    EXPECT_EQ(SavedKey(L"A2-User"), L"one line");
+    EXPECT_EQ(SavedKey(L"A3-ProgramToRun"), L"one line");
+    EXPECT_EQ(SavedKey(L"A4-ProgramFolder"), L"one line");
+    EXPECT_EQ(SavedKey(L"A3-User"), L"kept");
+}
+
+// Cancel after a refusal keeps the account as it was.
+TEST_F(AccountEditor, CancelAfterARefusalKeepsTheAccount) {
+    EditEach({{"User=kept"}}, [&](size_t, HWND editor) {
+        HWND general = test::CurrentPage(editor);
+        test::SetText(general, IDC_ACCOUNT_USER, std::wstring(L"new") + L'\x2029' + L"user");
+        test::PressOk(editor);
+        EXPECT_NE(test::AnswerMessageBoxOf(editor, IDOK).window, nullptr);
+        SendMessageW(editor, WM_NULL, 0, 0);
+        test::PressCancel(editor);
+    });
+    EXPECT_EQ(SavedKey(L"A0-User"), L"kept");
+}
+
 // The dock's whole road: the right-click menu's Settings entry, Add through
 // every page, both sheets accepted, the saved settings, and the connection
 // file that a left click then hands to the client.
