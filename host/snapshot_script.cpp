@@ -26,6 +26,7 @@ const int kChooseMonitorsButton = 1301;  // "Choose Monitors..." (Display page)
 const int kGatewayButton = 1332;         // "Gateway..." (Advanced page)
 const int kGatewayUse = 1321;            // "Use this gateway:" in Gateway Settings
 const int kGatewayAddress = 1322;
+const int kConnectToBox = 1350; // the box of Connect to
 
 // The About dialog, while the docklet's OnAbout runs.
 void ShootAbout(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -197,26 +198,77 @@ bool ShootSession(ShotFolder& shots, const SnapshotTarget& target) {
     return session != nullptr;
 }
 
+bool IsMenuWindow(HWND window) {
+    wchar_t name[16] = L"";
+    GetClassNameW(window, name, 16);
+    return wcscmp(name, L"#32768") == 0;
+}
+
+BOOL CALLBACK CollectMenuWindow(HWND window, LPARAM found) {
+    auto* windows = reinterpret_cast<std::vector<HWND>*>(found);
+    if (IsWindowVisible(window) && IsMenuWindow(window))
+        windows->insert(windows->begin(), window); // from the top down: the submenu comes first
+    return TRUE;
+}
+
+// The popup menu windows that show, the menu first and its open submenu
+// after it, or none.
+std::vector<HWND> MenuWindows() {
+    std::vector<HWND> windows;
+    EnumWindows(CollectMenuWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+void PostKeys(HWND window, std::initializer_list<WPARAM> keys) {
+    for (WPARAM key : keys) {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    }
+}
+
 // The popup menu of a right click on the menu icon, while the session of its
-// current account runs when clients come at all.
+// current account runs when clients come at all; then the same menu with the
+// submenu of its first group open (the demo's menu icon lists two accounts
+// without a group, then its groups).
 void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession) {
     HANDLE process = nullptr;
     HWND session = withSession ? StartSession(target.menuIcon, target.clickPoint, process) : nullptr;
     WhileModal([&] { SendMessageW(target.menuIcon, WM_RBUTTONUP, 0, target.clickPoint); },
                [&](HANDLE returned) {
-                   HWND menu = WaitForWindow(
-                       [](HWND window) {
-                           wchar_t name[16] = L"";
-                           GetClassNameW(window, name, 16);
-                           return wcscmp(name, L"#32768") == 0;
-                       },
-                       kWindowWaitMs, returned);
+                   HWND menu = WaitForWindow(IsMenuWindow, kWindowWaitMs, returned);
                    if (!menu)
                        return;
                    shots.Capture(menu, L"menu.png", false);
-                   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+                   PostKeys(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_RIGHT});
+                   DWORD start = GetTickCount();
+                   while (MenuWindows().size() < 2 && GetTickCount() - start < kWindowWaitMs)
+                       Pause(50);
+                   std::vector<HWND> open = MenuWindows();
+                   if (open.size() >= 2)
+                       shots.CaptureTogether(open, L"menu-groups.png");
+                   PostKeys(menu, {VK_ESCAPE, VK_ESCAPE});
                });
     EndSession(session, process);
+}
+
+// Connect to..., the entry after the menu icon's separator, with the first
+// letter of an account's name typed.
+void ShootConnectTo(ShotFolder& shots, const SnapshotTarget& target) {
+    WhileModal([&] { SendMessageW(target.menuIcon, WM_RBUTTONUP, 0, target.clickPoint); },
+               [&](HANDLE returned) {
+                   HWND menu = WaitForWindow(IsMenuWindow, kWindowWaitMs, returned);
+                   if (!menu)
+                       return;
+                   PostKeys(menu, {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN});
+                   HWND dialog = WaitForCaption(L"Connect to", kWindowWaitMs, returned);
+                   if (!dialog)
+                       return;
+                   DWORD_PTR ignored = 0;
+                   SendMessageTimeoutW(GetDlgItem(dialog, kConnectToBox), WM_CHAR, L'R', 1, SMTO_NORMAL,
+                                       kCloseWaitMs, &ignored);
+                   shots.Capture(dialog, L"connect-to.png");
+                   CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
+               });
 }
 
 } // namespace
@@ -228,8 +280,10 @@ void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder) {
     if (target.configure)
         WhileModal(target.configure, [&](HANDLE returned) { ShootSettings(shots, target, returned); });
     bool sessions = target.leftClick && ShootSession(shots, target);
-    if (target.menuIcon)
+    if (target.menuIcon) {
         ShootMenu(shots, target, sessions);
+        ShootConnectTo(shots, target);
+    }
 }
 
 } // namespace devhost
