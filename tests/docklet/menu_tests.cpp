@@ -596,7 +596,8 @@ TEST_F(ConnectTo, CompletionFollowsTheKeysAndTheListTheTypedText) {
 TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsSettingsAndStoresNothing) {
     test::TempFolder records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-    SetLaunchDelaysForTesting(50, 200);
+    SetLaunchDelaysForTesting(50,
+                              60000); // the file stays until the client has read it; the stop ends the wait
     AddLab();
     // The current account's own settings, which the connection takes.
     CopyText(docklet->AccountList[3]->AccountName, L"Office desk");

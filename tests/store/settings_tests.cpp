@@ -760,10 +760,18 @@ TEST_F(Settings, GroupIsWrittenOnceAnAccountHasOne) {
     EXPECT_STREQ(grouped.AccountList[0]->Group, L"");
     EXPECT_STREQ(grouped.AccountList[1]->Group, L"R&D lab");
 
+    // Left the group: written empty, and, as for every later key, in each
+    // account once the file held it for one.
     grouped.AccountList[1]->Group[0] = 0;
     Save(grouped, path);
     keys = store_test::ReadSection(file, kSectionW);
-    EXPECT_EQ(keys.back(), (std::pair<std::wstring, std::wstring>{L"A1-Group", L""})) << "left the group";
+    for (const wchar_t* key : {L"A0-Group", L"A1-Group"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), std::make_pair(std::wstring(key), std::wstring())),
+                  keys.end())
+            << test::Narrow(key);
+    Docklet left;
+    Load(left, path);
+    EXPECT_STREQ(left.AccountList[1]->Group, L"");
 
     // A backup carries the group and brings it back.
     Docklet backedUp;
