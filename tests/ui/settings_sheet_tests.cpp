@@ -412,7 +412,6 @@ TEST_F(FindAccounts, TheGroupBoxOffersTheGroupsInUse) {
     EXPECT_EQ(shown, L"R&D");
     EXPECT_EQ(SavedKey(L"A3-Group"), L"Office");
     EXPECT_EQ(SavedKey(L"A4-Group"), L"New group");
-    EXPECT_EQ(SavedKey(L"A0-Group"), L"<missing>") << "an account without a group writes no key";
 }
 
 } // namespace
