@@ -29,6 +29,7 @@ A0-DesktopSize=2
 A1-AccountName=Office desktop
 A1-ComputerName=desk42.example.test
 A1-User=EXAMPLE\me
+A1-Group=Office
 A1-DesktopSize=6
 INI
 
