@@ -1,5 +1,6 @@
 // Clicks on the dock icon and the popup menu of accounts.
 #include "ground/docklet.h"
+#include "docklet/connect_to.h"
 #include "docklet/exports.h"
 #include "ground/handles.h"
 #include "ground/host_calls.h"
@@ -8,6 +9,9 @@
 #include "launch/answer_checks.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
+#include "store/account_groups.h"
+
+#include <vector>
 
 namespace {
 
@@ -16,6 +20,7 @@ enum MenuCommand : UINT {
     kSeparatorId = 2,
     kAboutCommand = 3,
     kRemoveCommand = 4,
+    kConnectToCommand = 5,
     kFirstAccountCommand = 100,
 };
 
@@ -65,6 +70,61 @@ void EntryText(wchar_t (&text)[kEntryTextChars], _DOCKLET_DATA* docklet, _ACCOUN
     }
 }
 
+// A group's entry: its name with every "&" doubled, as account names show.
+constexpr size_t kGroupTextChars = 2 * (sizeof(_ACCOUNT_DATA::Group) / sizeof(wchar_t));
+
+void GroupText(wchar_t (&text)[kGroupTextChars], const wchar_t* name) {
+    size_t at = 0;
+    for (const wchar_t* c = name; *c && at + 2 < kGroupTextChars; ++c) {
+        if (*c == L'&')
+            text[at++] = L'&';
+        text[at++] = *c;
+    }
+    text[at] = 0;
+}
+
+// The account's entry in menu, checked when it is the current account; its
+// command is kFirstAccountCommand plus its place in the list, inside a
+// group's submenu too.
+void AppendAccount(HMENU menu, _DOCKLET_DATA* docklet, unsigned index) {
+    wchar_t text[kEntryTextChars];
+    EntryText(text, docklet, docklet->AccountList[index]);
+    UINT flags = MF_STRING;
+    if (static_cast<int>(index) == docklet->CurrentAccount)
+        flags |= MF_CHECKED;
+    AppendMenuW(menu, flags, kFirstAccountCommand + index, text);
+    SetMenuItemBitmaps(menu, kFirstAccountCommand + index, MF_BYCOMMAND, docklet->hMenuBitmap.get(),
+                       docklet->hMenuBitmap.get());
+}
+
+// The accounts without a group, in list order, then one submenu per group in
+// the order the groups first appear (store/account_groups.h). A group's entry
+// is checked when it holds the current account. Without groups the entries
+// are those of a plain list.
+void AppendAccounts(HMENU menu, _DOCKLET_DATA* docklet, unsigned accounts) {
+    std::vector<unsigned> ungrouped;
+    std::vector<AccountGroup> groups;
+    GroupAccounts(*docklet, accounts, ungrouped, groups);
+    for (unsigned index : ungrouped)
+        AppendAccount(menu, docklet, index);
+    for (const AccountGroup& group : groups) {
+        UniqueMenu submenu(CreatePopupMenu());
+        if (!submenu)
+            return;
+        bool holdsCurrent = false;
+        for (unsigned index : group.accounts) {
+            AppendAccount(submenu.get(), docklet, index);
+            holdsCurrent = holdsCurrent || static_cast<int>(index) == docklet->CurrentAccount;
+        }
+        wchar_t text[kGroupTextChars];
+        GroupText(text, group.name);
+        UINT flags = MF_POPUP | MF_STRING | (holdsCurrent ? MF_CHECKED : 0);
+        // The menu owns the submenu once it is appended.
+        if (AppendMenuW(menu, flags, reinterpret_cast<UINT_PTR>(submenu.get()), text))
+            submenu.release();
+    }
+}
+
 UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
     VisualStylesScope styles(docklet->hInstance);
     // Checks of computers that are due start now, in the background: the
@@ -74,19 +134,11 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
     if (!menu)
         return 0;
     unsigned accounts = MenuAccountCount(docklet);
-    for (unsigned i = 0; i < accounts; ++i) {
-        _ACCOUNT_DATA* account = docklet->AccountList[i];
-        wchar_t text[kEntryTextChars];
-        EntryText(text, docklet, account);
-        UINT flags = MF_STRING;
-        if (static_cast<int>(i) == docklet->CurrentAccount)
-            flags |= MF_CHECKED;
-        AppendMenuW(menu.get(), flags, kFirstAccountCommand + i, text);
-        SetMenuItemBitmaps(menu.get(), kFirstAccountCommand + i, MF_BYCOMMAND, docklet->hMenuBitmap.get(),
-                           docklet->hMenuBitmap.get());
-    }
-    if (accounts > 0)
+    AppendAccounts(menu.get(), docklet, accounts);
+    if (accounts > 0) {
         AppendMenuW(menu.get(), MF_SEPARATOR, kSeparatorId, nullptr);
+        AppendMenuW(menu.get(), MF_STRING, kConnectToCommand, L"Connect to...");
+    }
     AppendMenuW(menu.get(), MF_STRING, kAboutCommand, L"About Pelorin");
     AppendMenuW(menu.get(), MF_STRING, kRemoveCommand, L"Remove Entry");
     AppendMenuW(menu.get(), MF_STRING, kSettingsCommand, L"Pelorin Settings...");
@@ -135,6 +187,8 @@ BOOL __stdcall OnRightButtonClick(_DOCKLET_DATA* docklet, POINT*, SIZE*) {
             OnAbout(docklet);
         else if (command == kRemoveCommand)
             host::DockletRemoveSelf(docklet->hwndDocklet);
+        else if (command == kConnectToCommand)
+            ConnectToChosen(docklet);
         else if (command >= kFirstAccountCommand &&
                  command - kFirstAccountCommand < MenuAccountCount(docklet))
             SelectAccount(docklet, command - kFirstAccountCommand);

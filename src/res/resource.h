@@ -20,6 +20,7 @@
 #define IDD_SETTINGS_SIGNING 150
 #define IDD_CHOOSE_MONITORS 160
 #define IDD_GATEWAY_SETTINGS 161
+#define IDD_CONNECT_TO 170
 #define IDD_ACCOUNT_REVIEW 171
 
 // Colour-depth strips: index 0..4 of ColorDepthBitmaps load 132, 133, 134, 136, 135.
@@ -62,6 +63,7 @@
 #define IDC_IMPORT_ACCOUNTS 1080
 #define IDC_EXPORT_ACCOUNT 1081
 #define IDC_SHOW_ANSWERING 1250
+#define IDC_ACCOUNT_FIND 1251
 
 // Font page (111).
 #define IDC_FONT_BACK_COLOR 1005
@@ -107,6 +109,7 @@
 #define IDC_ACCOUNT_IMAGE_BROWSE 1074
 #define IDC_ACCOUNT_IMAGE_RESET 1075
 #define IDC_ACCOUNT_IMAGE_PATH 1076
+#define IDC_ACCOUNT_GROUP 1340
 
 // Account editor, Display page (106).
 #define IDC_DISPLAY_BAR 1024
@@ -177,6 +180,10 @@
 #define IDC_GATEWAY_LOGON 1324
 #define IDC_GATEWAY_SHARE 1325
 
+// Connect to dialog (170).
+#define IDC_CONNECT_TO_TEXT 1350
+#define IDC_CONNECT_TO_LIST 1351
+#define IDC_CONNECT_TO_NOTE 1352
 // Review of imported or restored accounts (171).
 #define IDC_REVIEW_INTRO 1461
 #define IDC_REVIEW_TEXT 1462

@@ -31,4 +31,5 @@ void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
     account->Reconnect = 0;
     account->ServerAuthentication = 2;
     SetConnectionOptionDefaults(*account);
+    account->Group[0] = 0;
 }

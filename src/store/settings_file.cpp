@@ -4,6 +4,7 @@
 #include "ground/text.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "store/account_groups.h"
 #include "store/connection_options.h"
 #include "store/profile_section.h"
 
@@ -91,6 +92,7 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
              kDefaultGatewayCredentialsForComputer);
     v.Number(L"AdministrativeSession", a.AdministrativeSession, 0);
     v.Number(L"WebSignIn", a.WebSignIn, 0);
+    v.Text(L"Group", a.Group, 128, L"");
 }
 
 // "A<index>-<field>", cut at the buffer.
@@ -392,6 +394,7 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
         loader.SetLateMarks(&d->LateAccountKeysInFile);
         VisitAccountKeys(loader, *record);
         SettleConnectionOptions(*record);
+        SettleGroup(*record);
         records.push_back(std::move(record));
     }
     try {

@@ -1,7 +1,9 @@
 // How long the popup menu of 50 accounts takes to open: from the right click
 // until the menu waits for the user (WM_ENTERIDLE to its owner), with
 // "Show which computers answer" off, and on while every account's check is
-// stuck at a loopback listener that never accepts.
+// stuck at a loopback listener that never accepts. And the groups: the menu
+// of 500 accounts in 40 groups beside 50 without, and Find's narrowing of the
+// General page's list of 500.
 #include "bench.h"
 #include "docklet/exports.h"
 #include "ground/docklet.h"
@@ -10,6 +12,7 @@
 #include "loopback.h"
 #include "store/account_defaults.h"
 #include "test_support.h"
+#include "ui/settings_sheet.h"
 
 #include <cstdio>
 #include <string>
@@ -47,17 +50,77 @@ double Median(std::vector<double> times) {
     return times.empty() ? 0 : times[times.size() / 2];
 }
 
-} // namespace
-
-void bench::Menu() {
+HWND MakeMenuOwner() {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = OwnerProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"PelorinBenchMenuOwner";
     RegisterClassW(&windowClass);
+    return CreateWindowExW(0, windowClass.lpszClassName, L"owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                           windowClass.hInstance, nullptr);
+}
+
+// count accounts, spread over `groups` groups in turn (none with 0).
+void AddAccounts(_DOCKLET_DATA& docklet, int count, int groups) {
+    for (int i = 0; i < count; ++i) {
+        _ACCOUNT_DATA* account = CreateAccount();
+        SetNewAccountDefaults(account);
+        FormatText(account->AccountName, 256, L"Server %d of rack %d", i, i % 7);
+        FormatText(account->ComputerName, 254, L"srv%03d.example.test", i);
+        if (groups > 0)
+            FormatText(account->Group, 128, L"Group %d", i % groups);
+        docklet.AccountList.Add(account);
+    }
+    docklet.AccountCount = docklet.AccountList.GetCount();
+}
+
+} // namespace
+
+void bench::Groups() {
+    _DOCKLET_DATA flat, grouped;
+    for (_DOCKLET_DATA* docklet : {&flat, &grouped}) {
+        docklet->hwndDocklet = MakeMenuOwner();
+        docklet->hInstance = test::PelorinDll();
+        docklet->CurrentAccount = 0;
+    }
+    AddAccounts(flat, 50, 0);
+    AddAccounts(grouped, 500, 40);
+    std::vector<double> flatTimes, groupedTimes;
+    for (int i = 0; i < 30; ++i) {
+        ShowWindow(flat.hwndDocklet, SW_SHOWNOACTIVATE);
+        SetForegroundWindow(flat.hwndDocklet);
+        flatTimes.push_back(OpenMenu(flat));
+        ShowWindow(grouped.hwndDocklet, SW_SHOWNOACTIVATE);
+        SetForegroundWindow(grouped.hwndDocklet);
+        groupedTimes.push_back(OpenMenu(grouped));
+    }
+    printf("Popup menu, from the click until it waits for the user:\n");
+    printf("  50 accounts, no group                %8.0f us (median of 30)\n", Median(flatTimes));
+    printf("  500 accounts in 40 groups            %8.0f us (median of 30)\n", Median(groupedTimes));
+
+    // Find: the General page's list refilled as each character is typed.
+    HWND list = CreateWindowExW(0, L"ListBox", L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0,
+                                300, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    printf("Find over the General page's list of 500 accounts in 40 groups, one refill:\n");
+    for (const wchar_t* typed : {L"", L"s", L"srv1", L"group 3", L"RACK 6", L"nothing like it"}) {
+        double time = MedianMicroseconds(30, [&] { FillAccountList(&grouped, list, 0, typed); });
+        int shown = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        char label[64];
+        FormatText(label, sizeof label, "\"%S\" (%d shown)", typed, shown);
+        printf("  %-36s %8.0f us (median of 30)\n", label, time);
+    }
+    DestroyWindow(list);
+    for (_DOCKLET_DATA* docklet : {&flat, &grouped}) {
+        ReleaseAccounts(docklet);
+        DestroyWindow(docklet->hwndDocklet);
+    }
+    devhost::ResetStates();
+    devhost::ClearCalls();
+}
+
+void bench::Menu() {
     _DOCKLET_DATA docklet;
-    docklet.hwndDocklet = CreateWindowExW(0, windowClass.lpszClassName, L"owner", WS_POPUP, 0, 0, 1, 1,
-                                          nullptr, nullptr, windowClass.hInstance, nullptr);
+    docklet.hwndDocklet = MakeMenuOwner();
     docklet.hInstance = test::PelorinDll();
     docklet.CurrentAccount = 0;
     ShowWindow(docklet.hwndDocklet, SW_SHOWNOACTIVATE);

@@ -70,6 +70,7 @@ inline void FillDistinct(Docklet& d, unsigned accounts) {
         a->GatewayCredentialsForComputer = 0;
         a->AdministrativeSession = 1;
         a->WebSignIn = 1;
+        FormatText(a->Group, 128, L"Group & %u", i % 2);
     }
     d.CurrentAccount = accounts - 1;
 }
@@ -139,6 +140,7 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
              a.GatewayCredentialsForComputer != 1 ? Number(a.GatewayCredentialsForComputer) : L""},
             {p + L"AdministrativeSession", a.AdministrativeSession ? Number(a.AdministrativeSession) : L""},
             {p + L"WebSignIn", a.WebSignIn ? Number(a.WebSignIn) : L""},
+            {p + L"Group", a.Group},
         };
         for (const auto& kv : later)
             if (!kv.second.empty())
@@ -189,7 +191,8 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(ProgramToRun)                                                                                          \
     X(ProgramFolder)                                                                                         \
     X(SelectedMonitors)                                                                                      \
-    X(GatewayHostName)
+    X(GatewayHostName)                                                                                       \
+    X(Group)
 #define STORE_TEST_ACCOUNT_NUMBERS(X)                                                                        \
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \

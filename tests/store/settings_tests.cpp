@@ -727,4 +727,74 @@ TEST_F(Settings, SigningCertificateIsWrittenOnceSet) {
     }
 }
 
+// The group came later: a file that never held one stays byte for byte what it
+// was, the key is written after an account's other keys once the account has
+// a group, and written empty once it had one; backups carry it.
+TEST_F(Settings, GroupIsWrittenOnceAnAccountHasOne) {
+    std::string path = HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n"
+                                   "A0-ComputerName=one.example.test\r\nA1-AccountName=Two\r\n",
+                                   L"groups.ini");
+    std::wstring file = folder.File(L"groups.ini");
+    Docklet first;
+    Load(first, path);
+    Save(first, path);
+    std::vector<unsigned char> saved = test::ReadBytes(file);
+    for (const auto& kv : store_test::ReadSection(file, kSectionW))
+        EXPECT_EQ(kv.first.find(L"Group"), std::wstring::npos) << "no group key without a group";
+    Docklet again;
+    Load(again, path);
+    EXPECT_STREQ(again.AccountList[0]->Group, L"");
+    Save(again, path);
+    EXPECT_EQ(test::ReadBytes(file), saved) << "saved again byte for byte";
+
+    wcscpy(again.AccountList[1]->Group, L"R&D lab");
+    Save(again, path);
+    KeyValues keys = store_test::ReadSection(file, kSectionW);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), (std::pair<std::wstring, std::wstring>{L"A1-Group", L"R&D lab"}));
+    EXPECT_EQ(keys[keys.size() - 2].first, L"A1-ServerAuthentication");
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const auto& kv) { return kv.first == L"A0-Group"; }),
+              0);
+    Docklet grouped;
+    Load(grouped, path);
+    EXPECT_STREQ(grouped.AccountList[0]->Group, L"");
+    EXPECT_STREQ(grouped.AccountList[1]->Group, L"R&D lab");
+
+    // Left the group: written empty, and, as for every later key, in each
+    // account once the file held it for one.
+    grouped.AccountList[1]->Group[0] = 0;
+    Save(grouped, path);
+    keys = store_test::ReadSection(file, kSectionW);
+    for (const wchar_t* key : {L"A0-Group", L"A1-Group"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), std::make_pair(std::wstring(key), std::wstring())),
+                  keys.end())
+            << test::Narrow(key);
+    Docklet left;
+    Load(left, path);
+    EXPECT_STREQ(left.AccountList[1]->Group, L"");
+
+    // A backup carries the group and brings it back.
+    Docklet backedUp;
+    store_test::FillDistinct(backedUp, 3);
+    std::wstring backup = folder.File(L"backup.ini");
+    ASSERT_TRUE(WriteBackup(&backedUp, backup.c_str()));
+    Docklet restored;
+    ReadBackup(&restored, backup.c_str());
+    ASSERT_EQ(restored.AccountCount, 3u);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_STREQ(restored.AccountList[i]->Group, i % 2 ? L"Group & 1" : L"Group & 0") << i;
+
+    // A hand-written group ends at its first character that cannot stand in a line.
+    struct Case {
+        const char* value;
+        const wchar_t* loaded;
+    } cases[] = {{"Lab\tWest", L"Lab"}, {"\x01Lab", L""}, {"Lab", L"Lab"}};
+    for (const Case& c : cases) {
+        Docklet hand;
+        Load(hand, HandWritten(std::string("[Docklet_1]\r\nAccounts=1\r\nA0-Group=") + c.value + "\r\n"));
+        ASSERT_EQ(hand.AccountCount, 1u);
+        EXPECT_STREQ(hand.AccountList[0]->Group, c.loaded) << c.value;
+    }
+}
+
 } // namespace
