@@ -107,6 +107,14 @@ struct CertStore {
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return CertCloseStore(handle, 0); }
 };
+struct CertChainEngine {
+    using Handle = HCERTCHAINENGINE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) {
+        CertFreeCertificateChainEngine(handle);
+        return TRUE;
+    }
+};
 struct CertChain {
     using Handle = PCCERT_CHAIN_CONTEXT;
     static Handle Empty() { return nullptr; }
@@ -171,6 +179,7 @@ using UniqueDrop = UniqueOwner<handle_traits::Drop>;
 using UniqueCertificate = UniqueOwner<handle_traits::CertContext>;
 using UniqueCertStore = UniqueOwner<handle_traits::CertStore>;
 using UniqueCertChain = UniqueOwner<handle_traits::CertChain>;
+using UniqueCertChainEngine = UniqueOwner<handle_traits::CertChainEngine>;
 using UniqueCryptProvider = UniqueOwner<handle_traits::CryptProvider>;
 using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
 using UniqueCryptMessage = UniqueOwner<handle_traits::CryptMessage>;

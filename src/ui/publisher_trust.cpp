@@ -313,15 +313,13 @@ PublisherForm FormFor(PCCERT_CONTEXT certificate) {
     // shared one may still hold the roots it read before a step changed them.
     CERT_CHAIN_ENGINE_CONFIG config{};
     config.cbSize = sizeof config;
-    HCERTCHAINENGINE engine = nullptr;
-    if (!CertCreateCertificateChainEngine(&config, &engine))
-        engine = HCCE_CURRENT_USER;
+    HCERTCHAINENGINE made = nullptr;
+    UniqueCertChainEngine own(CertCreateCertificateChainEngine(&config, &made) ? made : nullptr);
     CERT_CHAIN_PARA para{};
     para.cbSize = sizeof para;
     PCCERT_CHAIN_CONTEXT raw = nullptr;
-    BOOL built = CertGetCertificateChain(engine, certificate, nullptr, nullptr, &para, 0, nullptr, &raw);
-    if (engine != HCCE_CURRENT_USER)
-        CertFreeCertificateChainEngine(engine);
+    BOOL built = CertGetCertificateChain(own ? own.get() : HCCE_CURRENT_USER, certificate, nullptr, nullptr,
+                                         &para, 0, nullptr, &raw);
     if (!built)
         return PublisherForm::Unknown;
     UniqueCertChain chain(raw);
