@@ -93,8 +93,8 @@ bool WakeBeforeConnecting(const _ACCOUNT_DATA& account, HANDLE cancel) {
         if (elapsed >= settings.limitMs)
             return true;
         DWORD spent = now - tried;
-        DWORD pause = std::min(spent < settings.retryMs ? settings.retryMs - spent : 0,
-                               settings.limitMs - elapsed);
+        DWORD pause =
+            std::min(spent < settings.retryMs ? settings.retryMs - spent : 0, settings.limitMs - elapsed);
         if (WaitForSingleObject(cancel, pause) != WAIT_TIMEOUT)
             return false;
     }

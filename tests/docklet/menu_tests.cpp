@@ -302,7 +302,8 @@ TEST_F(PopupMenu, ChoosingASleepingComputerWakesIt) {
         file = test::FirstFileName(records.Path() + L"\\*.rdp");
         return !file.empty();
     })) << "the client starts";
-    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, wcstoul(file.c_str(), nullptr, 10))) {
+    if (HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, wcstoul(file.c_str(), nullptr, 10))) {
         TerminateProcess(process, 0);
         WaitForSingleObject(process, 10000);
         CloseHandle(process);

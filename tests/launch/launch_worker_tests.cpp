@@ -675,7 +675,8 @@ class Waking : public Launching {
 TEST_F(Waking, ThePacketForEachFormOfTheAddress) {
     test::LoopbackListener computer(test::LoopbackListener::kListening);
     ASSERT_TRUE(computer.Ready());
-    for (const wchar_t* form : {L"00:11:22:aa:bb:cc", L"00-11-22-AA-BB-CC", L"001122AABBCC", L"001122aabbcc"}) {
+    for (const wchar_t* form :
+         {L"00:11:22:aa:bb:cc", L"00-11-22-AA-BB-CC", L"001122AABBCC", L"001122aabbcc"}) {
         SCOPED_TRACE(test::Narrow(form));
         _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str(), form);
         ConnectAccount(&docklet, account);
@@ -700,6 +701,7 @@ TEST_F(Waking, ThePacketForEachFormOfTheAddress) {
 // that starts at all started on the answer.
 TEST_F(Waking, TheClientStartsOnceTheComputerAnswers) {
     SetWakeWaitForTesting(3600000, 200);
+    SetLaunchDelaysForTesting(0, 5000); // the client reads the file before it goes
     test::LoopbackListener computer(test::LoopbackListener::kClosed);
     ASSERT_TRUE(computer.Ready());
     _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
@@ -715,9 +717,17 @@ TEST_F(Waking, TheClientStartsOnceTheComputerAnswers) {
     ASSERT_TRUE(computer.Listen());
     DWORD client = LaunchedClient(account);
     ASSERT_NE(client, 0u) << "the client starts on the answer";
-    std::vector<unsigned char> bytes = RecordedFile(client);
-    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    EXPECT_NE(text.find(L"full address:s:" + computer.Address()), std::wstring::npos);
+    // The client records the file it read once it has read it.
+    std::wstring wanted = L"full address:s:" + computer.Address() + L"\r\n";
+    std::wstring text;
+    EXPECT_TRUE(test::PumpUntil(30000,
+                                [&] {
+                                    std::vector<unsigned char> bytes = RecordedFile(client);
+                                    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()),
+                                                bytes.size() / 2);
+                                    return text.find(wanted) != std::wstring::npos;
+                                }))
+        << "the client got this computer's file: " << test::Narrow(text);
     EXPECT_EQ(Clients().size(), 1u);
 }
 
@@ -740,7 +750,8 @@ TEST_F(Waking, TheClientStartsAtTheLimitWhenTheComputerNeverAnswers) {
 // A stop during the wait ends it at once: no client, and the file goes.
 TEST_F(Waking, StopDuringTheWaitEndsItWithoutAClient) {
     SetWakeWaitForTesting(3600000, 200);
-    test::LoopbackListener computer(test::LoopbackListener::kFull); // silent: each try runs its whole time-out
+    test::LoopbackListener computer(
+        test::LoopbackListener::kFull); // silent: each try runs its whole time-out
     ASSERT_TRUE(computer.Ready());
     _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
     ConnectAccount(&docklet, account);

@@ -806,9 +806,10 @@ namespace {
 // a backup carries them; hand-written values load as written, but one that
 // holds a character that cannot stand in a line is emptied.
 TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
-    std::string path = HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=0\r\nA0-AccountName=One\r\n"
-                                   "A0-ComputerName=one.example.test\r\nA1-AccountName=Two\r\nA1-Group=Lab\r\n",
-                                   L"wake.ini");
+    std::string path =
+        HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=0\r\nA0-AccountName=One\r\n"
+                    "A0-ComputerName=one.example.test\r\nA1-AccountName=Two\r\nA1-Group=Lab\r\n",
+                    L"wake.ini");
     std::wstring file = folder.File(L"wake.ini");
     Docklet first;
     Load(first, path);
@@ -829,7 +830,7 @@ TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
     Save(again, path);
     KeyValues keys = store_test::ReadSection(file, kSectionW);
     ASSERT_GE(keys.size(), 3u);
-    EXPECT_EQ(keys[keys.size() - 3].first, L"A1-Group");
+    EXPECT_EQ(keys[keys.size() - 3].first, L"A1-ServerAuthentication") << "after the account's other keys";
     EXPECT_EQ(keys[keys.size() - 2], (std::pair<std::wstring, std::wstring>{L"A1-WakeOnLan", L"1"}));
     EXPECT_EQ(keys.back(), (std::pair<std::wstring, std::wstring>{L"A1-WakeMac", L"00-11-22-AA-BB-CC"}));
     Docklet woken;
@@ -844,7 +845,8 @@ TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
     woken.AccountList[1]->WakeOnLan = 0;
     Save(woken, path);
     keys = store_test::ReadSection(file, kSectionW);
-    EXPECT_NE(std::find(keys.begin(), keys.end(), std::make_pair(std::wstring(L"A1-WakeOnLan"), std::wstring(L"0"))),
+    EXPECT_NE(std::find(keys.begin(), keys.end(),
+                        std::make_pair(std::wstring(L"A1-WakeOnLan"), std::wstring(L"0"))),
               keys.end());
 
     // A backup carries every wake key and brings it back.
@@ -878,8 +880,8 @@ TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
     };
     for (const Case& c : cases) {
         Docklet hand;
-        Load(hand, HandWritten(std::string("[Docklet_1]\r\nAccounts=1\r\nA0-WakeOnLan=1\r\nA0-WakeMac=") + c.mac +
-                               "\r\nA0-WakeAddress=" + c.address + "\r\nA0-WakePort=0\r\n"));
+        Load(hand, HandWritten(std::string("[Docklet_1]\r\nAccounts=1\r\nA0-WakeOnLan=1\r\nA0-WakeMac=") +
+                               c.mac + "\r\nA0-WakeAddress=" + c.address + "\r\nA0-WakePort=0\r\n"));
         ASSERT_EQ(hand.AccountCount, 1u);
         EXPECT_STREQ(hand.AccountList[0]->WakeMac, c.loadedMac) << c.mac;
         EXPECT_STREQ(hand.AccountList[0]->WakeAddress, c.loadedAddress) << c.address;

@@ -70,9 +70,10 @@ TEST(WakeAddress, OnlyNumericIpv4AddressesAreTaken) {
     for (const Case& c : cases) {
         unsigned char bytes[4] = {};
         EXPECT_EQ(ParseIpv4Address(c.text, bytes), c.taken) << test::Narrow(c.text);
-        if (c.taken)
+        if (c.taken) {
             EXPECT_EQ((std::array<unsigned char, 4>{bytes[0], bytes[1], bytes[2], bytes[3]}), c.bytes)
                 << test::Narrow(c.text);
+        }
     }
 }
 
@@ -114,8 +115,9 @@ TEST(WakeTarget, ComesFromTheStoredValuesOrNotAtAll) {
         ASSERT_EQ(WakeTargetOf(account, target), c.wakes);
         if (!c.wakes)
             continue;
-        EXPECT_EQ(Mac({target.mac[0], target.mac[1], target.mac[2], target.mac[3], target.mac[4], target.mac[5]}),
-                  (Mac{0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC}));
+        EXPECT_EQ(
+            Mac({target.mac[0], target.mac[1], target.mac[2], target.mac[3], target.mac[4], target.mac[5]}),
+            (Mac{0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC}));
         EXPECT_EQ((std::array<unsigned char, 4>{target.address[0], target.address[1], target.address[2],
                                                 target.address[3]}),
                   c.to);

@@ -1014,8 +1014,9 @@ TEST_F(AccountEditor, GatewayAndSignInReachTheAccount) {
 // broadcast address as none. Unticked, the option is stored off and the
 // boxes' values stay what the account held, even one that is no address.
 TEST_F(AccountEditor, WakeBoxesRefuseOtherFormsAndStoreOne) {
-    const wchar_t* kMacRefused = L"The MAC address must be six pairs of hexadecimal digits, separated by colons, "
-                                 L"hyphens or nothing, as 00-11-22-AA-BB-CC.";
+    const wchar_t* kMacRefused =
+        L"The MAC address must be six pairs of hexadecimal digits, separated by colons, "
+        L"hyphens or nothing, as 00-11-22-AA-BB-CC.";
     const wchar_t* kAddressRefused =
         L"The address to send to must be a numeric IPv4 address, as 255.255.255.255.";
     const wchar_t* kPortRefused = L"The port must be a number from 1 to 65535.";
@@ -1070,7 +1071,8 @@ TEST_F(AccountEditor, WakeBoxesRefuseOtherFormsAndStoreOne) {
                          GUITHREADINFO focus{};
                          focus.cbSize = sizeof focus;
                          GetGUIThreadInfo(GetWindowThreadProcessId(editor, nullptr), &focus);
-                         EXPECT_EQ(focus.hwndFocus, GetDlgItem(advanced, c.box)) << "the box refused has the focus";
+                         EXPECT_EQ(focus.hwndFocus, GetDlgItem(advanced, c.box))
+                             << "the box refused has the focus";
                      }
                      test::SetText(advanced, IDC_ADVANCED_WAKE_MAC, L"00:11:22:aa:bb:cc");
                      test::SetText(advanced, IDC_ADVANCED_WAKE_ADDRESS, L"255.255.255.255");
