@@ -35,7 +35,7 @@ run: dist
 # The demo's snapshot without a display, and the screenshots README shows
 # copied into docs/screenshots.
 SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png \
-	editor-Display.png gateway-settings.png menu.png menu-groups.png connect-to.png
+	editor-Display.png editor-Advanced.png gateway-settings.png menu.png menu-groups.png connect-to.png
 screenshots: dist
 	@env -u DISPLAY bash cmake/run-demo.sh $(BUILD)
 	mkdir -p docs/screenshots

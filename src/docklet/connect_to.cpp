@@ -47,6 +47,8 @@ void ConnectComputer(_DOCKLET_DATA* docklet, const wchar_t* computer) {
     else
         SetNewAccountDefaults(record.get());
     record->hInstance = docklet->hInstance;
+    // The MAC address to wake is the current account's computer's, not this one's.
+    record->WakeOnLan = 0;
     CopyText(record->ComputerName, computer);
     NameAfterComputer(*record, computer);
     ConnectAccount(docklet, record.get());

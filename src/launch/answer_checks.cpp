@@ -1,5 +1,5 @@
 // Winsock 2 must come before windows.h, which would bring the older winsock.h.
-#include <winsock2.h>
+#include "launch/winsock_use.h"
 #include <ws2tcpip.h>
 
 #include "launch/answer_checks.h"
@@ -31,25 +31,6 @@ struct CheckSettings {
     DWORD timeoutMs = 2000;
     DWORD recheckMs = 60000;
 } g_settings;
-
-// Winsock for the life of one scope (the system counts starts and cleanups).
-class WinsockUse {
-  public:
-    WinsockUse() {
-        WSADATA data;
-        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }
-    ~WinsockUse() {
-        if (started_)
-            WSACleanup();
-    }
-    WinsockUse(const WinsockUse&) = delete;
-    WinsockUse& operator=(const WinsockUse&) = delete;
-    explicit operator bool() const { return started_; }
-
-  private:
-    bool started_ = false;
-};
 
 bool IsDigits(const std::wstring& text) {
     return !text.empty() &&

@@ -7,6 +7,7 @@
 #include "ground/worker_group.h"
 #include "launch/connection_file.h"
 #include "launch/signing_certificate.h"
+#include "launch/wake_up.h"
 #include "ground/account.h"
 
 #include <shellapi.h>
@@ -102,7 +103,15 @@ void Launch::Write(HANDLE cancel) {
         path = std::move(written);
         List(*this);
     }
-    if (Cancelled(cancel, beforeStartMs)) {
+    // A computer to wake is woken and waited for first; the wait before the
+    // start counts from the write, so a wait that took longer adds nothing.
+    DWORD listed = GetTickCount();
+    if (!WakeBeforeConnecting(copy, cancel)) {
+        DeleteFileW(file); // cancelled in the wait: nothing was started
+        return;
+    }
+    DWORD waited = GetTickCount() - listed;
+    if (Cancelled(cancel, waited < beforeStartMs ? beforeStartMs - waited : 0)) {
         DeleteFileW(file); // nothing was started
         return;
     }

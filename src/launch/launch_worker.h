@@ -25,6 +25,11 @@
 // cuts both waits short, and waits for the workers until the instance's stop
 // deadline. Nothing terminates a worker.
 //
+// An account that asks for its computer to be woken (launch/wake_up.h) has
+// the worker send the wake-up packet after the write and wait, cancellable,
+// until the computer answers or the limit has passed, before the client
+// starts; the click returns at once all the same.
+//
 // The file lives from its write until five seconds after the client's start.
 // A cancelled launch deletes it before it ends (at once when no client was
 // started, else once the client has read it); a delete that fails leaves it

@@ -7,6 +7,7 @@
 #include "store/account_groups.h"
 #include "store/connection_options.h"
 #include "store/profile_section.h"
+#include "store/wake_options.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -93,6 +94,10 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
     v.Number(L"AdministrativeSession", a.AdministrativeSession, 0);
     v.Number(L"WebSignIn", a.WebSignIn, 0);
     v.Text(L"Group", a.Group, 128, L"");
+    v.Number(L"WakeOnLan", a.WakeOnLan, 0);
+    v.Text(L"WakeMac", a.WakeMac, 32, L"");
+    v.Text(L"WakeAddress", a.WakeAddress, 64, L"");
+    v.Number(L"WakePort", a.WakePort, kDefaultWakePort);
 }
 
 // "A<index>-<field>", cut at the buffer.
@@ -395,6 +400,7 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
         VisitAccountKeys(loader, *record);
         SettleConnectionOptions(*record);
         SettleGroup(*record);
+        SettleWakeOptions(*record);
         records.push_back(std::move(record));
     }
     try {

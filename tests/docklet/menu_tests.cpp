@@ -8,6 +8,7 @@
 #include "ground/text.h"
 #include "launch/answer_checks.h"
 #include "launch/launch_worker.h"
+#include "launch/wake_up.h"
 #include "loopback.h"
 #include "res/resource.h"
 
@@ -269,6 +270,47 @@ TEST_F(PopupMenu, WithConnectOnSelectChoosingConnects) {
     RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) { Choose(menuWindow, 1); });
     EXPECT_EQ(docklet->CurrentAccount, 0) << "choosing the current account does the same";
     EXPECT_EQ(devhost::CallsNamed("DockletDoAttentionAnimation").size(), 1u);
+}
+
+// A sleeping computer's entry wakes it when chosen, as a click would: the
+// packet goes (here through its seam to a loopback listener), then the client
+// starts once the computer answers.
+TEST_F(PopupMenu, ChoosingASleepingComputerWakesIt) {
+    test::TempFolder records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    SetLaunchDelaysForTesting(0, 300);
+    test::LoopbackDatagrams packets;
+    test::LoopbackListener computer(test::LoopbackListener::kListening);
+    ASSERT_TRUE(packets.Ready() && computer.Ready());
+    SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
+    AddAccounts({L"Alpha", L"Sleeper"});
+    _ACCOUNT_DATA* sleeper = docklet->AccountList[1];
+    wcscpy(sleeper->ComputerName, computer.Address().c_str());
+    sleeper->WakeOnLan = 1;
+    wcscpy(sleeper->WakeMac, L"00-11-22-AA-BB-CC");
+    docklet->ConnectOnSelect = 1;
+    docklet->CurrentAccount = 0;
+    RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) { Choose(menuWindow, 2); });
+    EXPECT_EQ(docklet->CurrentAccount, 1);
+    EXPECT_EQ(devhost::CallsNamed("DockletDoAttentionAnimation").size(), 1u);
+    std::vector<unsigned char> expected(6, 0xFF);
+    for (int i = 0; i < 16; ++i)
+        expected.insert(expected.end(), {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC});
+    EXPECT_EQ(packets.Receive(30000), expected);
+    std::wstring file;
+    EXPECT_TRUE(test::PumpUntil(60000, [&] {
+        file = test::FirstFileName(records.Path() + L"\\*.rdp");
+        return !file.empty();
+    })) << "the client starts";
+    if (HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, wcstoul(file.c_str(), nullptr, 10))) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+    }
+    StopLaunches(docklet.get());
+    SetWakeDestinationForTesting(nullptr, 0);
+    SetLaunchDelaysForTesting(500, 5000);
 }
 
 TEST_F(PopupMenu, RemoveEntryAsksTheHostToRemoveTheDocklet) {
@@ -603,6 +645,12 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsSettingsAndStor
     CopyText(docklet->AccountList[3]->AccountName, L"Office desk");
     CopyText(docklet->AccountList[3]->User, L"EXAMPLE\\current-user");
     docklet->AccountList[3]->DesktopSize = 4; // 1280 wide; a new account is 1024
+    // Its computer's MAC address is no address of the typed computer: nothing is woken.
+    test::LoopbackDatagrams packets;
+    ASSERT_TRUE(packets.Ready());
+    SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
+    docklet->AccountList[3]->WakeOnLan = 1;
+    CopyText(docklet->AccountList[3]->WakeMac, L"00-11-22-AA-BB-CC");
     std::wstring note;
     bool enabled = false;
     InDialog(3, [&](HWND dialog) {
@@ -630,6 +678,8 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsSettingsAndStor
     EXPECT_NE(text.find(L"\r\nfull address:s:fresh-host.example.test:3390\r\n"), std::wstring::npos);
     EXPECT_NE(text.find(L"\r\nusername:s:EXAMPLE\\current-user\r\n"), std::wstring::npos);
     EXPECT_NE(text.find(L"desktopwidth:i:1280\r\n"), std::wstring::npos) << "the current account's size";
+    EXPECT_TRUE(packets.Receive(0).empty()) << "no wake-up packet before the client started";
+    SetWakeDestinationForTesting(nullptr, 0);
     DWORD client = wcstoul(file.c_str(), nullptr, 10);
     if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
         TerminateProcess(process, 0);

@@ -1,6 +1,7 @@
 // Launching sessions with real worker threads and the stand-in Remote Desktop
 // client (mstsc.exe on Wine's search path), which records its command line and
 // the connection file it found into PELORIN_MSTSC_RECORD.
+#include "loopback.h"
 #include "process_usage.h"
 #include "test_support.h"
 
@@ -10,6 +11,7 @@
 #include "launch/connection_file.h"
 #include "launch/launch_worker.h"
 #include "launch/signing_certificate.h"
+#include "launch/wake_up.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
 
@@ -628,6 +630,191 @@ TEST_F(Launching, ValuesThatAreNotOneLineWriteNoFileAndStartNothing) {
     EXPECT_NE(LaunchedClient(clean), 0u) << "the same account with clean values connects";
     wchar_t message[kSigningMessageChars];
     EXPECT_NE(LastLaunchProblem(message), LaunchProblem::NotWritten) << test::Narrow(message);
+}
+
+// ---- Waking the computer before connecting, on the loopback address only:
+// the packet goes through its seam to a UDP listener on 127.0.0.1, and the
+// computer is a TCP port on 127.0.0.1.
+
+// The wake-up packet the tests expect for 00-11-22-AA-BB-CC: six 0xFF bytes,
+// then the address sixteen times.
+std::vector<unsigned char> ExpectedPacket() {
+    std::vector<unsigned char> packet(6, 0xFF);
+    for (int i = 0; i < 16; ++i)
+        packet.insert(packet.end(), {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC});
+    return packet;
+}
+
+class Waking : public Launching {
+  protected:
+    void SetUp() override {
+        Launching::SetUp();
+        ASSERT_TRUE(packets.Ready());
+        SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
+        SetLaunchDelaysForTesting(0, 300);
+    }
+    void TearDown() override {
+        Launching::TearDown();
+        SetWakeDestinationForTesting(nullptr, 0);
+        SetWakeWaitForTesting(kWakeLimitMs, kWakeRetryMs);
+    }
+    _ACCOUNT_DATA* WakingAccount(const wchar_t* computer, const wchar_t* mac = L"00-11-22-AA-BB-CC") {
+        _ACCOUNT_DATA* account = NewAccount(L"wake", computer);
+        account->WakeOnLan = 1;
+        CopyText(account->WakeMac, mac);
+        // The configured destination is never used while the seam is set;
+        // a real broadcast address here would show any leak past it.
+        CopyText(account->WakeAddress, L"255.255.255.255");
+        return account;
+    }
+    test::LoopbackDatagrams packets;
+};
+
+// Every written form of the address gives the same 102 bytes; a stored value
+// that is no MAC address sends nothing and connects as usual.
+TEST_F(Waking, ThePacketForEachFormOfTheAddress) {
+    test::LoopbackListener computer(test::LoopbackListener::kListening);
+    ASSERT_TRUE(computer.Ready());
+    for (const wchar_t* form :
+         {L"00:11:22:aa:bb:cc", L"00-11-22-AA-BB-CC", L"001122AABBCC", L"001122aabbcc"}) {
+        SCOPED_TRACE(test::Narrow(form));
+        _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str(), form);
+        ConnectAccount(&docklet, account);
+        std::vector<unsigned char> packet = packets.Receive(30000);
+        ASSERT_EQ(packet.size(), 102u);
+        EXPECT_EQ(packet, ExpectedPacket());
+        EXPECT_NE(LaunchedClient(account), 0u) << "the computer answers: the client starts";
+    }
+    for (const wchar_t* stored : {L"office pc", L"00-11-22-AA-BB-CC-DD", L""}) {
+        SCOPED_TRACE(test::Narrow(stored));
+        _ACCOUNT_DATA* account = WakingAccount(L"host.example.test", stored);
+        ConnectAccount(&docklet, account);
+        EXPECT_NE(LaunchedClient(account), 0u) << "connects as usual";
+        EXPECT_TRUE(packets.Receive(0).empty()) << "nothing was sent before the client started";
+    }
+    EXPECT_EQ(Attention(), 7);
+}
+
+// A computer that starts answering later: the click returns at once and
+// plays the animation, the packet goes first, and the client starts once the
+// computer answers. The limit is far beyond the test's bounds, so a client
+// that starts at all started on the answer.
+TEST_F(Waking, TheClientStartsOnceTheComputerAnswers) {
+    SetWakeWaitForTesting(3600000, 200);
+    SetLaunchDelaysForTesting(0, 5000); // the client reads the file before it goes
+    test::LoopbackListener computer(test::LoopbackListener::kClosed);
+    ASSERT_TRUE(computer.Ready());
+    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(Attention(), 1);
+    EXPECT_NE(Peek(account->hLaunchThread), nullptr) << "the click returned with the worker waiting";
+    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
+    // The computer refuses until it listens; no client meanwhile.
+    EXPECT_TRUE(Clients().empty()) << "no client while the computer does not answer";
+    EXPECT_EQ(Peek(account->hSessionProcess), nullptr);
+    EXPECT_TRUE(test::FileExists(PathFor(account->AccountName))) << "the file waits with the launch";
+
+    ASSERT_TRUE(computer.Listen());
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u) << "the client starts on the answer";
+    // The client records the file it read once it has read it.
+    std::wstring wanted = L"full address:s:" + computer.Address() + L"\r\n";
+    std::wstring text;
+    EXPECT_TRUE(test::PumpUntil(30000,
+                                [&] {
+                                    std::vector<unsigned char> bytes = RecordedFile(client);
+                                    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()),
+                                                bytes.size() / 2);
+                                    return text.find(wanted) != std::wstring::npos;
+                                }))
+        << "the client got this computer's file: " << test::Narrow(text);
+    EXPECT_EQ(Clients().size(), 1u);
+}
+
+// A computer that never answers: the client starts at the limit all the same.
+TEST_F(Waking, TheClientStartsAtTheLimitWhenTheComputerNeverAnswers) {
+    SetWakeWaitForTesting(1500, 200);
+    test::LoopbackListener computer(test::LoopbackListener::kClosed);
+    ASSERT_TRUE(computer.Ready());
+    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
+    DWORD clicked = GetTickCount();
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(Attention(), 1);
+    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u) << "the client starts at the limit";
+    EXPECT_GE(GetTickCount() - clicked, 1500u) << "not before the limit";
+    EXPECT_EQ(Clients(), std::set<DWORD>{client});
+}
+
+// A stop during the wait ends it at once: no client, and the file goes.
+TEST_F(Waking, StopDuringTheWaitEndsItWithoutAClient) {
+    SetWakeWaitForTesting(3600000, 200);
+    test::LoopbackListener computer(
+        test::LoopbackListener::kFull); // silent: each try runs its whole time-out
+    ASSERT_TRUE(computer.Ready());
+    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
+    ASSERT_TRUE(test::FileExists(PathFor(account->AccountName)));
+
+    StopLaunches(&docklet, Deadline(kStopWaitMs));
+    EXPECT_EQ(docklet.Launches, nullptr);
+    EXPECT_EQ(Peek(account->hLaunchThread), nullptr) << "the worker ended within the deadline";
+    EXPECT_EQ(Peek(account->hSessionProcess), nullptr) << "no client after a stop in the wait";
+    EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)));
+    EXPECT_TRUE(Clients().empty());
+}
+
+// The real DLL, as the dock drives it, with the account's own destination
+// (127.0.0.1 and the listener's port, configured as a user would): a left
+// click sends the packet there and waits for a computer that does not
+// answer; OnDestroy ends the wait within the instance's deadline, and no
+// client starts.
+TEST(DockletLaunch, OnDestroyDuringTheWakeWaitEndsTheWorker) {
+    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
+    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
+    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
+    ASSERT_NE(test::PelorinDll(), nullptr);
+    test::LoopbackDatagrams packets;
+    test::LoopbackListener computer(test::LoopbackListener::kClosed);
+    ASSERT_TRUE(packets.Ready() && computer.Ready());
+    test::TempFolder folder, records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    wchar_t name[64];
+    FormatText(name, 64, L"dll wake %lu", GetCurrentProcessId());
+    std::wstring path = PathFor(name);
+    test::WriteBytes(folder.File(L"dock.ini"),
+                     "[Docklet1]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=" + test::Narrow(name) +
+                         "\r\nA0-ComputerName=" + test::Narrow(computer.Address()) +
+                         "\r\nA0-WakeOnLan=1\r\nA0-WakeMac=00:11:22:aa:bb:cc\r\nA0-WakeAddress=127.0.0.1"
+                         "\r\nA0-WakePort=" +
+                         std::to_string(packets.Port()) + "\r\n");
+    HWND window = test::MakeDockletWindow();
+    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
+        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
+        const_cast<char*>("Docklet1"));
+    ASSERT_NE(instance, nullptr);
+    std::set<DWORD> before = test::RunningThreads();
+
+    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    std::set<DWORD> started;
+    for (DWORD id : test::RunningThreads())
+        if (!before.count(id))
+            started.insert(id);
+    EXPECT_FALSE(started.empty()) << "the click started a worker";
+    EXPECT_EQ(devhost::StateOf(window).attentionCount, 1);
+    EXPECT_EQ(packets.Receive(30000), ExpectedPacket()) << "sent to the account's own address and port";
+
+    // OnDestroy waits no longer than the instance's deadline: a worker still
+    // running when it returns did not end within it.
+    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
+    EXPECT_FALSE(test::FileExists(path)) << "a stopped worker deletes its file";
+    EXPECT_TRUE(test::FirstFileName(records.File(L"*.rdp")).empty()) << "no client was started";
+    DeleteFileW(path.c_str());
+    devhost::ResetStates();
+    DestroyWindow(window);
 }
 
 } // namespace

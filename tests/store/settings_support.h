@@ -71,6 +71,10 @@ inline void FillDistinct(Docklet& d, unsigned accounts) {
         a->AdministrativeSession = 1;
         a->WebSignIn = 1;
         FormatText(a->Group, 128, L"Group & %u", i % 2);
+        a->WakeOnLan = 1;
+        FormatText(a->WakeMac, 32, L"00-11-22-AA-BB-%02X", i % 256);
+        wcscpy(a->WakeAddress, L"192.168.1.255");
+        a->WakePort = 7;
     }
     d.CurrentAccount = accounts - 1;
 }
@@ -141,6 +145,10 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
             {p + L"AdministrativeSession", a.AdministrativeSession ? Number(a.AdministrativeSession) : L""},
             {p + L"WebSignIn", a.WebSignIn ? Number(a.WebSignIn) : L""},
             {p + L"Group", a.Group},
+            {p + L"WakeOnLan", a.WakeOnLan ? Number(a.WakeOnLan) : L""},
+            {p + L"WakeMac", a.WakeMac},
+            {p + L"WakeAddress", a.WakeAddress},
+            {p + L"WakePort", a.WakePort != 9 ? Number(a.WakePort) : L""},
         };
         for (const auto& kv : later)
             if (!kv.second.empty())
@@ -192,7 +200,9 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(ProgramFolder)                                                                                         \
     X(SelectedMonitors)                                                                                      \
     X(GatewayHostName)                                                                                       \
-    X(Group)
+    X(Group)                                                                                                 \
+    X(WakeMac)                                                                                               \
+    X(WakeAddress)
 #define STORE_TEST_ACCOUNT_NUMBERS(X)                                                                        \
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \
@@ -218,7 +228,9 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(GatewayLogonMethod)                                                                                    \
     X(GatewayCredentialsForComputer)                                                                         \
     X(AdministrativeSession)                                                                                 \
-    X(WebSignIn)
+    X(WebSignIn)                                                                                             \
+    X(WakeOnLan)                                                                                             \
+    X(WakePort)
 
 inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& expected,
                               const std::string& what) {

@@ -127,4 +127,42 @@ void LoopbackListener::AcceptWaiting() {
     }
 }
 
+bool LoopbackListener::Listen() {
+    return listen(socket_, SOMAXCONN) == 0;
+}
+
+LoopbackDatagrams::LoopbackDatagrams() : socket_(INVALID_SOCKET) {
+    static Winsock winsock;
+    SOCKET s = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    if (s == INVALID_SOCKET)
+        return;
+    socket_ = s;
+    if (Bind(s, false, 0) != 0)
+        return;
+    sockaddr_in bound{};
+    int length = sizeof bound;
+    if (getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+        return;
+    port_ = ntohs(bound.sin_port);
+    ready_ = true;
+}
+
+LoopbackDatagrams::~LoopbackDatagrams() {
+    Close(socket_);
+}
+
+std::vector<unsigned char> LoopbackDatagrams::Receive(unsigned long ms) {
+    std::vector<unsigned char> bytes;
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(socket_, &readable);
+    timeval wait{static_cast<long>(ms / 1000), static_cast<long>(ms % 1000) * 1000};
+    if (select(0, &readable, nullptr, nullptr, &wait) <= 0)
+        return bytes;
+    bytes.resize(2048);
+    int got = recv(socket_, reinterpret_cast<char*>(bytes.data()), static_cast<int>(bytes.size()), 0);
+    bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return bytes;
+}
+
 } // namespace test

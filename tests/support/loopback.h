@@ -28,6 +28,8 @@ class LoopbackListener {
     std::wstring Address() const;
     // Takes every connection waiting in the backlog, making room for more.
     void AcceptWaiting();
+    // A closed listener starts listening: connects are answered from now on.
+    bool Listen();
 
   private:
     bool ready_ = false;
@@ -36,6 +38,26 @@ class LoopbackListener {
     std::uintptr_t socket_;
     std::vector<std::uintptr_t> clients_; // the connections that fill a full backlog
     std::vector<std::uintptr_t> accepted_;
+};
+
+// A UDP socket bound to 127.0.0.1 that receives datagrams, for the wake-up
+// packet sent through its seam.
+class LoopbackDatagrams {
+  public:
+    LoopbackDatagrams();
+    ~LoopbackDatagrams();
+    LoopbackDatagrams(const LoopbackDatagrams&) = delete;
+    LoopbackDatagrams& operator=(const LoopbackDatagrams&) = delete;
+
+    bool Ready() const { return ready_; }
+    unsigned short Port() const { return port_; }
+    // The next datagram, waited for until ms; empty when none came.
+    std::vector<unsigned char> Receive(unsigned long ms);
+
+  private:
+    bool ready_ = false;
+    unsigned short port_ = 0;
+    std::uintptr_t socket_;
 };
 
 } // namespace test

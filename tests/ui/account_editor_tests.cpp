@@ -1007,6 +1007,106 @@ TEST_F(AccountEditor, GatewayAndSignInReachTheAccount) {
     EXPECT_EQ(SavedKey(L"A1-WebSignIn"), L"0");
 }
 
+// Waking the computer on the Advanced page: the boxes follow the tick; with
+// it on, a MAC address of another form, an address that is not a numeric
+// IPv4 one and a port outside 1 to 65535 are refused with a message and the
+// page stays; the MAC address is stored in one form and the limited
+// broadcast address as none. Unticked, the option is stored off and the
+// boxes' values stay what the account held, even one that is no address.
+TEST_F(AccountEditor, WakeBoxesRefuseOtherFormsAndStoreOne) {
+    const wchar_t* kMacRefused =
+        L"The MAC address must be six pairs of hexadecimal digits, separated by colons, "
+        L"hyphens or nothing, as 00-11-22-AA-BB-CC.";
+    const wchar_t* kAddressRefused =
+        L"The address to send to must be a numeric IPv4 address, as 255.255.255.255.";
+    const wchar_t* kPortRefused = L"The port must be a number from 1 to 65535.";
+    const struct {
+        const wchar_t* mac;
+        const wchar_t* address;
+        const wchar_t* port;
+        int box;
+        const wchar_t* message;
+    } refused[] = {
+        {L"", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00:11:22:aa:bb", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00-11-22:AA-BB-CC", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00:11:22:aa:bb:cg", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00 11 22 aa bb cc", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00:11:22:aa:bb:cc\r\nx", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"001122AABBCC", L"broadcast.example.test", L"9", IDC_ADVANCED_WAKE_ADDRESS, kAddressRefused},
+        {L"001122AABBCC", L"256.1.1.1", L"9", IDC_ADVANCED_WAKE_ADDRESS, kAddressRefused},
+        {L"001122AABBCC", L"::1", L"9", IDC_ADVANCED_WAKE_ADDRESS, kAddressRefused},
+        {L"001122AABBCC", L"", L"9", IDC_ADVANCED_WAKE_ADDRESS, kAddressRefused},
+        {L"001122AABBCC", L"10.0.0.255", L"0", IDC_ADVANCED_WAKE_PORT, kPortRefused},
+        {L"001122AABBCC", L"10.0.0.255", L"65536", IDC_ADVANCED_WAKE_PORT, kPortRefused},
+        {L"001122AABBCC", L"10.0.0.255", L"", IDC_ADVANCED_WAKE_PORT, kPortRefused},
+    };
+    std::wstring note, shownMac, shownAddress, shownPort;
+    bool enabledAtFirst = true, enabledOnTick = false, ticked = false, boxesShowStored = false;
+    EditEach({{},
+              {"WakeOnLan=1", "WakeMac=001122aabbcc", "WakeAddress=10.0.0.255", "WakePort=7"},
+              {"WakeMac=office pc"}},
+             [&](size_t i, HWND editor) {
+                 HWND advanced = Show(editor, kAdvanced);
+                 if (i == 0) {
+                     note = test::Text(advanced, IDC_ADVANCED_WAKE_NOTE);
+                     enabledAtFirst = IsWindowEnabled(GetDlgItem(advanced, IDC_ADVANCED_WAKE_MAC));
+                     shownAddress = test::Text(advanced, IDC_ADVANCED_WAKE_ADDRESS);
+                     shownPort = test::Text(advanced, IDC_ADVANCED_WAKE_PORT);
+                     Tick(advanced, IDC_ADVANCED_WAKE);
+                     enabledOnTick = IsWindowEnabled(GetDlgItem(advanced, IDC_ADVANCED_WAKE_MAC)) &&
+                                     IsWindowEnabled(GetDlgItem(advanced, IDC_ADVANCED_WAKE_ADDRESS)) &&
+                                     IsWindowEnabled(GetDlgItem(advanced, IDC_ADVANCED_WAKE_PORT));
+                     for (const auto& c : refused) {
+                         SCOPED_TRACE(test::Narrow(c.mac) + " " + test::Narrow(c.address) + ":" +
+                                      test::Narrow(c.port));
+                         test::SetText(advanced, IDC_ADVANCED_WAKE_MAC, c.mac);
+                         test::SetText(advanced, IDC_ADVANCED_WAKE_ADDRESS, c.address);
+                         test::SetText(advanced, IDC_ADVANCED_WAKE_PORT, c.port);
+                         test::PressOk(editor);
+                         EXPECT_EQ(test::AnswerMessageBoxOf(editor, IDOK).text, c.message);
+                         SendMessageW(editor, WM_NULL, 0, 0);
+                         EXPECT_TRUE(IsWindow(editor)) << "the editor stays";
+                         EXPECT_EQ(test::CurrentPage(editor), advanced) << "on the same page";
+                         GUITHREADINFO focus{};
+                         focus.cbSize = sizeof focus;
+                         GetGUIThreadInfo(GetWindowThreadProcessId(editor, nullptr), &focus);
+                         EXPECT_EQ(focus.hwndFocus, GetDlgItem(advanced, c.box))
+                             << "the box refused has the focus";
+                     }
+                     test::SetText(advanced, IDC_ADVANCED_WAKE_MAC, L"00:11:22:aa:bb:cc");
+                     test::SetText(advanced, IDC_ADVANCED_WAKE_ADDRESS, L"255.255.255.255");
+                     test::SetText(advanced, IDC_ADVANCED_WAKE_PORT, L"9");
+                 } else if (i == 1) {
+                     ticked = Checked(advanced, IDC_ADVANCED_WAKE);
+                     boxesShowStored = test::Text(advanced, IDC_ADVANCED_WAKE_MAC) == L"001122aabbcc" &&
+                                       test::Text(advanced, IDC_ADVANCED_WAKE_ADDRESS) == L"10.0.0.255" &&
+                                       test::Text(advanced, IDC_ADVANCED_WAKE_PORT) == L"7";
+                     Tick(advanced, IDC_ADVANCED_WAKE); // off
+                 } else {
+                     shownMac = test::Text(advanced, IDC_ADVANCED_WAKE_MAC);
+                 }
+                 test::PressOk(editor);
+             });
+    EXPECT_EQ(note, L"Sends the wake-up packet, then waits up to 60 seconds for the computer to answer.");
+    EXPECT_FALSE(enabledAtFirst) << "the boxes wait for the tick";
+    EXPECT_TRUE(enabledOnTick);
+    EXPECT_EQ(shownAddress, L"255.255.255.255") << "the default shown";
+    EXPECT_EQ(shownPort, L"9");
+    EXPECT_EQ(Saved(0, L"WakeOnLan"), 1);
+    EXPECT_EQ(SavedKey(L"A0-WakeMac"), L"00-11-22-AA-BB-CC") << "one stored form";
+    EXPECT_EQ(SavedKey(L"A0-WakeAddress"), L"") << "the limited broadcast address is stored as none";
+    EXPECT_EQ(SavedKey(L"A0-WakePort"), L"9");
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(boxesShowStored);
+    EXPECT_EQ(Saved(1, L"WakeOnLan"), 0);
+    EXPECT_EQ(SavedKey(L"A1-WakeMac"), L"001122aabbcc") << "kept as held while unticked";
+    EXPECT_EQ(SavedKey(L"A1-WakeAddress"), L"10.0.0.255");
+    EXPECT_EQ(Saved(1, L"WakePort"), 7);
+    EXPECT_EQ(shownMac, L"office pc");
+    EXPECT_EQ(SavedKey(L"A2-WakeMac"), L"office pc") << "unticked: nothing refused, nothing changed";
+}
+
 // Through the real DLL on the system's monitors: ctest's ui_monitors entry
 // runs it on a virtual display of two screens, 1024 by 768 and 800 by 600,
 // which Wine shows as \\.\DISPLAY1 (primary) and \\.\DISPLAY2, both at
