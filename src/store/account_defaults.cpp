@@ -32,4 +32,5 @@ void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
     account->ServerAuthentication = 2;
     SetConnectionOptionDefaults(*account);
     account->Group[0] = 0;
+    account->Hotkey = 0;
 }

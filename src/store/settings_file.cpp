@@ -53,6 +53,7 @@ template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) 
 template <typename Visitor> void VisitLateDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
     v.Text(L"SigningCertificate", d.SigningCertificate, 41, L"");
     v.Number(L"ShowAnswering", d.ShowAnswering, 0);
+    v.Number(L"MenuHotkey", d.MenuHotkey, 0);
 }
 
 // The keys of one account group in file order, without their "A<i>-" prefix.
@@ -93,6 +94,7 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
     v.Number(L"AdministrativeSession", a.AdministrativeSession, 0);
     v.Number(L"WebSignIn", a.WebSignIn, 0);
     v.Text(L"Group", a.Group, 128, L"");
+    v.Number(L"Hotkey", a.Hotkey, 0);
 }
 
 // "A<index>-<field>", cut at the buffer.
@@ -135,6 +137,7 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
     d->ConnectOnSelect = 0;
     d->SigningCertificate[0] = 0;
     d->ShowAnswering = 0;
+    d->MenuHotkey = 0;
 }
 
 // Names the keys of the fields a visitor sees: account keys get the prefix

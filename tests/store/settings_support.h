@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -71,6 +73,7 @@ inline void FillDistinct(Docklet& d, unsigned accounts) {
         a->AdministrativeSession = 1;
         a->WebSignIn = 1;
         FormatText(a->Group, 128, L"Group & %u", i % 2);
+        a->Hotkey = ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | ('A' + i % 26);
     }
     d.CurrentAccount = accounts - 1;
 }
@@ -141,6 +144,7 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
             {p + L"AdministrativeSession", a.AdministrativeSession ? Number(a.AdministrativeSession) : L""},
             {p + L"WebSignIn", a.WebSignIn ? Number(a.WebSignIn) : L""},
             {p + L"Group", a.Group},
+            {p + L"Hotkey", a.Hotkey ? Number(a.Hotkey) : L""},
         };
         for (const auto& kv : later)
             if (!kv.second.empty())
