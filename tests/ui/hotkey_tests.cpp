@@ -95,7 +95,7 @@ TEST_F(Hotkeys, AcceptedKeysAreSavedAndHeldUntilOnDestroy) {
     });
     EXPECT_EQ(SavedKey(L"MenuHotkey"), L"1617");
     EXPECT_EQ(SavedKey(L"A1-Hotkey"), L"1623");
-    EXPECT_EQ(SavedKey(L"A0-Hotkey"), L"<missing>");
+    EXPECT_EQ(SavedKey(L"A0-Hotkey"), L"0") << "written for every account once one has it";
     EXPECT_FALSE(KeyFree('Q')) << "the menu's key is held";
     EXPECT_FALSE(KeyFree('W')) << "the account's key is held";
 
@@ -173,9 +173,11 @@ TEST_F(Hotkeys, AKeySomeoneElseHasIsRefusedWithItsNameAndNothingElseIsLost) {
             }
         });
         EXPECT_EQ(SavedKey(L"Title"), L"Kept label");
-        if (!c.menu)
+        if (!c.menu) {
             EXPECT_EQ(SavedKey(L"A0-User"), L"kept-user");
-        EXPECT_EQ(SavedKey(L"A0-Hotkey"), L"<missing>");
+        }
+        // No key for Alpha: none written, or 0 once the file held one for Beta.
+        EXPECT_EQ(SavedKey(L"A0-Hotkey"), std::string(c.setting).rfind("A1-", 0) == 0 ? L"0" : L"<missing>");
         Destroy();
         if (other)
             test::DllExport<OnDestroyProc>("OnDestroy")(other, otherWindow);
