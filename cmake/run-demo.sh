@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prepares a demo root folder (the development dock host with Pelorin
-# installed: one icon with two example accounts, and a second icon whose
+# installed: one icon with two example accounts and a hotkey for its menu, and a second icon whose
 # accounts all point at the loopback address, some of them in groups, where
 # "Show which computers answer" is on) and starts it. With no display it runs under a virtual one,
 # writes a snapshot of the icon and screenshots of every window the docklet
@@ -31,6 +31,7 @@ A1-ComputerName=desk42.example.test
 A1-User=EXAMPLE\me
 A1-Group=Office
 A1-DesktopSize=6
+MenuHotkey=1618
 INI
 
 # The loopback ports of the second icon, held by a helper that ends with the demo.

@@ -1,5 +1,6 @@
 // Clicks on the dock icon and the popup menu of accounts.
 #include "ground/docklet.h"
+#include "docklet/clicks.h"
 #include "docklet/connect_to.h"
 #include "docklet/exports.h"
 #include "ground/handles.h"
@@ -125,7 +126,7 @@ void AppendAccounts(HMENU menu, _DOCKLET_DATA* docklet, unsigned accounts) {
     }
 }
 
-UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
+UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet, HWND owner) {
     VisualStylesScope styles(docklet->hInstance);
     // Checks of computers that are due start now, in the background: the
     // menu shows what is known already.
@@ -146,8 +147,8 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
     POINT cursor{};
     GetCursorPos(&cursor);
     host::DockletLockMouseEffect(docklet->hwndDocklet, TRUE);
-    UINT command = static_cast<UINT>(
-        TrackPopupMenu(menu.get(), TPM_RETURNCMD, cursor.x, cursor.y, 0, docklet->hwndDocklet, nullptr));
+    UINT command =
+        static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD, cursor.x, cursor.y, 0, owner, nullptr));
     host::DockletLockMouseEffect(docklet->hwndDocklet, FALSE);
     return command;
 }
@@ -176,22 +177,24 @@ BOOL __stdcall OnLeftButtonClick(_DOCKLET_DATA* docklet, POINT*, SIZE*) {
     return TRUE;
 }
 
+void RunAccountMenu(_DOCKLET_DATA* docklet, HWND owner) {
+    UINT command = BuildAndTrackMenu(docklet, owner ? owner : docklet->hwndDocklet);
+    if (command == kSettingsCommand)
+        OnConfigure(docklet);
+    else if (command == kAboutCommand)
+        OnAbout(docklet);
+    else if (command == kRemoveCommand)
+        host::DockletRemoveSelf(docklet->hwndDocklet);
+    else if (command == kConnectToCommand)
+        ConnectToChosen(docklet);
+    else if (command >= kFirstAccountCommand && command - kFirstAccountCommand < MenuAccountCount(docklet))
+        SelectAccount(docklet, command - kFirstAccountCommand);
+}
+
 BOOL __stdcall OnRightButtonClick(_DOCKLET_DATA* docklet, POINT*, SIZE*) {
     Contained([&] {
-        if (!docklet)
-            return;
-        UINT command = BuildAndTrackMenu(docklet);
-        if (command == kSettingsCommand)
-            OnConfigure(docklet);
-        else if (command == kAboutCommand)
-            OnAbout(docklet);
-        else if (command == kRemoveCommand)
-            host::DockletRemoveSelf(docklet->hwndDocklet);
-        else if (command == kConnectToCommand)
-            ConnectToChosen(docklet);
-        else if (command >= kFirstAccountCommand &&
-                 command - kFirstAccountCommand < MenuAccountCount(docklet))
-            SelectAccount(docklet, command - kFirstAccountCommand);
+        if (docklet)
+            RunAccountMenu(docklet, nullptr);
     });
     return TRUE;
 }

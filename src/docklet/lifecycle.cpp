@@ -1,6 +1,7 @@
 // Creation and teardown of an instance, and the small exports around them.
 #include "ground/docklet.h"
 #include "docklet/exports.h"
+#include "docklet/hotkeys.h"
 #include "ground/host_calls.h"
 #include "render/module_resources.h"
 #include "ground/text.h"
@@ -30,6 +31,7 @@ namespace {
 // Frees an instance: workers first (checks, then launches, within one
 // deadline), then the records, then the library's share.
 void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
+    StopHotkeys(docklet); // no press reaches the instance from here on
     Deadline deadline(kStopWaitMs);
     StopAnswerChecks(docklet, deadline);
     StopLaunches(docklet, deadline);
@@ -62,6 +64,7 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
         LoadDockletImages(docklet);
         RefreshDockIcon(docklet);
         Contained([&] { UpdateAnswerChecks(docklet); }); // the instance stands without them
+        Contained([&] { StartHotkeys(docklet); });       // and without its hotkeys
         return docklet;
     } catch (...) {
         // The list could not get storage: no instance.

@@ -76,6 +76,11 @@ struct Menu {
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return DestroyMenu(handle); }
 };
+struct Window {
+    using Handle = HWND;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return DestroyWindow(handle); }
+};
 template <typename T> struct GdiObject {
     using Handle = T;
     static Handle Empty() { return nullptr; }
@@ -171,6 +176,7 @@ using UniqueHandle = UniqueOwner<handle_traits::Kernel>;
 using UniqueFile = UniqueOwner<handle_traits::File>;
 using UniqueFind = UniqueOwner<handle_traits::Find>;
 using UniqueMenu = UniqueOwner<handle_traits::Menu>;
+using UniqueWindow = UniqueOwner<handle_traits::Window>;
 using UniqueBitmap = UniqueOwner<handle_traits::GdiObject<HBITMAP>>;
 using UniqueFont = UniqueOwner<handle_traits::GdiObject<HFONT>>;
 using UniqueMemoryDC = UniqueOwner<handle_traits::MemoryDC>;

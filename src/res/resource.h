@@ -192,3 +192,6 @@
 // Review of imported or restored accounts (171).
 #define IDC_REVIEW_INTRO 1461
 #define IDC_REVIEW_TEXT 1462
+// The hotkey boxes of the two General pages.
+#define IDC_MENU_HOTKEY 1480
+#define IDC_ACCOUNT_HOTKEY 1481

@@ -34,4 +34,5 @@ void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
     SetConnectionOptionDefaults(*account);
     account->Group[0] = 0;
     SetWakeOptionDefaults(*account);
+    account->Hotkey = 0;
 }

@@ -54,6 +54,7 @@ template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) 
 template <typename Visitor> void VisitLateDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
     v.Text(L"SigningCertificate", d.SigningCertificate, 41, L"");
     v.Number(L"ShowAnswering", d.ShowAnswering, 0);
+    v.Number(L"MenuHotkey", d.MenuHotkey, 0);
 }
 
 // The keys of one account group in file order, without their "A<i>-" prefix.
@@ -98,6 +99,7 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
     v.Text(L"WakeMac", a.WakeMac, 32, L"");
     v.Text(L"WakeAddress", a.WakeAddress, 64, L"");
     v.Number(L"WakePort", a.WakePort, kDefaultWakePort);
+    v.Number(L"Hotkey", a.Hotkey, 0);
 }
 
 // "A<index>-<field>", cut at the buffer.
@@ -140,6 +142,7 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
     d->ConnectOnSelect = 0;
     d->SigningCertificate[0] = 0;
     d->ShowAnswering = 0;
+    d->MenuHotkey = 0;
 }
 
 // Names the keys of the fields a visitor sees: account keys get the prefix

@@ -15,6 +15,7 @@
 #include "store/password.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"
+#include "ui/hotkey_check.h"
 #include "ui/property_page.h"
 
 #include <iterator>
@@ -119,10 +120,17 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             UnprotectPassword(password.data, account.PasswordHash);
         SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data);
         LoadGroups(page, edit);
+        LoadHotkeyBox(page, IDC_ACCOUNT_HOTKEY, account.Hotkey);
         ShowImage(page, account);
     }
 
-    bool CanStore(HWND page, _ACCOUNT_EDIT_DATA&) override { return CheckOneLine(page, kOneLineBoxes); }
+    bool CanStore(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
+        if (!CheckOneLine(page, kOneLineBoxes))
+            return false;
+        wchar_t name[sizeof(_ACCOUNT_DATA::AccountName) / sizeof(wchar_t)] = L"";
+        GetDlgItemTextW(page, IDC_ACCOUNT_NAME, name, static_cast<int>(std::size(name)));
+        return CheckHotkeyBox(page, IDC_ACCOUNT_HOTKEY, name, edit.Docklet, edit.Original);
+    }
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
         _ACCOUNT_DATA& account = *edit.Account;
@@ -141,6 +149,7 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         else
             SecureZeroMemory(account.PasswordHash, sizeof account.PasswordHash);
         StoreGroup(page, account);
+        account.Hotkey = HotkeyBoxValue(page, IDC_ACCOUNT_HOTKEY);
     }
 
     bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD) override {

@@ -20,6 +20,7 @@
 #include "ground/account.h"
 #include "ui/backup_dialogs.h"
 #include "ui/edit_result.h"
+#include "ui/hotkey_check.h"
 #include "ui/account_editor.h"
 #include "ui/import_export.h"
 #include "ui/property_page.h"
@@ -118,6 +119,7 @@ void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
     CopyAccountSettings(copy.get(), account);
     copy->hInstance = docklet.hInstance;
     _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, copy.get(), kEditExisting);
+    edit.Original = account;
     RunAccountEditor(docklet.hInstance, page, &edit);
     // In place: the live list shares the record, and a launch worker reads
     // only the copy it took when it started.
@@ -171,13 +173,15 @@ void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
                     L"Restore Accounts", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     // The label and "Connect on select" keep what the page shows; the newer
-    // option shows what the backup holds, so that the restore carries it.
+    // options show what the backup holds, so that the restore carries them.
     // A review the user cancelled leaves everything as it was.
     int restored = RestoreAccounts(&docklet, page, kBackupFileName);
     if (restored < 0)
         return;
-    if (restored)
+    if (restored) {
         CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
+        LoadHotkeyBox(page, IDC_MENU_HOTKEY, docklet.MenuHotkey);
+    }
     if (docklet.AccountCount > 0)
         docklet.CurrentAccount = 0;
     Refill(page, docklet, docklet.CurrentAccount);
@@ -211,14 +215,20 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         Refill(page, docklet, -1);
         CheckDlgButton(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
+        LoadHotkeyBox(page, IDC_MENU_HOTKEY, docklet.MenuHotkey);
         // .rdp files dropped on the list (or anywhere on the page) are imported. Set
         // here rather than in the template, where the sheet would lose its first tab.
         DragAcceptFiles(page, TRUE);
     }
 
+    bool CanStore(HWND page, _SETTINGS_EDIT_DATA& context) override {
+        return CheckHotkeyBox(page, IDC_MENU_HOTKEY, nullptr, context.Docklet, nullptr);
+    }
+
     void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {
         _DOCKLET_DATA& docklet = *context.Docklet;
         GetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title, static_cast<int>(std::size(docklet.Title)));
+        docklet.MenuHotkey = HotkeyBoxValue(page, IDC_MENU_HOTKEY);
         docklet.ConnectOnSelect = IsDlgButtonChecked(page, IDC_CONNECT_ON_SELECT) == BST_CHECKED ? 1 : 0;
         docklet.ShowAnswering = IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED ? 1 : 0;
     }

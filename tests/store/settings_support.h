@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -75,6 +77,7 @@ inline void FillDistinct(Docklet& d, unsigned accounts) {
         FormatText(a->WakeMac, 32, L"00-11-22-AA-BB-%02X", i % 256);
         wcscpy(a->WakeAddress, L"192.168.1.255");
         a->WakePort = 7;
+        a->Hotkey = ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | ('A' + i % 26);
     }
     d.CurrentAccount = accounts - 1;
 }
@@ -149,6 +152,7 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
             {p + L"WakeMac", a.WakeMac},
             {p + L"WakeAddress", a.WakeAddress},
             {p + L"WakePort", a.WakePort != 9 ? Number(a.WakePort) : L""},
+            {p + L"Hotkey", a.Hotkey ? Number(a.Hotkey) : L""},
         };
         for (const auto& kv : later)
             if (!kv.second.empty())

@@ -890,3 +890,50 @@ TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
 }
 
 } // namespace
+
+// The hotkeys came later: a file that never held one stays byte for byte what
+// it was; the menu's key is written after the account groups and an
+// account's after its other keys once set, as the hotkey control gives them
+// (Ctrl+Alt+Q is 0x0651); backups carry both.
+TEST_F(Settings, HotkeysAreWrittenOnceUsed) {
+    std::string path = HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n"
+                                   "A0-ComputerName=one.example.test\r\nA1-AccountName=Two\r\n",
+                                   L"hotkeys.ini");
+    std::wstring file = folder.File(L"hotkeys.ini");
+    Docklet first;
+    Load(first, path);
+    EXPECT_EQ(first.MenuHotkey, 0);
+    EXPECT_EQ(first.AccountList[1]->Hotkey, 0);
+    Save(first, path);
+    std::vector<unsigned char> saved = test::ReadBytes(file);
+    for (const auto& kv : store_test::ReadSection(file, kSectionW))
+        EXPECT_EQ(kv.first.find(L"Hotkey"), std::wstring::npos) << "no hotkey key without a hotkey";
+    Docklet again;
+    Load(again, path);
+    Save(again, path);
+    EXPECT_EQ(test::ReadBytes(file), saved) << "saved again byte for byte";
+
+    again.MenuHotkey = 0x0651;
+    again.AccountList[1]->Hotkey = 0x0357; // Ctrl+Shift+W
+    Save(again, path);
+    KeyValues keys = store_test::ReadSection(file, kSectionW);
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys.back(), (std::pair<std::wstring, std::wstring>{L"MenuHotkey", L"1617"}));
+    EXPECT_EQ(keys[keys.size() - 2], (std::pair<std::wstring, std::wstring>{L"A1-Hotkey", L"855"}));
+    EXPECT_EQ(keys[keys.size() - 3].first, L"A1-ServerAuthentication");
+    Docklet used;
+    Load(used, path);
+    EXPECT_EQ(used.MenuHotkey, 0x0651);
+    EXPECT_EQ(used.AccountList[0]->Hotkey, 0);
+    EXPECT_EQ(used.AccountList[1]->Hotkey, 0x0357);
+
+    // A backup carries them and brings them back.
+    std::wstring backup = folder.File(L"backup.ini");
+    ASSERT_TRUE(WriteBackup(&used, backup.c_str()));
+    Docklet restored;
+    ReadBackup(&restored, backup.c_str());
+    ASSERT_EQ(restored.AccountCount, 2u);
+    EXPECT_EQ(restored.MenuHotkey, 0x0651);
+    EXPECT_EQ(restored.AccountList[0]->Hotkey, 0);
+    EXPECT_EQ(restored.AccountList[1]->Hotkey, 0x0357);
+}
