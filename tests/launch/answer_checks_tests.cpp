@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include "ground/docklet.h"
+#include "ground/handles.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
 #include "launch/answer_checks.h"
@@ -24,6 +25,8 @@ LONG g_resolves = 0;
 LONG g_inFlight = 0;
 LONG g_mostInFlight = 0;
 DWORD g_resolveMs = 0;
+// While set, every name query waits on this manual-reset event (bounded).
+HANDLE g_resolveGate = nullptr;
 
 // "localhost" gives ::1 and 127.0.0.1; a numeric loopback address gives
 // itself; every other name fails.
@@ -34,6 +37,8 @@ bool LoopbackResolver(const wchar_t* host, std::vector<std::wstring>& addresses)
         InterlockedCompareExchange(&g_mostInFlight, now, most);
     if (g_resolveMs)
         Sleep(g_resolveMs);
+    if (g_resolveGate)
+        WaitForSingleObject(g_resolveGate, 60000);
     InterlockedDecrement(&g_inFlight);
     std::wstring name(host);
     if (name == L"localhost")
@@ -51,6 +56,7 @@ bool FailingResolver(const wchar_t*, std::vector<std::wstring>&) {
 void ResetResolverCounts() {
     g_resolves = g_inFlight = g_mostInFlight = 0;
     g_resolveMs = 0;
+    g_resolveGate = nullptr;
 }
 
 const char* Name(Reach reach) {
@@ -243,6 +249,8 @@ TEST_F(InstanceChecks, StatesArriveInTheBackgroundAndEachAddressWaitsAMinute) {
     EXPECT_EQ(g_resolves, 4);
 }
 
+// Four checks run at once, no more: the resolver holds every name query on
+// an event, so the workers pile up inside it until the test lets them go.
 TEST_F(InstanceChecks, AFewChecksAtOnceAndAgainOnceTheIntervalHasPassed) {
     SetAnswerChecksForTesting(LoopbackResolver, 500, 400);
     StopAnswerChecks(&docklet); // the interval applies from the next start
@@ -251,11 +259,21 @@ TEST_F(InstanceChecks, AFewChecksAtOnceAndAgainOnceTheIntervalHasPassed) {
         closed.push_back(std::make_unique<test::LoopbackListener>(test::LoopbackListener::kClosed));
         Add(L"localhost:" + std::to_wstring(closed.back()->Port()));
     }
-    g_resolveMs = 100;
+    UniqueHandle gate(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(gate);
+    g_resolveGate = gate.get();
+    LONG references = HeldModuleReferences();
     UpdateAnswerChecks(&docklet);
+    // Every worker holds its reference on the module from before it starts.
+    EXPECT_EQ(HeldModuleReferences() - references, 4) << "four workers for twelve addresses";
+    bool fourInside = test::PumpUntil(20000, [] { return g_inFlight == 4; });
+    EXPECT_TRUE(fourInside) << g_inFlight << " checks inside the resolver at once";
+    EXPECT_EQ(g_resolves, 4) << "the other eight wait in the queue";
+    SetEvent(gate.get());
     ASSERT_TRUE(AllKnown());
+    g_resolveGate = nullptr;
     EXPECT_EQ(g_resolves, 12);
-    EXPECT_EQ(g_mostInFlight, static_cast<LONG>(kChecksAtOnce));
+    EXPECT_EQ(g_mostInFlight, 4);
 
     test::PumpUntil(500, [] { return false; }); // past the interval
     UpdateAnswerChecks(&docklet);
