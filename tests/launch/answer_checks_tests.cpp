@@ -28,8 +28,8 @@ DWORD g_resolveMs = 0;
 // While set, every name query waits on this manual-reset event (bounded).
 HANDLE g_resolveGate = nullptr;
 
-// "localhost" gives ::1 and 127.0.0.1; a numeric loopback address gives
-// itself; every other name fails.
+// "localhost" gives ::1 and 127.0.0.1, "two.loopback.test" 127.0.0.1 and
+// 127.0.0.2; a numeric loopback address gives itself; every other name fails.
 bool LoopbackResolver(const wchar_t* host, std::vector<std::wstring>& addresses) {
     InterlockedIncrement(&g_resolves);
     LONG now = InterlockedIncrement(&g_inFlight);
@@ -43,6 +43,8 @@ bool LoopbackResolver(const wchar_t* host, std::vector<std::wstring>& addresses)
     std::wstring name(host);
     if (name == L"localhost")
         addresses = {L"::1", L"127.0.0.1"};
+    else if (name == L"two.loopback.test")
+        addresses = {L"127.0.0.1", L"127.0.0.2"}; // the first one given is tried first
     else if (name == L"127.0.0.1" || name == L"::1")
         addresses = {name};
     return !addresses.empty();
@@ -135,6 +137,28 @@ TEST(CheckComputer, StatesOfLoopbackListeners) {
         Reach reach = CheckComputer(c.computer.c_str(), c.resolve, nullptr, 500);
         EXPECT_STREQ(Name(reach), Name(c.expected)) << test::Narrow(c.computer);
     }
+}
+
+// Every address of a name is tried at once: the first one given is silent,
+// the second listens (at the same port of another loopback address), and
+// the computer answers long before the first one's time-out. Trying them
+// one after another would wait out the time-out first.
+TEST(CheckComputer, AllAddressesOfANameAreTriedAtOnce) {
+    test::LoopbackListener silent(test::LoopbackListener::kFull);
+    ASSERT_TRUE(silent.Ready());
+    test::LoopbackListener second(test::LoopbackListener::kListening, L"127.0.0.2", silent.Port());
+    ASSERT_TRUE(second.Ready()) << "127.0.0.2 could not be bound";
+    const DWORD timeoutMs = 30000;
+    std::wstring computer = L"two.loopback.test:" + std::to_wstring(silent.Port());
+    DWORD start = GetTickCount();
+    Reach reach = CheckComputer(computer.c_str(), LoopbackResolver, nullptr, timeoutMs);
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_STREQ(Name(reach), "answers");
+    EXPECT_LT(elapsed, timeoutMs / 2) << "the second address waited for the first";
+    // Each address alone, as a check of the test itself.
+    std::wstring first = L"127.0.0.1:" + std::to_wstring(silent.Port());
+    EXPECT_STREQ(Name(CheckComputer(first.c_str(), LoopbackResolver, nullptr, 500)), "does not answer");
+    EXPECT_STREQ(Name(CheckComputer(second.Address().c_str(), SystemResolver, nullptr, 5000)), "answers");
 }
 
 TEST(CheckComputer, TriesIpv6OnTheLoopbackWhereTheSystemHasIt) {
