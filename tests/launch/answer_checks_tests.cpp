@@ -139,6 +139,21 @@ TEST(CheckComputer, StatesOfLoopbackListeners) {
     }
 }
 
+// A silent computer gives up at the time-out: not sooner, and long before
+// the system would give up the connect itself (Linux retries a SYN for
+// about two minutes). The elapsed time is the behaviour, not a speed.
+TEST(CheckComputer, ASilentComputerGivesUpAtTheTimeOut) {
+    test::LoopbackListener silent(test::LoopbackListener::kFull);
+    ASSERT_TRUE(silent.Ready());
+    const DWORD timeoutMs = 1500;
+    DWORD start = GetTickCount();
+    Reach reach = CheckComputer(silent.Address().c_str(), SystemResolver, nullptr, timeoutMs);
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_STREQ(Name(reach), "does not answer");
+    EXPECT_GE(elapsed, timeoutMs) << "gave up before the time-out";
+    EXPECT_LT(elapsed, 20000u) << "waited for the system's own connect limit";
+}
+
 // Every address of a name is tried at once: the first one given is silent,
 // the second listens (at the same port of another loopback address), and
 // the computer answers long before the first one's time-out. Trying them
