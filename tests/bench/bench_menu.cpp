@@ -14,8 +14,10 @@
 #include "test_support.h"
 #include "ui/settings_sheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,33 @@ double OpenMenu(_DOCKLET_DATA& docklet) {
 double Median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times.empty() ? 0 : times[times.size() / 2];
+}
+
+// The rounds of one figure: the times of the menus that opened, and how many
+// never reported being open, which are left out of the median.
+struct MenuRounds {
+    std::vector<double> opened;
+    int failed = 0;
+    void Add(double time) {
+        if (time < 0)
+            ++failed;
+        else
+            opened.push_back(time);
+    }
+};
+
+// One figure's line: the median of the rounds that opened, marked when some
+// did not.
+void PrintRounds(const char* what, const MenuRounds& rounds) {
+    if (rounds.opened.empty()) {
+        printf("  %-36s    no figure: the menu never opened in %d rounds\n", what, rounds.failed);
+        return;
+    }
+    printf("  %-36s %8.0f us (median of %u)", what, Median(rounds.opened),
+           static_cast<unsigned>(rounds.opened.size()));
+    if (rounds.failed)
+        printf("  ! %d rounds left out: the menu never opened", rounds.failed);
+    printf("\n");
 }
 
 HWND MakeMenuOwner() {
@@ -85,18 +114,18 @@ void bench::Groups() {
     }
     AddAccounts(flat, 50, 0);
     AddAccounts(grouped, 500, 40);
-    std::vector<double> flatTimes, groupedTimes;
+    MenuRounds flatTimes, groupedTimes;
     for (int i = 0; i < 30; ++i) {
         ShowWindow(flat.hwndDocklet, SW_SHOWNOACTIVATE);
         SetForegroundWindow(flat.hwndDocklet);
-        flatTimes.push_back(OpenMenu(flat));
+        flatTimes.Add(OpenMenu(flat));
         ShowWindow(grouped.hwndDocklet, SW_SHOWNOACTIVATE);
         SetForegroundWindow(grouped.hwndDocklet);
-        groupedTimes.push_back(OpenMenu(grouped));
+        groupedTimes.Add(OpenMenu(grouped));
     }
     printf("Popup menu, from the click until it waits for the user:\n");
-    printf("  50 accounts, no group                %8.0f us (median of 30)\n", Median(flatTimes));
-    printf("  500 accounts in 40 groups            %8.0f us (median of 30)\n", Median(groupedTimes));
+    PrintRounds("50 accounts, no group", flatTimes);
+    PrintRounds("500 accounts in 40 groups", groupedTimes);
 
     // Find: the General page's list refilled as each character is typed.
     HWND list = CreateWindowExW(0, L"ListBox", L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0,
@@ -142,14 +171,14 @@ void bench::Menu() {
     }
     docklet.AccountCount = docklet.AccountList.GetCount();
 
-    std::vector<double> off, pending;
+    MenuRounds off, pending, known;
     for (int i = 0; i < 30; ++i)
-        off.push_back(OpenMenu(docklet));
+        off.Add(OpenMenu(docklet));
     // Checks wait a minute for their connects, so all stay pending.
     SetAnswerChecksForTesting(nullptr, 60000, 60000);
     docklet.ShowAnswering = 1;
     for (int i = 0; i < 30; ++i)
-        pending.push_back(OpenMenu(docklet));
+        pending.Add(OpenMenu(docklet));
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
@@ -167,15 +196,14 @@ void bench::Menu() {
                 return false;
         return true;
     });
-    std::vector<double> known;
     for (int i = 0; i < 30; ++i)
-        known.push_back(OpenMenu(docklet));
+        known.Add(OpenMenu(docklet));
     StopAnswerChecks(&docklet);
 
     printf("Popup menu of 50 accounts, from the click until it waits for the user:\n");
-    printf("  option off                           %8.0f us (median of 30)\n", Median(off));
-    printf("  option on, every check pending       %8.0f us (median of 30)\n", Median(pending));
-    printf("  option on, every state known         %8.0f us (median of 30)\n", Median(known));
+    PrintRounds("option off", off);
+    PrintRounds("option on, every check pending", pending);
+    PrintRounds("option on, every state known", known);
     printf("  OnDestroy's stop of %u pending checks %7.0f us\n", kChecksAtOnce,
            (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
 

@@ -237,6 +237,11 @@ TEST_F(PopupMenu, WithTheOptionOnEntriesShowWhetherTheirComputersAnswer) {
     texts = ShownTexts();
     EXPECT_EQ(texts[0], L"Alpha\tanswers");
     EXPECT_EQ(texts[1], L"Beta\tdoes not answer");
+    // The silent computer settles once its check's time-out (2 s) has passed.
+    ASSERT_TRUE(test::PumpUntil(20000, [&] {
+        return AnswerOf(docklet.get(), docklet->AccountList[2]) != Reach::kNotKnown;
+    })) << "the silent computer's check never ended";
+    EXPECT_EQ(ShownTexts()[2], L"Gamma\tdoes not answer");
 }
 
 TEST_F(PopupMenu, WithoutAccountsOnlyTheThreeFixedEntries) {

@@ -64,6 +64,25 @@ HWND WindowOf(DWORD processId) {
     return search.found;
 }
 
+// Milliseconds since 1601 of a FILETIME.
+ULONGLONG Milliseconds(const FILETIME& time) {
+    return ((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000;
+}
+
+// When a file was last written, by the file system's own record; 0 when absent.
+ULONGLONG WrittenAt(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return Milliseconds(data.ftLastWriteTime);
+}
+
+ULONGLONG Now() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Milliseconds(now);
+}
+
 std::wstring WindowTitle(HWND window) {
     wchar_t title[300] = L"";
     GetWindowTextW(window, title, 300);
@@ -166,7 +185,11 @@ class Launching : public ::testing::Test {
 };
 
 // With the real waits: the file exists from the write until five seconds after
-// the client's start, and the client gets its quoted path.
+// the client's start, and the client gets its quoted path. The times come
+// from the records: when the file was written (the file system's), when the
+// client was created (the system's record of the process) and when it had
+// read the file (its own record), so a client slow to start, as one under
+// an emulator is, moves none of them.
 TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
     SetLaunchDelaysForTesting(500, 5000);
     _ACCOUNT_DATA* account = NewAccount(L"real waits");
@@ -176,16 +199,25 @@ TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
     // The writer holds the file without sharing until it is complete.
     std::vector<unsigned char> bytes;
     ASSERT_TRUE(test::PumpUntil(20000, [&] { return !(bytes = test::ReadBytes(path)).empty(); }));
-    DWORD written = GetTickCount();
+    ULONGLONG written = WrittenAt(path);
+    ASSERT_NE(written, 0u);
     ASSERT_TRUE(test::PumpUntil(60000, [&] { return !test::FileExists(path); }));
-    DWORD gone = GetTickCount();
-    EXPECT_GE(gone - written, 5400u) << "500 ms before the start and 5000 ms after it";
-    // Bounded above too, with room for a loaded machine: a longer wait, or a
-    // deletion left to something else, shows here.
-    EXPECT_LE(gone - written, 5500u + 2500u) << "the file goes soon after the 5000 ms";
+    ULONGLONG gone = Now();
 
     DWORD client = LaunchedClient(account);
     ASSERT_NE(client, 0u);
+    FILETIME created, exited, kernel, user;
+    ASSERT_TRUE(GetProcessTimes(Peek(account->hSessionProcess), &created, &exited, &kernel, &user));
+    ULONGLONG started = Milliseconds(created);
+    ULONGLONG recorded = WrittenAt(records.File((std::to_wstring(client) + L".rdp").c_str()));
+    ASSERT_NE(recorded, 0u);
+    EXPECT_GE(started, written + 500) << "the client starts 500 ms after the file is written";
+    EXPECT_GE(gone, started + 5000) << "the file stays 5000 ms after the client's start";
+    // The client had read the file by the time it recorded it, after its
+    // start, and the worker's wait began no later: a longer wait, or a
+    // deletion left to something else, shows here.
+    EXPECT_LE(gone, recorded + 5000 + 1000) << "the file goes when the 5000 ms have passed";
+
     EXPECT_EQ(RecordedFile(client), bytes) << "the client found the whole file";
     std::wstring commandLine = RecordedCommandLine(client);
     std::wstring quoted = L"\"" + path + L"\"";
@@ -339,12 +371,20 @@ TEST_F(Launching, ClientThatCannotBeStartedLeavesNoSessionAndTheNextConnectTries
 // The settings sheet may drop a record from every list while its worker runs:
 // the worker's reference keeps it, and releases it at the end.
 TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
-    SetLaunchDelaysForTesting(100, 3000); // time to look at the record while the worker holds it
     _ACCOUNT_DATA* warmUp = NewAccount(L"warm up");
     ConnectAccount(&docklet, warmUp);
     ASSERT_NE(LaunchedClient(warmUp), 0u);
+    StopLaunches(&docklet); // the handles are counted without a group, as at the end
+    // A stopped worker lets its client read the file (WaitForInputIdle), and
+    // Wine keeps a handle for every such wait: the system's, counted here.
+    DWORD beforeIdle = HandleCount();
+    WaitForInputIdle(Peek(warmUp->hSessionProcess), 2000);
     DWORD handles = HandleCount();
+    DWORD keptByTheWait = handles - beforeIdle;
 
+    // This worker waits until it is stopped: the record is looked at while
+    // the worker holds it, however long the client takes to record itself.
+    SetLaunchDelaysForTesting(100, 600000);
     _ACCOUNT_DATA* dropped = NewAccount(L"dropped");
     accounts.pop_back();
     std::wstring path = PathFor(dropped->AccountName);
@@ -360,12 +400,13 @@ TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
     ASSERT_TRUE(test::FileExists(path)) << "the worker ended too early to look at its record";
     EXPECT_EQ(references, 1) << "only the worker holds the record";
     EXPECT_TRUE(Clients().count(processId)) << "the client's handle landed in the dropped record";
-    EXPECT_TRUE(test::PumpUntil(30000, [&] { return !test::FileExists(path); }))
-        << "the worker ran to its end";
+    StopLaunches(&docklet);
+    EXPECT_FALSE(test::FileExists(path)) << "the stopped worker deleted its file";
     // The worker closed its thread handle, and its release, the last one,
     // closed the client's process handle.
-    EXPECT_TRUE(test::PumpUntil(30000, [&] { return HandleCount() == handles; }))
-        << HandleCount() << " handles, " << handles << " before";
+    EXPECT_TRUE(test::PumpUntil(30000, [&] { return HandleCount() == handles + keptByTheWait; }))
+        << HandleCount() << " handles, " << handles << " before and " << keptByTheWait
+        << " kept by the system's wait";
 }
 
 // OnDestroy stops the workers in either wait: none runs afterwards, each

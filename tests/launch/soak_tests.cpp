@@ -3,8 +3,11 @@
 // its cycles twice over: the first run may still fill Wine's caches and
 // heaps, the second must add next to nothing, so a leak shows as growth per
 // cycle in the second run. The bounds are about leaks, not speed: a leaked
-// handle or GDI object per cycle, or a few KB per cycle, goes past them. The
-// long run and its figures are in the benchmark.
+// handle, GDI object or menu per cycle, or a sample bitmap's 35 KB per cycle,
+// goes past them. Private memory grows in steps of 64 KB under Wine: each
+// memory bound leaves room for about one step a run. A leaked menu's memory
+// does not show there at all under Wine, so the menus are counted. The long
+// run and its figures are in the benchmark.
 #include "process_usage.h"
 #include "soak.h"
 
@@ -52,15 +55,21 @@ TEST(Soak, EverydayWorkLeavesMemoryHandlesAndGdiObjectsFlat) {
     const long kMaxExtraGdiObjects = 4;
     const SoakRound rounds[] = {
         {"icon refreshes", 300, 1024, [](test::Soak& s, int n) { return s.IconRefreshes(n); }},
-        {"menu opens and dismissals", 20, 8192, [](test::Soak& s, int n) { return s.MenuOpens(n); }},
-        {"settings sheet opened and cancelled", 8, 16384,
+        {"menu opens and dismissals", 60, 4096, [](test::Soak& s, int n) { return s.MenuOpens(n); }},
+        {"settings sheet opened and cancelled", 8, 8192,
          [](test::Soak& s, int n) { return s.SettingsSheets(n); }},
-        {"account editor opened and cancelled", 8, 16384,
+        {"account editor opened and cancelled", 8, 8192,
          [](test::Soak& s, int n) { return s.AccountEditors(n); }},
-        {"launches of the stand-in client", 8, 16384, [](test::Soak& s, int n) { return s.Launches(n); }},
+        {"launches of the stand-in client", 8, 8192, [](test::Soak& s, int n) { return s.Launches(n); }},
     };
     test::Soak soak;
     ASSERT_NE(test::MeasureProcessUsage().gdiObjects, 0u) << "the GDI objects cannot be counted";
+    {
+        HMENU probe = CreatePopupMenu();
+        DWORD menus = test::MenuCount();
+        DestroyMenu(probe);
+        ASSERT_EQ(menus, test::MenuCount() + 1) << "the menus cannot be counted";
+    }
     for (const SoakRound& round : rounds) {
         SCOPED_TRACE(round.what);
         ASSERT_EQ(round.run(soak, 3), 3) << "warm-up";
@@ -78,6 +87,8 @@ TEST(Soak, EverydayWorkLeavesMemoryHandlesAndGdiObjectsFlat) {
         EXPECT_LE(grown(middle.privateBytes, end.privateBytes),
                   static_cast<long long>(round.maxBytesPerCycle) * round.cycles)
             << "per cycle: " << grown(middle.privateBytes, end.privateBytes) / round.cycles << " bytes";
+        EXPECT_LE(grown(start.menus, middle.menus), 0) << "menus left behind";
+        EXPECT_LE(grown(middle.menus, end.menus), 0) << "menus left behind";
         EXPECT_LE(grown(start.handles, middle.handles), kMaxExtraHandles);
         EXPECT_LE(grown(middle.handles, end.handles), kMaxExtraHandles);
         EXPECT_LE(

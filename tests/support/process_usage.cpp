@@ -98,6 +98,14 @@ DWORD GdiObjectCount() {
     return count;
 }
 
+DWORD MenuCount() {
+    // User handles are 0x0020 + 2 * slot, up to 0xFFEF.
+    DWORD count = 0;
+    for (ULONG_PTR handle = 0x0020; handle <= 0xFFEF; handle += 2)
+        count += IsMenu(reinterpret_cast<HMENU>(handle)) ? 1 : 0;
+    return count;
+}
+
 ProcessUsage MeasureProcessUsage() {
     ProcessUsage usage;
     PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -109,6 +117,7 @@ ProcessUsage MeasureProcessUsage() {
         usage.privateBytes = CommittedPrivateBytes();
     usage.handles = ProcessHandleCount();
     usage.gdiObjects = GdiObjectCount();
+    usage.menus = MenuCount();
     return usage;
 }
 

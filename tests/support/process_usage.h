@@ -13,9 +13,17 @@ struct ProcessUsage {
                              // committed private regions of the address space
     DWORD handles = 0;       // 0 when the system's handle table cannot be read
     DWORD gdiObjects = 0;    // see GdiObjectCount
+    DWORD menus = 0;         // see MenuCount
 };
 
 ProcessUsage MeasureProcessUsage();
+
+// The menus this process holds. A menu is a user object whose memory the
+// private bytes do not show under Wine, and neither system counts them for
+// a program, so every slot of the user handle table is asked: a handle
+// whose high word is 0 names its slot whatever the slot's generation, and
+// IsMenu holds for this process's menus only.
+DWORD MenuCount();
 
 // The handles this process holds, from the system's handle table (the
 // documented GetProcessHandleCount gives 0 under Wine); 0 when the table
