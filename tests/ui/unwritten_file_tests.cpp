@@ -44,6 +44,26 @@ TEST_F(UnwrittenFile, ClickStartsNothingAndThePageSaysWhichField) {
     });
     EXPECT_EQ(shown, L"The connection file for " + test::Wide(name) +
                          L" was not written: its user name holds a line break or control character.");
+
+    // The record is the module's: a click whose file is written clears it,
+    // so that the tests after this one start from a page with nothing to say.
+    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=" + name,
+                   "A0-ComputerName=click.example.test", "A0-User=someone"});
+    Create();
+    EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr), TRUE);
+    DWORD start = GetTickCount();
+    while (test::FirstFileName(records.File(L"*.cmdline.txt")).empty() && GetTickCount() - start < 30000)
+        Sleep(50);
+    std::wstring started = test::FirstFileName(records.File(L"*.cmdline.txt"));
+    EXPECT_NE(started, L"") << "the clean account's client started";
+    // The stand-in's record is named after its process: it ends with the test.
+    if (HANDLE client = OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(_wtoi(started.c_str())))) {
+        TerminateProcess(client, 0);
+        CloseHandle(client);
+    }
+    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    instance = nullptr;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
 }
 
