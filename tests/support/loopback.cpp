@@ -215,7 +215,10 @@ LoopbackDatagrams::LoopbackDatagrams() : socket_(INVALID_SOCKET) {
     if (s == INVALID_SOCKET)
         return;
     socket_ = s;
-    if (Bind(s, false, 0) != 0)
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return;
     sockaddr_in bound{};
     int length = sizeof bound;
