@@ -223,7 +223,7 @@ class InstanceChecks : public ::testing::Test {
         ResetResolverCounts();
         SetAnswerChecksForTesting(LoopbackResolver, 500, 60000);
         docklet.ShowAnswering = 1;
-        before = test::RunningThreads();
+        before = test::RunningThreads(GetModuleHandleW(nullptr));
     }
     void TearDown() override {
         StopAnswerChecks(&docklet);
@@ -249,7 +249,7 @@ class InstanceChecks : public ::testing::Test {
         });
     }
     bool NoNewThreads() {
-        std::set<DWORD> now = test::RunningThreads();
+        std::set<DWORD> now = test::RunningThreads(GetModuleHandleW(nullptr));
         for (DWORD id : now)
             if (!before.count(id))
                 return false;
@@ -406,13 +406,13 @@ TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
     test::TempFolder folder;
     test::WriteBytes(folder.File(L"dock.ini"), settings);
     HWND window = test::MakeDockletWindow();
-    std::set<DWORD> before = test::RunningThreads();
+    std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
     void* instance = test::DllExport<OnCreateProc>("OnCreate")(
         window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
         const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
     std::set<DWORD> started;
-    for (DWORD id : test::RunningThreads())
+    for (DWORD id : test::RunningThreads(test::PelorinDll()))
         if (!before.count(id))
             started.insert(id);
     EXPECT_FALSE(started.empty()) << "the checks started with the instance";

@@ -575,10 +575,10 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
         window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
         const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
-    std::set<DWORD> before = test::RunningThreads();
+    std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
 
     test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
-    std::set<DWORD> during = test::RunningThreads();
+    std::set<DWORD> during = test::RunningThreads(test::PelorinDll());
     std::set<DWORD> started;
     for (DWORD id : during)
         if (!before.count(id))
@@ -836,11 +836,11 @@ TEST(DockletLaunch, OnDestroyDuringTheWakeWaitEndsTheWorker) {
         window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
         const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
-    std::set<DWORD> before = test::RunningThreads();
+    std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
 
     test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
     std::set<DWORD> started;
-    for (DWORD id : test::RunningThreads())
+    for (DWORD id : test::RunningThreads(test::PelorinDll()))
         if (!before.count(id))
             started.insert(id);
     EXPECT_FALSE(started.empty()) << "the click started a worker";

@@ -121,7 +121,29 @@ ProcessUsage MeasureProcessUsage() {
     return usage;
 }
 
-std::set<DWORD> RunningThreads() {
+namespace {
+
+// Whether the thread's start address (ThreadQuerySetWin32StartAddress, 9)
+// lies in module's image.
+bool StartedIn(DWORD id, HMODULE module) {
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    static const QueryThread query = reinterpret_cast<QueryThread>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+    if (!thread || !query)
+        return false;
+    ULONG_PTR start = 0;
+    LONG status = query(thread, 9, &start, sizeof start, nullptr);
+    CloseHandle(thread);
+    auto base = reinterpret_cast<ULONG_PTR>(module);
+    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    return status >= 0 && start >= base && start < base + nt->OptionalHeader.SizeOfImage;
+}
+
+} // namespace
+
+std::set<DWORD> RunningThreads(HMODULE startedIn) {
     std::set<DWORD> ids;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
@@ -129,7 +151,8 @@ std::set<DWORD> RunningThreads() {
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+        if (entry.th32OwnerProcessID == GetCurrentProcessId() &&
+            (!startedIn || StartedIn(entry.th32ThreadID, startedIn)))
             ids.insert(entry.th32ThreadID);
     CloseHandle(snapshot);
     return ids;

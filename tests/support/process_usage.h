@@ -36,8 +36,10 @@ DWORD ProcessHandleCount();
 DWORD GdiObjectCount();
 
 // The ids of this process's threads that run now; empty when the system's
-// snapshot cannot be taken.
-std::set<DWORD> RunningThreads();
+// snapshot cannot be taken. With startedIn, only the threads whose start
+// address lies in that module's image: the threads its own code started,
+// never the system's or Wine's.
+std::set<DWORD> RunningThreads(HMODULE startedIn = nullptr);
 
 // Those of threads that have not ended yet.
 std::set<DWORD> StillRunning(const std::set<DWORD>& threads);

@@ -585,9 +585,9 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
         Create();
         expectShown(problemShown(), row.before);
 
-        std::set<DWORD> threads = test::RunningThreads();
+        std::set<DWORD> threads = test::RunningThreads(test::PelorinDll());
         EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr), TRUE);
-        std::set<DWORD> after = test::RunningThreads();
+        std::set<DWORD> after = test::RunningThreads(test::PelorinDll());
         EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](DWORD id) { return !threads.count(id); }))
             << "the click left its worker running";
         std::wstring record;
