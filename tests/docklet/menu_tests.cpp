@@ -83,7 +83,7 @@ class PopupMenu : public ::testing::Test {
     }
     void AddAccounts(std::initializer_list<const wchar_t*> names) {
         for (const wchar_t* name : names)
-            wcscpy(docklet->AddAccount(name)->ComputerName, L"host.example.test");
+            docklet->AddAccount(test::AccountBuilder().Name(name).Computer(L"host.example.test").Build());
     }
     // The entries' texts, read from the menu as it is shown and dismissed.
     std::vector<std::wstring> ShownTexts() {
@@ -464,7 +464,7 @@ TEST_F(PopupMenu, GroupsShowAsSubmenusAfterTheAccountsWithoutOne) {
         SCOPED_TRACE(c.what);
         ReleaseAccounts(docklet.get());
         for (const auto& [name, group] : c.accounts)
-            wcscpy(docklet->AddAccount(name)->Group, group);
+            docklet->AddAccount(test::AccountBuilder().Name(name).Group(group).Build());
         docklet->CurrentAccount = c.current;
         std::vector<MenuEntry> seen;
         RightClick([&](HWND menuWindow, const std::vector<MenuEntry>& entries) {
@@ -565,10 +565,12 @@ class ConnectTo : public PopupMenu {
                                         {L"Data:base", L"db7.example.test", L"Lab"},
                                         {L"Office:desk", L"desk42.example.test", L""}};
         for (const auto& a : accounts) {
-            _ACCOUNT_DATA* account = docklet->AddAccount(a[0]);
-            wcscpy(account->ComputerName, a[1]);
-            wcscpy(account->Group, a[2]);
-            wcscpy(account->User, L"EXAMPLE\\someone");
+            docklet->AddAccount(test::AccountBuilder()
+                                    .Name(a[0])
+                                    .Computer(a[1])
+                                    .Group(a[2])
+                                    .User(L"EXAMPLE\\someone")
+                                    .Build());
         }
         docklet->CurrentAccount = 3;
     }

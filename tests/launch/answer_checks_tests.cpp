@@ -10,6 +10,7 @@
 #include "ground/worker_group.h"
 #include "launch/answer_checks.h"
 #include "store/account_defaults.h"
+#include "account_builder.h"
 #include "process_usage.h"
 
 #include <gtest/gtest.h>
@@ -233,9 +234,7 @@ class InstanceChecks : public ::testing::Test {
         SetAnswerChecksForTesting(nullptr, 2000, 60000);
     }
     _ACCOUNT_DATA* Add(const std::wstring& computer) {
-        _ACCOUNT_DATA* account = CreateAccount();
-        SetNewAccountDefaults(account);
-        CopyText(account->ComputerName, computer.c_str());
+        _ACCOUNT_DATA* account = test::AccountBuilder().Computer(computer).Build().release();
         docklet.AccountList.Add(account);
         docklet.AccountCount = docklet.AccountList.GetCount();
         return account;

@@ -8,6 +8,7 @@
 #include "store/backup.h"
 #include "settings_support.h"
 #include "store/account_defaults.h"
+#include "account_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,8 @@ class Settings : public ::testing::Test {
 
 // The record that loading makes for an account whose keys are all missing.
 void ExpectDefaultAccount(const _ACCOUNT_DATA& a, const std::string& what) {
-    _ACCOUNT_DATA* expected = CreateAccount();
-    SetNewAccountDefaults(expected);
+    test::Account expected = test::AccountBuilder().Build();
     store_test::ExpectSameAccount(a, *expected, what);
-    AccountRelease(expected);
 }
 
 TEST_F(Settings, MissingKeysGiveTheDefaults) {
