@@ -20,18 +20,15 @@ struct _DISPLAY_SETTINGS {
     INT DisplayBar;
 };
 
-// The dialog's parameter: Result is kEditExisting (1) when it opens,
-// kEditAccepted (4) after OK (Settings then holds the dialog's values),
-// kEditCancelled (3) after Cancel (Settings untouched); see ui/edit_result.h.
+// The dialog's parameter: Result is kEditExisting when it opens,
+// kEditAccepted after OK (Settings then holds the dialog's values),
+// kEditCancelled after Cancel (Settings untouched); see ui/edit_result.h.
 struct _ADVANCED_DISPLAY_ACTION {
     INT Result;
     _DISPLAY_SETTINGS* Settings;
 };
 
-// The window property that holds the action while the dialog exists.
-extern const wchar_t kAdvancedDisplayActionProperty[];
-
-// Dialog 137, opened with DialogBoxParamW and the action as its parameter.
+// The dialog IDD_ADVANCED_DISPLAY, opened with DialogBoxParamW and the action as its parameter.
 INT_PTR CALLBACK AdvancedDisplayDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The client window's outer size for a resolution index: the table's desktop

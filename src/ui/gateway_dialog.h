@@ -21,7 +21,7 @@ struct _GATEWAY_ACTION {
     _GATEWAY_SETTINGS* Settings;
 };
 
-// Dialog 161, opened with DialogBoxParamW and the action as its parameter.
+// The dialog IDD_GATEWAY_SETTINGS, opened with DialogBoxParamW and the action as its parameter.
 // OK is available only while the choice can be kept: no gateway, or an
 // address that is a computer name.
 INT_PTR CALLBACK GatewayDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -8,7 +8,7 @@
 #include "docklet/exports.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "loopback.h"
 #include "store/account_defaults.h"
 #include "test_support.h"
@@ -193,7 +193,7 @@ void bench::Menu() {
     UpdateAnswerChecks(&docklet);
     test::PumpUntil(60000, [&] {
         for (int i = 0; i < 50; ++i)
-            if (AnswerOf(&docklet, docklet.AccountList[i]) == Reach::kNotKnown)
+            if (AnswerOf(&docklet, docklet.AccountList[i]) == Answer::kNotKnown)
                 return false;
         return true;
     });

@@ -122,10 +122,9 @@ std::vector<wchar_t> SectionText(const std::wstring& file, const wchar_t* sectio
 // takes them, each the fastest of its runs; the teardown is timed apart.
 void MeasureCreationSteps(const std::string& path, int runs) {
     HWND window = test::MakeDockletWindow();
-    HMODULE module = test::PelorinDll();
     double acquire = bench::FastestMicroseconds(
-        runs, [&] { AcquireModuleResources(module); }, [] { ReleaseModuleResources(); });
-    AcquireModuleResources(module);
+        runs, [] { AcquireModuleResources(); }, [] { ReleaseModuleResources(); });
+    AcquireModuleResources();
     test::SampleDocklet docklet;
     docklet.hwndDocklet = window;
     double load = bench::FastestMicroseconds(
@@ -145,7 +144,7 @@ void MeasureCreationSteps(const std::string& path, int runs) {
             ReleaseModuleResources();
         },
         [&] {
-            AcquireModuleResources(module);
+            AcquireModuleResources();
             LoadSettings(&docklet, path.c_str(), kSection);
         });
     ReleaseAccounts(&docklet);

@@ -6,7 +6,7 @@
 #include "sample_docklet.h"
 #include "test_support.h"
 #include "ground/text.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "launch/launch_worker.h"
 #include "launch/wake_up.h"
 #include "loopback.h"
@@ -231,15 +231,15 @@ TEST_F(PopupMenu, WithTheOptionOnEntriesShowWhetherTheirComputersAnswer) {
     std::vector<std::wstring> texts = ShownTexts();
     EXPECT_EQ(texts[2], L"Gamma\tnot known yet") << "its check waits for the time-out";
     ASSERT_TRUE(test::PumpUntil(20000, [&] {
-        return AnswerOf(docklet.get(), docklet->AccountList[0]) != Reach::kNotKnown &&
-               AnswerOf(docklet.get(), docklet->AccountList[1]) != Reach::kNotKnown;
+        return AnswerOf(docklet.get(), docklet->AccountList[0]) != Answer::kNotKnown &&
+               AnswerOf(docklet.get(), docklet->AccountList[1]) != Answer::kNotKnown;
     }));
     texts = ShownTexts();
     EXPECT_EQ(texts[0], L"Alpha\tanswers");
     EXPECT_EQ(texts[1], L"Beta\tdoes not answer");
     // The silent computer settles once its check's time-out (2 s) has passed.
     ASSERT_TRUE(test::PumpUntil(20000, [&] {
-        return AnswerOf(docklet.get(), docklet->AccountList[2]) != Reach::kNotKnown;
+        return AnswerOf(docklet.get(), docklet->AccountList[2]) != Answer::kNotKnown;
     })) << "the silent computer's check never ended";
     EXPECT_EQ(ShownTexts()[2], L"Gamma\tdoes not answer");
 }
