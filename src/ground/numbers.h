@@ -15,7 +15,6 @@
 #pragma once
 #include <windows.h>
 
-#include <climits>
 #include <cstddef>
 #include <limits>
 #include <string_view>
