@@ -44,6 +44,7 @@ TEST(Numbers, DecimalTextsInARange) {
         {L"9223372036854775807", LLONG_MIN, LLONG_MAX, true, LLONG_MAX},
         {L"-9223372036854775808", LLONG_MIN, LLONG_MAX, true, LLONG_MIN},
         {L"3", 5, 9, false, kUntouched},
+        {L"3954594547777779965886464", 0, 3, false, kUntouched}, // 214379 * 2^64: no wrap to 0
         {L"", INT_MIN, INT_MAX, false, kUntouched},
         {L"-", INT_MIN, INT_MAX, false, kUntouched},
         {L"+5", INT_MIN, INT_MAX, false, kUntouched},
