@@ -3,6 +3,7 @@
 #include "docklet/exports.h"
 #include "docklet/hotkeys.h"
 #include "ground/host_calls.h"
+#include "ground/host_folders.h"
 #include "render/module_resources.h"
 #include "ground/text.h"
 #include "checks/answer_checks.h"
@@ -90,14 +91,9 @@ BOOL __stdcall OnExportFiles(_DOCKLET_DATA* docklet, char* buffer, int index) {
         if (index != 0 || !docklet || !buffer)
             return FALSE;
         const size_t kBufferBytes = 261;
-        char relative[MAX_PATH + 12] = "";
-        host::DockletGetRelativeFolder(docklet->hwndDocklet, relative);
-        relative[sizeof relative - 1] = 0;
-        char folder[sizeof docklet->ImagesFolder * 2];
-        WideToAnsi(folder, docklet->ImagesFolder);
-        char joined[sizeof relative + sizeof folder];
-        FormatText(joined, sizeof joined, "%s%s", relative, folder);
-        CopyText(buffer, kBufferBytes, joined);
+        char folder[MAX_PATH + 12 + sizeof docklet->ImagesFolder * 2];
+        WideToAnsi(folder, ImagesFolderPath(docklet->hwndDocklet, docklet->ImagesFolder).c_str());
+        CopyText(buffer, kBufferBytes, folder);
         return TRUE;
     });
 }

@@ -4,6 +4,7 @@
 
 #include "ground/computer_check.h"
 #include "ground/handles.h"
+#include "ground/host_port.h"
 
 #include <algorithm>
 #include <iterator>
@@ -16,20 +17,6 @@ constexpr size_t kMaxAddresses = 16;
 // Longest numeric address text with scope, and its terminator.
 constexpr DWORD kAddressTextChars = 64;
 
-bool IsDigits(const std::wstring& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-}
-
-bool ParsePort(const std::wstring& text, unsigned short& port) {
-    if (!IsDigits(text) || text.size() > 5)
-        return false;
-    unsigned long value = wcstoul(text.c_str(), nullptr, 10);
-    if (value < 1 || value > 65535)
-        return false;
-    port = static_cast<unsigned short>(value);
-    return true;
-}
 
 bool IsSet(HANDLE event) {
     return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
@@ -112,32 +99,19 @@ bool SystemResolver(const wchar_t* host, std::vector<std::wstring>& addresses) {
 bool SplitComputerAddress(const wchar_t* computer, std::wstring& host, unsigned short& port) {
     if (!computer)
         return false;
-    std::wstring text(computer);
+    // Spaces and tabs around the address are no part of it.
+    std::wstring_view text(computer);
     const wchar_t* spaces = L" \t";
     size_t first = text.find_first_not_of(spaces);
-    if (first == std::wstring::npos)
+    if (first == std::wstring_view::npos)
         return false;
     text = text.substr(first, text.find_last_not_of(spaces) - first + 1);
-    port = static_cast<unsigned short>(kRemoteDesktopPort);
-    if (text[0] == L'[') {
-        size_t close = text.find(L']');
-        if (close == std::wstring::npos)
-            return false;
-        host = text.substr(1, close - 1);
-        std::wstring rest = text.substr(close + 1);
-        if (!rest.empty() && (rest[0] != L':' || !ParsePort(rest.substr(1), port)))
-            return false;
-        return !host.empty();
-    }
-    size_t colon = text.find(L':');
-    if (colon != std::wstring::npos && text.find(L':', colon + 1) == std::wstring::npos) {
-        host = text.substr(0, colon);
-        if (!ParsePort(text.substr(colon + 1), port))
-            return false;
-    } else {
-        host = text; // a name, an IPv4 address, or a bare IPv6 address
-    }
-    return !host.empty();
+    HostAndPort address;
+    if (!ParseHostAndPort(text, address))
+        return false;
+    host = address.host;
+    port = address.port ? address.port : static_cast<unsigned short>(kRemoteDesktopPort);
+    return true;
 }
 
 Answer CheckComputer(const wchar_t* computer, Resolver resolve, HANDLE cancel, DWORD timeoutMs) {

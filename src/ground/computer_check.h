@@ -3,10 +3,9 @@
 // of the popup menu (checks/answer_checks.h) and the wait for a woken
 // computer (launch/wake_up.h) both ask it.
 //
-// An account's address is its ComputerName as the client reads it: a host
-// name or IPv4 address with an optional ":port", an IPv6 address in brackets
-// with an optional "]:port", or a bare IPv6 address; the port is 3389 unless
-// the address names one. A check turns the host into addresses through the
+// An account's address is its ComputerName as the client reads it
+// (ground/host_port.h), with spaces and tabs around it left out; the port is
+// 3389 unless the address names one. A check turns the host into addresses through the
 // resolver (one seam, so tests never send a name query), then tries every
 // address it gives, IPv4 and IPv6 at once, with a non-blocking connect, and
 // the computer answers when any connect completes within the time-out. It
@@ -33,8 +32,7 @@ using Resolver = bool (*)(const wchar_t* host, std::vector<std::wstring>& addres
 // name query.
 bool SystemResolver(const wchar_t* host, std::vector<std::wstring>& addresses);
 
-// Host and port of an address as above; false when it names no host or a
-// port that is not 1 to 65535.
+// Host and port of an address as above; false for a text that is no address.
 bool SplitComputerAddress(const wchar_t* computer, std::wstring& host, unsigned short& port);
 
 // One check, on the calling thread: kNotKnown only when cancel was set (a

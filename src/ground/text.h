@@ -31,6 +31,11 @@ bool BreaksLine(wchar_t c);
 // terminator), or null when text stays one line.
 const wchar_t* FindLineBreak(const wchar_t* text, size_t chars);
 
+// 'A' to 'Z' as 'a' to 'z'; every other character as it is.
+inline wchar_t LowerAscii(wchar_t c) {
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
 template <size_t N> void CopyText(wchar_t (&dst)[N], const wchar_t* src) {
     CopyText(dst, N, src);
 }

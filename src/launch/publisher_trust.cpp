@@ -1,5 +1,6 @@
 #include "launch/publisher_trust.h"
 #include "ground/handles.h"
+#include "ground/numbers.h"
 #include "ground/text.h"
 #include "launch/signing_certificate.h"
 
@@ -73,14 +74,6 @@ std::wstring Reason(HKEY root, const wchar_t* format, unsigned long detail = 0) 
     return text;
 }
 
-void HexOf(const BYTE* bytes, DWORD count, wchar_t* out) {
-    for (DWORD i = 0; i < count; ++i) {
-        out[2 * i] = L"0123456789ABCDEF"[bytes[i] >> 4];
-        out[2 * i + 1] = L"0123456789ABCDEF"[bytes[i] & 15];
-    }
-    out[2 * count] = 0;
-}
-
 // One extension of certificate decoded into out; false when it is missing
 // or cannot be read.
 bool DecodedExtension(PCCERT_CONTEXT certificate, LPCSTR oid, LPCSTR type, std::vector<BYTE>& out,
@@ -137,9 +130,9 @@ bool ThumbprintsOf(PCCERT_CONTEXT certificate, PublisherThumbprints& thumbprints
                                sha256, &size256) ||
         size256 != sizeof sha256)
         return false;
-    HexOf(sha1, size1, thumbprints.sha1);
+    BytesToHex(thumbprints.sha1, std::size(thumbprints.sha1), sha1, size1);
     CopyText(thumbprints.sha256, L"sha256:");
-    HexOf(sha256, size256, thumbprints.sha256 + 7);
+    BytesToHex(thumbprints.sha256 + 7, std::size(thumbprints.sha256) - 7, sha256, size256);
     return true;
 }
 

@@ -1,10 +1,9 @@
 #include "launch/signing_certificate.h"
+#include "ground/numbers.h"
 #include "ground/text.h"
 #include "launch/connection_signature.h"
 
 #include <objbase.h>
-
-#include <cwctype>
 
 #include <iterator>
 #include <new>
@@ -144,31 +143,21 @@ void ThumbprintOf(PCCERT_CONTEXT certificate, wchar_t (&thumbprint)[kThumbprintC
         !CertGetCertificateContextProperty(certificate, CERT_SHA1_HASH_PROP_ID, hash, &size) ||
         size != sizeof hash)
         return;
-    for (DWORD i = 0; i < size; ++i) {
-        thumbprint[2 * i] = L"0123456789ABCDEF"[hash[i] >> 4];
-        thumbprint[2 * i + 1] = L"0123456789ABCDEF"[hash[i] & 15];
-    }
-    thumbprint[40] = 0;
+    BytesToHex(thumbprint, kThumbprintChars, hash, size);
 }
 
 bool IsThumbprint(const wchar_t* text) {
     if (!text)
         return false;
-    size_t i = 0;
-    for (; text[i]; ++i)
-        if (i >= 40 || !iswxdigit(text[i]) || text[i] > 0x7F)
-            return false;
-    return i == 40;
+    BYTE hash[20];
+    return ParseHexBytes(std::wstring_view(text, wcsnlen(text, kThumbprintChars)), hash, sizeof hash);
 }
 
 UniqueCertificate FindSigningCertificate(const wchar_t* thumbprint) {
-    if (!IsThumbprint(thumbprint))
-        return UniqueCertificate();
     BYTE hash[20];
-    for (int i = 0; i < 20; ++i) {
-        wchar_t pair[3] = {thumbprint[2 * i], thumbprint[2 * i + 1], 0};
-        hash[i] = static_cast<BYTE>(wcstoul(pair, nullptr, 16));
-    }
+    if (!thumbprint || !ParseHexBytes(std::wstring_view(thumbprint, wcsnlen(thumbprint, kThumbprintChars)),
+                                      hash, sizeof hash))
+        return UniqueCertificate();
     UniqueCertStore store = OpenPersonalStore(false);
     if (!store)
         return UniqueCertificate();

@@ -1,48 +1,31 @@
 #include "render/icon_refresh.h"
 #include "ground/docklet.h"
 #include "ground/host_calls.h"
+#include "ground/host_folders.h"
 #include "ground/text.h"
 #include "render/label_overlay.h"
 #include "render/image_thumbnails.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 
-const size_t kPathChars = 270;     // an image field; 269 characters and the terminator
-const size_t kLabelBytes = 2048;   // the label handed to the host
-const size_t kRelativeBytes = 272; // the host's relative folder
+const size_t kPathChars = 270;   // an image field; 269 characters and the terminator
+const size_t kLabelBytes = 2048; // the label handed to the host
 const size_t kNarrowFieldBytes =
     2 * kPathChars; // a wide field in 8-bit form, double-byte characters included
 const wchar_t kDefaultBackground[] = L"background.png";
 
-void GetRelativeFolder(HWND hwndDocklet, char (&relative)[kRelativeBytes]) {
-    relative[0] = 0;
-    host::DockletGetRelativeFolder(hwndDocklet, relative);
-    relative[kRelativeBytes - 1] = 0;
-}
-
-// The folder of the host program, with its last backslash; the whole path
-// when it has none.
-void GetHostFolder(wchar_t (&folder)[MAX_PATH]) {
-    folder[0] = 0;
-    GetModuleFileNameW(nullptr, folder, MAX_PATH);
-    folder[MAX_PATH - 1] = 0;
-    if (wchar_t* slash = wcsrchr(folder, L'\\'))
-        slash[1] = 0;
-}
-
-// The default background in field becomes <relative folder><ImagesFolder>\<field>,
-// written back into the field; image receives the path for the host. Unlike
-// ResolveImagePath, the relative folder reaches the host as the host gave it.
+// The default background in field becomes <images folder>\<field>, written
+// back into the field; image receives the path for the host. Unlike
+// ResolveImagePath, the path stays relative to the host's folder.
 void ExpandDefaultImage(const _DOCKLET_DATA* docklet, wchar_t* field, char (&image)[kPathChars]) {
     if (_wcsicmp(field, kDefaultBackground) == 0) {
-        char relative[kRelativeBytes];
-        GetRelativeFolder(docklet->hwndDocklet, relative);
-        char folder[kNarrowFieldBytes];
-        char name[kNarrowFieldBytes];
-        WideToAnsi(folder, docklet->ImagesFolder);
-        WideToAnsi(name, field);
-        char composed[kPathChars];
-        if (FormatText(composed, sizeof composed, "%s%s\\%s", relative, folder, name) >= 0) {
+        std::wstring path = ImagesFolderPath(docklet->hwndDocklet, docklet->ImagesFolder) + L"\\" + field;
+        char composed[kNarrowFieldBytes];
+        WideToAnsi(composed, path.c_str());
+        if (strlen(composed) < kPathChars) {
             AnsiToWide(field, kPathChars, composed);
             CopyText(image, sizeof image, composed);
             return;
@@ -58,18 +41,12 @@ void ResolveImagePath(wchar_t* path, const wchar_t* defaultName, const wchar_t* 
                       HWND hwndDocklet) {
     if (!path)
         return;
-    char relative[kRelativeBytes];
-    GetRelativeFolder(hwndDocklet, relative);
-    wchar_t hostFolder[MAX_PATH];
-    GetHostFolder(hostFolder);
-
     wchar_t composed[kPathChars];
     if (defaultName && _wcsicmp(path, defaultName) == 0) {
-        wchar_t relativeWide[kRelativeBytes];
-        AnsiToWide(relativeWide, relative);
-        if (FormatText(composed, kPathChars, L"%s%s\\%s", relativeWide, imagesFolder ? imagesFolder : L"",
-                       path) < 0)
+        std::wstring image = ImagesFolderPath(hwndDocklet, imagesFolder) + L"\\" + path;
+        if (image.size() >= kPathChars)
             return; // would not fit: the field keeps the default name
+        CopyText(composed, image.c_str());
     } else {
         CopyText(composed, path);
     }
@@ -78,7 +55,7 @@ void ResolveImagePath(wchar_t* path, const wchar_t* defaultName, const wchar_t* 
         // Expected to begin with ".\", which the host folder replaces.
         const wchar_t* rest = composed[1] ? composed + 2 : composed + 1;
         wchar_t resolved[kPathChars];
-        if (FormatText(resolved, kPathChars, L"%s%s", hostFolder, rest) < 0)
+        if (FormatText(resolved, kPathChars, L"%s%s", HostFolder().c_str(), rest) < 0)
             return; // would not fit: the field keeps what it held
         CopyText(path, kPathChars, resolved);
     } else {

@@ -1,10 +1,13 @@
 #include "store/connection_options.h"
 #include "ground/account.h"
+#include "ground/host_port.h"
+#include "ground/numbers.h"
 #include "ground/text.h"
 #include "store/option_tables.h"
 
 #include <climits>
 #include <cwchar>
+#include <string_view>
 
 namespace {
 
@@ -12,51 +15,11 @@ constexpr wchar_t kDisplayPrefix[] = L"\\\\.\\DISPLAY";
 constexpr size_t kDisplayPrefixChars = 11;
 constexpr size_t kMaxDisplayDigits = 4;
 
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
-
-bool IsHostChar(wchar_t c) {
-    return IsDigit(c) || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'-' || c == L'.' ||
-           c == L'_';
-}
-
-bool IsHexOrColon(wchar_t c) {
-    return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F') || c == L':' || c == L'.';
-}
-
-// A port of 1 to 65535 in [p, end), plain digits.
-bool IsPort(const wchar_t* p, const wchar_t* end) {
-    if (p == end || end - p > 5)
-        return false;
-    long port = 0;
-    for (; p < end; ++p) {
-        if (!IsDigit(*p))
-            return false;
-        port = port * 10 + (*p - L'0');
-    }
-    return port >= 1 && port <= 65535;
-}
-
-// A signed decimal integer in [p, end) that fits 32 bits.
+// A signed decimal integer in [p, end) that fits 32 bits, of at most ten digits.
 bool ParseInt(const wchar_t* p, const wchar_t* end, LONG& value) {
-    bool negative = p < end && *p == L'-';
-    if (negative)
-        ++p;
-    if (p == end || end - p > 10)
-        return false;
-    long long number = 0;
-    for (; p < end; ++p) {
-        if (!IsDigit(*p))
-            return false;
-        number = number * 10 + (*p - L'0');
-    }
-    if (negative)
-        number = -number;
-    if (number < INT_MIN || number > INT_MAX)
-        return false;
-    value = static_cast<LONG>(number);
-    return true;
+    std::wstring_view text(p, static_cast<size_t>(end - p));
+    size_t digits = text.size() - (!text.empty() && text[0] == L'-' ? 1 : 0);
+    return digits <= 10 && ParseDecimal(text, value);
 }
 
 // n of a device name "\\.\DISPLAY<n>", n from 1 on without leading zeros; 0 otherwise.
@@ -64,13 +27,9 @@ int DisplayNumber(const wchar_t* device, size_t length) {
     if (length <= kDisplayPrefixChars || length > kDisplayPrefixChars + kMaxDisplayDigits ||
         _wcsnicmp(device, kDisplayPrefix, kDisplayPrefixChars) != 0 || device[kDisplayPrefixChars] == L'0')
         return 0;
-    int number = 0;
-    for (size_t i = kDisplayPrefixChars; i < length; ++i) {
-        if (!IsDigit(device[i]))
-            return 0;
-        number = number * 10 + (device[i] - L'0');
-    }
-    return number;
+    long long number = 0;
+    std::wstring_view digits(device + kDisplayPrefixChars, length - kDisplayPrefixChars);
+    return ParseDecimal(digits, 1, INT_MAX, number) ? static_cast<int>(number) : 0;
 }
 
 bool SameRect(const RECT& a, const RECT& b) {
@@ -148,32 +107,7 @@ void SettleConnectionOptions(_ACCOUNT_DATA& account) {
 }
 
 bool IsGatewayAddress(const wchar_t* address) {
-    if (!address || !address[0])
-        return false;
-    const wchar_t* end = address + wcslen(address);
-    const wchar_t* hostEnd = end;
-    if (address[0] == L'[') {
-        const wchar_t* close = wcschr(address, L']');
-        if (!close || close == address + 1)
-            return false;
-        for (const wchar_t* p = address + 1; p < close; ++p)
-            if (!IsHexOrColon(*p))
-                return false;
-        if (!wmemchr(address + 1, L':', static_cast<size_t>(close - address - 1)))
-            return false;
-        return close + 1 == end || (close[1] == L':' && IsPort(close + 2, end));
-    }
-    if (const wchar_t* colon = wcschr(address, L':')) {
-        if (!IsPort(colon + 1, end))
-            return false;
-        hostEnd = colon;
-    }
-    if (hostEnd == address)
-        return false;
-    for (const wchar_t* p = address; p < hostEnd; ++p)
-        if (!IsHostChar(*p))
-            return false;
-    return true;
+    return IsHostAndPort(address);
 }
 
 bool UsesGateway(const _ACCOUNT_DATA& account) {

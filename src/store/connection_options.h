@@ -36,8 +36,8 @@ constexpr int kDefaultGatewayCredentialsForComputer = 1; // as the system client
 void SetConnectionOptionDefaults(_ACCOUNT_DATA& account);
 void SettleConnectionOptions(_ACCOUNT_DATA& account);
 
-// A gateway address: a host name or IPv4 address (letters, digits, '-', '.',
-// '_') or an IPv6 address in brackets, with an optional ":port" (1 to 65535).
+// A gateway address: a computer's address as the client reads it
+// (ground/host_port.h), its port optional.
 bool IsGatewayAddress(const wchar_t* address);
 // Whether the connection goes through a gateway: UseGateway 1 and an address.
 bool UsesGateway(const _ACCOUNT_DATA& account);

@@ -1,5 +1,6 @@
 #include "store/password.h"
 #include "ground/handles.h"
+#include "ground/numbers.h"
 #include "ground/text.h"
 
 #include <wincrypt.h>
@@ -8,28 +9,14 @@
 
 namespace {
 
-int DigitValue(wchar_t c) {
-    if (c >= L'0' && c <= L'9')
-        return c - L'0';
-    if (c >= L'A' && c <= L'F')
-        return c - L'A' + 10;
-    if (c >= L'a' && c <= L'f')
-        return c - L'a' + 10;
-    return 0;
+// A digit of a stored text: a character that is no hex digit counts as 0, as
+// does the terminator after an odd last one (HexToBytes, password.h).
+int DigitOrZero(wchar_t c) {
+    int value = HexDigitValue(c);
+    return value < 0 ? 0 : value;
 }
-} // namespace
 
-void BytesToHex(wchar_t* text, size_t textChars, const BYTE* bytes, DWORD count) {
-    static const wchar_t kDigits[] = L"0123456789ABCDEF";
-    if (!text || textChars == 0)
-        return;
-    size_t used = 0;
-    for (DWORD i = 0; bytes && i < count && used + 2 < textChars; ++i) {
-        text[used++] = kDigits[bytes[i] >> 4];
-        text[used++] = kDigits[bytes[i] & 15];
-    }
-    text[used] = 0;
-}
+} // namespace
 
 void HexToBytes(const wchar_t* text, BYTE* bytes, size_t capacity, DWORD* count) {
     DWORD produced = 0;
@@ -37,7 +24,7 @@ void HexToBytes(const wchar_t* text, BYTE* bytes, size_t capacity, DWORD* count)
         size_t length = wcslen(text);
         for (size_t i = 0; i < length && produced < capacity; i += 2) {
             wchar_t low = (i + 1 < length) ? text[i + 1] : L'\0';
-            bytes[produced++] = static_cast<BYTE>(DigitValue(text[i]) << 4 | DigitValue(low));
+            bytes[produced++] = static_cast<BYTE>(DigitOrZero(text[i]) << 4 | DigitOrZero(low));
         }
     }
     if (count)

@@ -8,6 +8,8 @@
 #pragma once
 #include <windows.h>
 
+#include "ground/numbers.h"
+
 #include <cstddef>
 
 constexpr size_t kPasswordHashChars = 1498; // PasswordHash, with the terminator
@@ -35,9 +37,7 @@ void ProtectPassword(const wchar_t* password, wchar_t* hashText);
 // empty. Does nothing when either argument is null.
 void UnprotectPassword(wchar_t* password, const wchar_t* hashText);
 
-// Empties text (a buffer of textChars) and appends two upper-case digits per
-// byte, as many whole pairs as fit.
-void BytesToHex(wchar_t* text, size_t textChars, const BYTE* bytes, DWORD count);
+// The stored text is written with BytesToHex (ground/numbers.h).
 
 // Decodes text in pairs of characters into bytes (at most capacity of them)
 // and reports how many it produced. "0"-"9", "A"-"F" and "a"-"f" give their

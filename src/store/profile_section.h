@@ -30,6 +30,8 @@
 #pragma once
 #include <windows.h>
 
+#include "ground/text.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,11 +52,9 @@ ProfileCallCounts ProfileCallsForTesting();
 // stays one header line in the file.
 bool IsPlainSectionName(const wchar_t* name);
 
-// ASCII-only case folding, which is all the callers' names need (names that
-// other folding could match are the engine's concern).
-inline wchar_t LowerAscii(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
+// Names are folded in ASCII only (LowerAscii, ground/text.h), which is all the
+// callers' names need (names that other folding could match are the engine's
+// concern).
 struct NoCaseHash {
     size_t operator()(std::wstring_view s) const {
         size_t h = 2166136261u;

@@ -2,6 +2,8 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "ground/account.h"
+#include "ground/host_port.h"
+#include "ground/numbers.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
 #include "store/password.h"
@@ -27,49 +29,6 @@ struct Values {
     bool Has(Key key) const { return present[static_cast<int>(key)]; }
     const std::wstring& operator[](Key key) const { return text[static_cast<int>(key)]; }
 };
-
-wchar_t AsciiLower(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-}
-
-bool IsDigit(wchar_t c) {
-    return c >= L'0' && c <= L'9';
-}
-
-bool IsAsciiAlnum(wchar_t c) {
-    return IsDigit(c) || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
-}
-
-bool IsHexDigit(wchar_t c) {
-    return IsDigit(c) || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
-}
-
-// A decimal integer that fits 32 bits, with an optional minus sign and
-// nothing else around it.
-bool ParseInteger(const std::wstring& text, int& value) {
-    size_t at = 0;
-    bool negative = false;
-    if (at < text.size() && text[at] == L'-') {
-        negative = true;
-        ++at;
-    }
-    if (at == text.size())
-        return false;
-    long long number = 0;
-    for (; at < text.size(); ++at) {
-        if (!IsDigit(text[at]))
-            return false;
-        number = number * 10 + (text[at] - L'0');
-        if (number > 2147483648LL)
-            return false;
-    }
-    if (negative)
-        number = -number;
-    if (number < INT_MIN || number > INT_MAX)
-        return false;
-    value = static_cast<int>(number);
-    return true;
-}
 
 // A control character other than those that end or indent a line: the mark
 // of a file that is no text.
@@ -146,7 +105,7 @@ class Reader {
     bool Number(Key key, int& value) {
         if (!values_.Has(key))
             return false;
-        if (ParseInteger(values_[key], value))
+        if (ParseDecimal(values_[key], value))
             return true;
         Note(key, Quoted(values_[key]) + L" is no number, left out");
         return false;
@@ -188,67 +147,19 @@ class Reader {
             Note(key, L"cut to " + std::to_wstring(N - 1) + L" characters");
     }
 
-    // The address alone: a host name or IPv4 address, an IPv6 address in
-    // brackets (or bare, without a port), with an optional ":port".
-    static bool SplitAddress(const std::wstring& address, std::wstring& host, int& port, bool& bracketed) {
-        port = 0;
-        bracketed = false;
-        std::wstring portText;
-        if (!address.empty() && address[0] == L'[') {
-            size_t close = address.find(L']');
-            if (close == std::wstring::npos)
-                return false;
-            host = address.substr(1, close - 1);
-            std::wstring rest = address.substr(close + 1);
-            if (!rest.empty()) {
-                if (rest[0] != L':')
-                    return false;
-                portText = rest.substr(1);
-            }
-            bracketed = true;
-            if (host.find(L':') == std::wstring::npos)
-                return false;
-        } else {
-            size_t colon = address.find(L':');
-            if (colon != std::wstring::npos && address.find(L':', colon + 1) == std::wstring::npos) {
-                host = address.substr(0, colon);
-                portText = address.substr(colon + 1);
-                if (portText.empty())
-                    return false;
-            } else {
-                host = address; // no colon, or a bare IPv6 address
-            }
-        }
-        if (host.empty())
-            return false;
-        bool ipv6 = host.find(L':') != std::wstring::npos;
-        for (wchar_t c : host) {
-            bool fits = ipv6 ? (IsHexDigit(c) || c == L':' || c == L'.' || c == L'%' || IsAsciiAlnum(c))
-                             : (IsAsciiAlnum(c) || c == L'-' || c == L'.' || c == L'_');
-            if (!fits)
-                return false;
-        }
-        if (!portText.empty()) {
-            if (portText.size() > 5 || !ParseInteger(portText, port) || port < 1 || port > 65535)
-                return false;
-        }
-        return true;
-    }
-
     bool ReadAddress() {
         const std::wstring& address = values_[Key::FullAddress];
         if (address.empty()) {
             notes_.refused = L"it names no computer (no \"full address\")";
             return false;
         }
-        std::wstring host;
-        int port = 0;
-        bool bracketed = false;
-        if (!SplitAddress(address, host, port, bracketed)) {
+        HostAndPort parts;
+        if (!ParseHostAndPort(address, parts)) {
             notes_.refused = L"the address " + Quoted(address) + L" is no computer name";
             return false;
         }
         std::wstring computer = address;
+        int port = parts.port;
         int serverPort = 0;
         if (Number(Key::ServerPort, serverPort)) {
             if (serverPort < 1 || serverPort > 65535)
@@ -257,9 +168,8 @@ class Reader {
                 port = serverPort;
                 // The launch connects to the address alone, so the port goes with it.
                 if (serverPort != kRemoteDesktopPort)
-                    computer =
-                        (host.find(L':') != std::wstring::npos && !bracketed ? L"[" + host + L"]" : address) +
-                        L":" + std::to_wstring(serverPort);
+                    computer = (parts.ipv6 ? L"[" + parts.host + L"]" : parts.host) + L":" +
+                               std::to_wstring(serverPort);
             } else if (serverPort != port)
                 Note(Key::ServerPort, Quoted(values_[Key::ServerPort]) +
                                           L" left out: the address names port " + std::to_wstring(port));
@@ -348,7 +258,7 @@ class Reader {
             size_t comma = text.find(L',', start);
             std::wstring part =
                 text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
-            ok = ok && count < 6 && ParseInteger(part, numbers[count]);
+            ok = ok && count < 6 && ParseDecimal(part, numbers[count]);
             ++count;
             if (!ok || comma == std::wstring::npos)
                 break;
@@ -393,7 +303,7 @@ class Reader {
         IndexInto(Key::AudioMode, account_.RemoteSound, kRemoteSoundCount);
         IndexInto(Key::KeyboardHook, account_.ApplyKeys, kKeyboardCount);
         int level = 0;
-        if (values_.Has(Key::AuthenticationLevel) && ParseInteger(values_[Key::AuthenticationLevel], level) &&
+        if (values_.Has(Key::AuthenticationLevel) && ParseDecimal(values_[Key::AuthenticationLevel], level) &&
             level == 3) {
             // "No requirement" has no entry; warning is the nearest that still checks.
             account_.ServerAuthentication = 2;
@@ -469,7 +379,7 @@ class Reader {
             return;
         bool hex = text.size() < kPasswordHashChars;
         for (wchar_t c : text)
-            hex = hex && IsHexDigit(c);
+            hex = hex && HexDigitValue(c) >= 0;
         WipedBuffer<wchar_t, kPasswordChars> plain;
         if (hex)
             UnprotectPassword(plain.data, text.c_str());
@@ -544,7 +454,7 @@ class Reader {
                 list.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
             int number = -1;
             bool matched = false;
-            if (ParseInteger(part, number))
+            if (ParseDecimal(part, number))
                 for (size_t m = 0; m < present.count && !matched; ++m)
                     if (ClientMonitorNumber(present.items[m].device) == number) {
                         matched = true;
@@ -580,12 +490,12 @@ bool SplitLine(const std::wstring& line, std::wstring& key, wchar_t& type, std::
     if (colon == std::wstring::npos || colon == 0 || colon > kMaxKeyChars || line.size() < colon + 3 ||
         line[colon + 2] != L':')
         return false;
-    type = AsciiLower(line[colon + 1]);
+    type = LowerAscii(line[colon + 1]);
     if (type != L'i' && type != L's' && type != L'b')
         return false;
     key.clear();
     for (size_t i = 0; i < colon; ++i)
-        key += AsciiLower(line[i]);
+        key += LowerAscii(line[i]);
     value = line.substr(colon + 3);
     return true;
 }

@@ -18,6 +18,8 @@
 #pragma once
 #include <windows.h>
 
+#include "ground/host_port.h"
+
 struct _ACCOUNT_DATA;
 
 constexpr INT kDefaultWakePort = 9;
@@ -35,10 +37,7 @@ bool ParseMacAddress(const wchar_t* text, unsigned char (&mac)[6]);
 // The stored form: upper-case pairs separated by hyphens.
 void FormatMacAddress(const unsigned char (&mac)[6], wchar_t (&text)[kMacTextChars]);
 
-// A numeric IPv4 address: four decimal numbers of one to three digits, each
-// at most 255, separated by dots; false for any other text (a name, an IPv6
-// address, a number in another base).
-bool ParseIpv4Address(const wchar_t* text, unsigned char (&address)[4]);
+// WakeAddress is read with ParseIpv4Address (ground/host_port.h).
 
 // Where and what a click on the account sends: false when the option is off
 // or a stored value is not of its form (nothing is then sent). An empty

@@ -5,6 +5,7 @@
 // buffers; the account keeps its protected text.
 #include "ground/docklet.h"
 #include "ground/host_calls.h"
+#include "ground/host_folders.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
 #include "ui/image_preview.h"
@@ -46,13 +47,9 @@ void ImageChosen(HWND page, _ACCOUNT_EDIT_DATA& edit) {
 }
 
 void BrowseForImage(HWND page, _ACCOUNT_EDIT_DATA& edit) {
-    char folder[MAX_PATH + 12] = "";
-    host::DockletGetRelativeFolder(edit.hwndDocklet, folder);
-    folder[sizeof folder - 1] = 0;
-    char imagesFolder[sizeof edit.ImagesFolder]; // two bytes a character: room for any code page
-    WideToAnsi(imagesFolder, edit.ImagesFolder);
-    char root[sizeof folder + sizeof imagesFolder + 2];
-    FormatText(root, sizeof root, "%s%s\\", folder, imagesFolder);
+    // Two bytes a character: room for any code page.
+    char root[MAX_PATH + 12 + sizeof edit.ImagesFolder + 2];
+    WideToAnsi(root, (ImagesFolderPath(edit.hwndDocklet, edit.ImagesFolder) + L"\\").c_str());
     // The host writes the chosen path over the current one.
     char image[sizeof edit.Account->BackgroundImage] = "";
     WideToAnsi(image, edit.Account->BackgroundImage);

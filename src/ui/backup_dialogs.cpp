@@ -1,6 +1,6 @@
 #include "ui/backup_dialogs.h"
 #include "ground/docklet.h"
-#include "ground/host_calls.h"
+#include "ground/host_folders.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
 #include "store/backup.h"
@@ -31,18 +31,8 @@ using HeldSettings = std::unique_ptr<_DOCKLET_DATA, HeldSettingsDeleter>;
 // wide all the way to the profile functions, whatever the code page.
 bool ChooseBackupFile(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName,
                       wchar_t (&path)[kBackupPathChars]) {
-    char root[MAX_PATH + 12] = "";
-    char relative[MAX_PATH + 12] = "";
-    host::DockletGetRootFolder(docklet->hwndDocklet, root);
-    host::DockletGetRelativeFolder(docklet->hwndDocklet, relative);
-    root[sizeof root - 1] = 0;
-    relative[sizeof relative - 1] = 0;
-    wchar_t wideRoot[std::size(root)];
-    wchar_t wideRelative[std::size(relative)];
-    AnsiToWide(wideRoot, root);
-    AnsiToWide(wideRelative, relative);
-    const wchar_t* below = wcslen(wideRelative) >= 2 ? wideRelative + 2 : L"";
-    FormatText(path, kBackupPathChars, L"%s%s%s", wideRoot, below, defaultFileName ? defaultFileName : L"");
+    FormatText(path, kBackupPathChars, L"%s%s", DockletFolderUnderRoot(docklet->hwndDocklet).c_str(),
+               defaultFileName ? defaultFileName : L"");
 
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;

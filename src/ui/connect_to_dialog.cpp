@@ -2,10 +2,10 @@
 #include "ui/connect_to_dialog.h"
 #include "ground/center_window.h"
 #include "ground/docklet.h"
+#include "ground/host_port.h"
 #include "ground/text.h"
 #include "res/resource.h"
 #include "store/account_groups.h"
-#include "store/connection_options.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
 
@@ -207,7 +207,7 @@ class ConnectToDialog : public ModalDialog {
     // The computer the box names when no account is selected, or empty text.
     std::wstring TypedComputer() const {
         std::wstring computer = Trimmed(WindowText(box_));
-        return IsGatewayAddress(computer.c_str()) ? computer : std::wstring();
+        return IsHostAndPort(computer.c_str()) ? computer : std::wstring();
     }
 
     // The line under the list: what Connect does. Connect is available only

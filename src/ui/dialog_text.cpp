@@ -1,46 +1,32 @@
 #include "ui/dialog_text.h"
+#include "ground/numbers.h"
 #include "ground/text.h"
 
 #include <climits>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
-// The number in control id: spaces, an optional minus sign where signs are
-// allowed, digits, spaces. Its size is limited to limit (the limit of a
-// negative number is one more than that of a positive one).
-bool ReadDecimal(HWND dialog, int id, bool withSign, unsigned long long limit, long long* value) {
+// The number in control id, in [least, most]: spaces around the decimal
+// number are allowed in a box.
+bool ReadDecimal(HWND dialog, int id, long long least, long long most, long long& value) {
     wchar_t text[64] = L"";
     GetDlgItemTextW(dialog, id, text, static_cast<int>(std::size(text)));
-    const wchar_t* c = text;
-    while (*c == L' ')
-        ++c;
-    bool negative = withSign && *c == L'-';
-    if (negative) {
-        ++c;
-        ++limit;
-    }
-    unsigned long long number = 0;
-    int digits = 0;
-    for (; *c >= L'0' && *c <= L'9'; ++c, ++digits) {
-        number = number * 10 + static_cast<unsigned>(*c - L'0');
-        if (number > limit)
-            return false;
-    }
-    while (*c == L' ')
-        ++c;
-    if (digits == 0 || *c)
+    std::wstring_view number(text);
+    size_t first = number.find_first_not_of(L' ');
+    if (first == std::wstring_view::npos)
         return false;
-    *value = negative ? -static_cast<long long>(number) : static_cast<long long>(number);
-    return true;
+    number = number.substr(first, number.find_last_not_of(L' ') - first + 1);
+    return ParseDecimal(number, least, most, value);
 }
 
 } // namespace
 
 bool ReadUnsigned(HWND dialog, int id, UINT* value) {
     long long number = 0;
-    if (!ReadDecimal(dialog, id, false, UINT_MAX, &number))
+    if (!ReadDecimal(dialog, id, 0, UINT_MAX, number))
         return false;
     *value = static_cast<UINT>(number);
     return true;
@@ -48,7 +34,7 @@ bool ReadUnsigned(HWND dialog, int id, UINT* value) {
 
 bool ReadSigned(HWND dialog, int id, INT* value) {
     long long number = 0;
-    if (!ReadDecimal(dialog, id, true, INT_MAX, &number))
+    if (!ReadDecimal(dialog, id, INT_MIN, INT_MAX, number))
         return false;
     *value = static_cast<INT>(number);
     return true;

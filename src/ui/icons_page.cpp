@@ -8,6 +8,7 @@
 // closes.
 #include "ground/docklet.h"
 #include "ground/host_calls.h"
+#include "ground/host_folders.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
 #include "ui/image_preview.h"
@@ -52,13 +53,8 @@ void Show(HWND page, _DOCKLET_DATA& docklet, const ImageRow& row) {
 }
 
 void Browse(HWND page, _DOCKLET_DATA& docklet, const ImageRow& row) {
-    char relative[kFolderBytes] = "";
-    host::DockletGetRelativeFolder(docklet.hwndDocklet, relative);
-    relative[kFolderBytes - 1] = 0;
-    char imagesFolder[kPathChars * 2] = "";
-    WideToAnsi(imagesFolder, docklet.ImagesFolder);
     char folder[kFolderBytes + kPathChars * 2];
-    FormatText(folder, sizeof folder, "%s%s\\", relative, imagesFolder);
+    WideToAnsi(folder, (ImagesFolderPath(docklet.hwndDocklet, docklet.ImagesFolder) + L"\\").c_str());
 
     char path[kHostPathBytes] = "";
     WideToAnsi(path, docklet.*row.field);

@@ -224,7 +224,7 @@ TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
     account->AdministrativeSession = 0;
     CopyText(account->ComputerName, L"bad\tname");
     EXPECT_EQ(DescribeForReview(*account), L"R&D <U+202E>exe.txt\r\n"
-                                           L"    Computer: bad<U+0009>name, port 3389\r\n"
+                                           L"    Computer: bad<U+0009>name (no valid address)\r\n"
                                            L"    Shares: the clipboard\r\n"
                                            L"    Starts: (the usual desktop)\r\n");
 }
