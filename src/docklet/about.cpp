@@ -2,6 +2,7 @@
 #include "ground/center_window.h"
 #include "ground/docklet.h"
 #include "docklet/exports.h"
+#include "ground/dpi_awareness.h"
 #include "ground/visual_styles.h"
 #include "res/resource.h"
 #include "ui/modal_dialog.h"
@@ -33,6 +34,7 @@ INT_PTR __stdcall OnAbout(_DOCKLET_DATA* docklet) {
     if (!docklet)
         return 0;
     return Contained<INT_PTR>(0, [&] {
+        WindowDpiScope dpi;
         VisualStylesScope styles(docklet->hInstance);
         return DialogBoxParamW(docklet->hInstance, MAKEINTRESOURCEW(IDD_ABOUT), docklet->hwndDocklet,
                                AboutDocklet, 0);

@@ -4,6 +4,7 @@
 #include "ground/handles.h"
 #include "ground/host_calls.h"
 #include "ground/text.h"
+#include "ground/dpi_awareness.h"
 #include "ground/visual_styles.h"
 #include "launch/answer_checks.h"
 #include "launch/launch_worker.h"
@@ -66,6 +67,7 @@ void EntryText(wchar_t (&text)[kEntryTextChars], _DOCKLET_DATA* docklet, _ACCOUN
 }
 
 UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
+    WindowDpiScope dpi;
     VisualStylesScope styles(docklet->hInstance);
     // Checks of computers that are due start now, in the background: the
     // menu shows what is known already.

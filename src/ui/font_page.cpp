@@ -9,6 +9,7 @@
 // closes.
 #include "ui/font_page.h"
 #include "ground/docklet.h"
+#include "ground/dpi_awareness.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "render/label_overlay.h"
@@ -184,6 +185,7 @@ class FontPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         choice.rgbResult = color;
         choice.lpCustColors = custom;
         choice.Flags = CC_FULLOPEN | CC_RGBINIT;
+        SystemDialogDpiScope dpi; // the colour dialog does not follow a change of scale
         if (!ChooseColorW(&choice))
             return;
         color = choice.rgbResult;
