@@ -35,7 +35,7 @@ run: dist
 # The demo's snapshot without a display, and the screenshots README shows
 # copied into docs/screenshots.
 SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png \
-	editor-Display.png gateway-settings.png menu.png
+	editor-Display.png editor-Advanced.png gateway-settings.png menu.png menu-groups.png connect-to.png
 screenshots: dist
 	@env -u DISPLAY bash cmake/run-demo.sh $(BUILD)
 	mkdir -p docs/screenshots
@@ -43,7 +43,7 @@ screenshots: dist
 	@echo "docs/screenshots: $(SCREENSHOTS)"
 
 # Every part but the 10,000-account one; PARTS names the parts to run instead
-# (settings settings10000 render clicks font soak).
+# (settings settings10000 render clicks signing menu groups font soak).
 bench: build
 	$(BUILD)/wine-run $(BUILD)/bin/pelorin_bench.exe $(PARTS)
 

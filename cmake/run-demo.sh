@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Prepares a demo root folder (the development dock host with Pelorin
-# installed: one icon with two example accounts, and a second icon whose
-# accounts all point at the loopback address, where "Show which computers
-# answer" is on) and starts it. With no display it runs under a virtual one,
+# installed: one icon with two example accounts and a hotkey for its menu, and a second icon whose
+# accounts all point at the loopback address, some of them in groups, where
+# "Show which computers answer" is on) and starts it. With no display it runs under a virtual one,
 # writes a snapshot of the icon and screenshots of every window the docklet
 # opens, and exits.
 #
@@ -29,7 +29,9 @@ A0-DesktopSize=2
 A1-AccountName=Office desktop
 A1-ComputerName=desk42.example.test
 A1-User=EXAMPLE\me
+A1-Group=Office
 A1-DesktopSize=6
+MenuHotkey=1618
 INI
 
 # The loopback ports of the second icon, held by a helper that ends with the demo.
@@ -56,14 +58,21 @@ read -r answering refusing <"$ports"
 cat >>"$root/devhost.ini" <<INI
 [Docklet2]
 Title=Lab
-Accounts=3
+Accounts=5
 CurrentAccount=0
 A0-AccountName=Lab gateway
 A0-ComputerName=127.0.0.1:$answering
 A1-AccountName=R&D build
 A1-ComputerName=127.0.0.1:$refusing
+A1-Group=R&D
 A2-AccountName=Test && staging
 A2-ComputerName=[::1]:$refusing
+A2-Group=Staging
+A3-AccountName=R&D test rig
+A3-ComputerName=127.0.0.1:$answering
+A3-Group=R&D
+A4-AccountName=Console
+A4-ComputerName=127.0.0.1:$answering
 ShowAnswering=1
 INI
 # Two saved connections for the snapshot to drop on the settings sheet: one as

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace devhost {
 namespace {
@@ -26,6 +27,7 @@ const int kChooseMonitorsButton = 1301;  // "Choose Monitors..." (Display page)
 const int kGatewayButton = 1332;         // "Gateway..." (Advanced page)
 const int kGatewayUse = 1321;            // "Use this gateway:" in Gateway Settings
 const int kGatewayAddress = 1322;
+const int kConnectToBox = 1350; // the box of Connect to
 
 // The About dialog, while the docklet's OnAbout runs.
 void ShootAbout(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -65,9 +67,14 @@ void ShootDrop(ShotFolder& shots, const SnapshotTarget& target, HWND sheet, HAND
             GlobalFree(drop);
         return;
     }
-    HWND message =
-        WaitForWindow([&](HWND window) { return window != sheet && GetWindow(window, GW_OWNER) == sheet; },
-                      kWindowWaitMs, returned);
+    auto ownedBySheet = [&](HWND window) { return window != sheet && GetWindow(window, GW_OWNER) == sheet; };
+    HWND message = WaitForWindow(ownedBySheet, kWindowWaitMs, returned);
+    // A docklet that signs first shows what the accounts will do; they are added.
+    if (message && CaptionOf(message) == L"Review Imported Connections") {
+        shots.Capture(message, L"import-review.png");
+        CloseWindowAndWait(message, WM_COMMAND, IDOK, kCloseWaitMs);
+        message = WaitForWindow(ownedBySheet, kWindowWaitMs, returned);
+    }
     if (message) {
         shots.Capture(message, L"import-summary.png");
         CloseWindowAndWait(message, WM_COMMAND, IDOK, kCloseWaitMs);
@@ -197,26 +204,116 @@ bool ShootSession(ShotFolder& shots, const SnapshotTarget& target) {
     return session != nullptr;
 }
 
+bool IsMenuWindow(HWND window) {
+    wchar_t name[16] = L"";
+    GetClassNameW(window, name, 16);
+    return wcscmp(name, L"#32768") == 0;
+}
+
+BOOL CALLBACK CollectMenuWindow(HWND window, LPARAM found) {
+    auto* windows = reinterpret_cast<std::vector<HWND>*>(found);
+    if (IsWindowVisible(window) && IsMenuWindow(window))
+        windows->insert(windows->begin(), window); // from the top down: the submenu comes first
+    return TRUE;
+}
+
+// The popup menu windows that show, the menu first and its open submenu
+// after it, or none.
+std::vector<HWND> MenuWindows() {
+    std::vector<HWND> windows;
+    EnumWindows(CollectMenuWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+void PostKeys(HWND window, std::initializer_list<WPARAM> keys, int downs = 0) {
+    for (int i = 0; i < downs; ++i) {
+        PostMessageW(window, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageW(window, WM_KEYUP, VK_DOWN, 0xC0000001);
+    }
+    for (WPARAM key : keys) {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    }
+}
+
+// How many presses of the down key reach the first entry of the shown menu
+// that fits (separators are passed over), or -1 when none does.
+int DownsTo(HWND menuWindow, const std::function<bool(HMENU, int)>& fits) {
+    DWORD_PTR handle = 0;
+    if (!SendMessageTimeoutW(menuWindow, MN_GETHMENU, 0, 0, SMTO_NORMAL, kCloseWaitMs, &handle) || !handle)
+        return -1;
+    HMENU menu = reinterpret_cast<HMENU>(handle);
+    int downs = 0;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)
+            continue;
+        ++downs;
+        if (fits(menu, i))
+            return downs;
+    }
+    return -1;
+}
+
+bool IsGroupEntry(HMENU menu, int position) {
+    return GetSubMenu(menu, position) != nullptr;
+}
+
+bool IsConnectToEntry(HMENU menu, int position) {
+    wchar_t text[32] = L"";
+    GetMenuStringW(menu, static_cast<UINT>(position), text, 32, MF_BYPOSITION);
+    return wcscmp(text, L"Connect to...") == 0;
+}
+
 // The popup menu of a right click on the menu icon, while the session of its
-// current account runs when clients come at all.
+// current account runs when clients come at all; then, when it has groups,
+// the same menu with the submenu of its first group open.
 void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession) {
     HANDLE process = nullptr;
     HWND session = withSession ? StartSession(target.menuIcon, target.clickPoint, process) : nullptr;
     WhileModal([&] { SendMessageW(target.menuIcon, WM_RBUTTONUP, 0, target.clickPoint); },
                [&](HANDLE returned) {
-                   HWND menu = WaitForWindow(
-                       [](HWND window) {
-                           wchar_t name[16] = L"";
-                           GetClassNameW(window, name, 16);
-                           return wcscmp(name, L"#32768") == 0;
-                       },
-                       kWindowWaitMs, returned);
+                   HWND menu = WaitForWindow(IsMenuWindow, kWindowWaitMs, returned);
                    if (!menu)
                        return;
                    shots.Capture(menu, L"menu.png", false);
-                   PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+                   int downs = DownsTo(menu, IsGroupEntry);
+                   if (downs > 0) {
+                       PostKeys(menu, {VK_RIGHT}, downs);
+                       DWORD start = GetTickCount();
+                       while (MenuWindows().size() < 2 && GetTickCount() - start < kWindowWaitMs)
+                           Pause(50);
+                       std::vector<HWND> open = MenuWindows();
+                       if (open.size() >= 2)
+                           shots.CaptureTogether(open, L"menu-groups.png");
+                   }
+                   PostKeys(menu, {VK_ESCAPE, VK_ESCAPE});
                });
     EndSession(session, process);
+}
+
+// Connect to..., found in the menu icon's menu by its text, with the first
+// letter of one of the demo's account names typed.
+void ShootConnectTo(ShotFolder& shots, const SnapshotTarget& target) {
+    WhileModal([&] { SendMessageW(target.menuIcon, WM_RBUTTONUP, 0, target.clickPoint); },
+               [&](HANDLE returned) {
+                   HWND menu = WaitForWindow(IsMenuWindow, kWindowWaitMs, returned);
+                   if (!menu)
+                       return;
+                   int downs = DownsTo(menu, IsConnectToEntry);
+                   if (downs < 0) {
+                       PostKeys(menu, {VK_ESCAPE});
+                       return;
+                   }
+                   PostKeys(menu, {VK_RETURN}, downs);
+                   HWND dialog = WaitForCaption(L"Connect to", kWindowWaitMs, returned);
+                   if (!dialog)
+                       return;
+                   DWORD_PTR ignored = 0;
+                   SendMessageTimeoutW(GetDlgItem(dialog, kConnectToBox), WM_CHAR, L'R', 1, SMTO_NORMAL,
+                                       kCloseWaitMs, &ignored);
+                   shots.Capture(dialog, L"connect-to.png");
+                   CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
+               });
 }
 
 } // namespace
@@ -228,8 +325,10 @@ void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder) {
     if (target.configure)
         WhileModal(target.configure, [&](HANDLE returned) { ShootSettings(shots, target, returned); });
     bool sessions = target.leftClick && ShootSession(shots, target);
-    if (target.menuIcon)
+    if (target.menuIcon) {
         ShootMenu(shots, target, sessions);
+        ShootConnectTo(shots, target);
+    }
 }
 
 } // namespace devhost

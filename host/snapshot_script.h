@@ -24,8 +24,10 @@ struct SnapshotTarget {
 
 // Writes about.png, settings-<page>.png, editor-<page>.png,
 // advanced-display.png, choose-monitors.png, gateway-settings.png, session.png, menu.png (the
-// menu icon's popup menu while a session of its current account runs, when clients come at all) and,
-// with drops, import-summary.png and settings-imported.png into folder, each listed in its
+// menu icon's popup menu while a session of its current account runs, when clients come at all),
+// menu-groups.png (that menu with its first group's submenu open), connect-to.png and,
+// with drops, import-summary.png and settings-imported.png (and import-review.png before them
+// when the instance signs) into folder, each listed in its
 // windows.txt. A modal window is driven from a second thread while the docklet's call runs.
 void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder);
 

@@ -201,8 +201,27 @@ bool ShotFolder::Capture(HWND window, const std::wstring& name, bool activate) {
     SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     Pause(kSettleMs);
-    RECT rect, screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    if (!GetWindowRect(window, &rect) || !IntersectRect(&rect, &rect, &screen))
+    RECT rect;
+    if (!GetWindowRect(window, &rect))
+        return false;
+    return Write(window, rect, name);
+}
+
+bool ShotFolder::CaptureTogether(const std::vector<HWND>& windows, const std::wstring& name) {
+    RECT all{};
+    for (HWND window : windows) {
+        RECT rect;
+        if (!GetWindowRect(window, &rect))
+            return false;
+        UnionRect(&all, &all, &rect);
+    }
+    Pause(kSettleMs);
+    return !windows.empty() && Write(windows.front(), all, name);
+}
+
+bool ShotFolder::Write(HWND window, RECT rect, const std::wstring& name) {
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (!IntersectRect(&rect, &rect, &screen))
         return false;
     UniqueBitmap bitmap = CopyFromScreen(window, rect);
     CLSID png;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace devhost {
 
@@ -39,12 +40,17 @@ class ShotFolder {
     // name in the folder). A popup menu is taken without activate: it would
     // close as another window took the foreground.
     bool Capture(HWND window, const std::wstring& name, bool activate = true);
+    // What the screen shows of several windows together (a menu and its open
+    // submenu), without activating any, into one picture of the rectangle
+    // that holds them all; the index names the first one's caption.
+    bool CaptureTogether(const std::vector<HWND>& windows, const std::wstring& name);
     // Every page of a property sheet in turn: selects its tab, lets it paint
     // and captures the sheet as "<prefix>-<tab text>.png". Returns the number
     // of pages written; the sheet is left on its last page.
     int CaptureSheetPages(HWND sheet, const std::wstring& prefix);
 
   private:
+    bool Write(HWND window, RECT rect, const std::wstring& name);
     std::wstring folder_;
     std::set<std::wstring> listed_; // names already in windows.txt
 };

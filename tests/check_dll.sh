@@ -6,7 +6,7 @@ dll="$1"
 dump=$(i686-w64-mingw32-objdump -p "$dll")
 grep -q 'file format pei-i386' <<<"$(i686-w64-mingw32-objdump -f "$dll")" || { echo "not a 32-bit PE"; exit 1; }
 exports=$(awk '/\[Ordinal\/Name Pointer\] Table/{on=1;next} on&&/^[[:space:]]*\[/{print $NF;next} on&&!/^[[:space:]]*\[/{on=0}' <<<"$dump" | sort)
-expected=$(printf '%s\n' AboutDocklet AllowPublisherThumbprint ConfigureDocklet OnAbout OnConfigure OnCreate OnDestroy OnDoubleClick \
+expected=$(printf '%s\n' AboutDocklet ConfigureDocklet OnAbout OnConfigure OnCreate OnDestroy OnDoubleClick \
     OnExportFiles OnGetInformation OnLeftButtonClick OnLeftButtonHeld OnProcessMessage OnRightButtonClick OnSave | sort)
 if [ "$exports" != "$expected" ]; then
     echo "exports differ:"; diff <(echo "$expected") <(echo "$exports") || true; exit 1

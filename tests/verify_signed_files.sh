@@ -4,8 +4,8 @@
 # file's own lines (the lines the scope names, found by their keys, each with
 # CR LF, then the scope line with CR LF and one NUL, in UTF-16LE), the
 # signature is taken from its line (base64, then the 12-byte header off) and
-# verified with the certificate it carries. The same file with one secure
-# line changed after signing must fail.
+# verified with the certificate it carries. The same file with any one of
+# its secure lines changed after signing must fail.
 set -euo pipefail
 build=${1:?usage: verify_signed_files.sh BUILD_DIR}
 work=$(mktemp -d)
@@ -16,8 +16,8 @@ PELORIN_SIGNED_OUT="Z:${work//\//\\}\\files" "$build/wine-run" "$build/bin/launc
     --gtest_filter='SignedFiles.EverySecureLineIsInsideTheScope' >"$work/run.log" 2>&1 </dev/null ||
     { cat "$work/run.log"; exit 1; }
 
-# file.rdp -> msg (the rebuilt message), sig.der, and, with a secure line
-# changed, msg.changed.
+# file.rdp -> msg (the rebuilt message), sig.der, and, for each line of the
+# scope changed in turn, msg.changed.N.
 split() {
     python3 - "$1" "$2" <<'PY'
 import base64, struct, sys
@@ -33,9 +33,9 @@ names = [n for n in scope[len('signscope:s:'):].split(',') if n]
 by_key = {l.split(':', 1)[0]: l for l in lines[:-2]}
 def message(changed):
     text = ''
-    for n in names:
+    for i, n in enumerate(names):
         line = by_key[n.lower()]
-        if changed and n == names[0]:
+        if i == changed:
             line += 'x'
         text += line + '\r\n'
     return (text + scope + '\r\n' + '\0').encode('utf-16-le')
@@ -43,8 +43,9 @@ blob = base64.b64decode(signature[len('signature:s:'):], validate=True)
 one, two, length = struct.unpack('<III', blob[:12])
 assert (one, two, length) == (0x00010001, 1, len(blob) - 12), (hex(one), two, length)
 open(out + '/sig.der', 'wb').write(blob[12:])
-open(out + '/msg', 'wb').write(message(False))
-open(out + '/msg.changed', 'wb').write(message(True))
+open(out + '/msg', 'wb').write(message(-1))
+for i in range(len(names)):
+    open(out + '/msg.changed.%d' % i, 'wb').write(message(i))
 print(len(names), 'lines in the scope')
 PY
 }
@@ -65,10 +66,12 @@ for file in "$work"/files/*.rdp; do
     openssl cms -verify -binary -inform DER -in "$dir/sig.der" -content "$dir/msg" -noverify \
         -certfile "$dir/signer.pem" -out /dev/null 2>"$dir/verify.log" ||
         { echo "$(basename "$file"): the signature does not verify"; cat "$dir/verify.log"; exit 1; }
-    if openssl cms -verify -binary -inform DER -in "$dir/sig.der" -content "$dir/msg.changed" -noverify \
-        -certfile "$dir/signer.pem" -out /dev/null 2>/dev/null; then
-        echo "$(basename "$file"): a changed secure line still verifies"; exit 1
-    fi
+    for changed in "$dir"/msg.changed.*; do
+        if openssl cms -verify -binary -inform DER -in "$dir/sig.der" -content "$changed" -noverify \
+            -certfile "$dir/signer.pem" -out /dev/null 2>/dev/null; then
+            echo "$(basename "$file"): a changed secure line ($(basename "$changed")) still verifies"; exit 1
+        fi
+    done
     count=$((count + 1))
 done
-echo "$count signed files verified by OpenSSL; each fails with a secure line changed"
+echo "$count signed files verified by OpenSSL; each fails with any one of its secure lines changed"

@@ -1,5 +1,7 @@
 // Clicks on the dock icon and the popup menu of accounts.
 #include "ground/docklet.h"
+#include "docklet/clicks.h"
+#include "docklet/connect_to.h"
 #include "docklet/exports.h"
 #include "ground/handles.h"
 #include "ground/host_calls.h"
@@ -9,6 +11,9 @@
 #include "launch/answer_checks.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
+#include "store/account_groups.h"
+
+#include <vector>
 
 namespace {
 
@@ -17,6 +22,7 @@ enum MenuCommand : UINT {
     kSeparatorId = 2,
     kAboutCommand = 3,
     kRemoveCommand = 4,
+    kConnectToCommand = 5,
     kFirstAccountCommand = 100,
 };
 
@@ -66,7 +72,62 @@ void EntryText(wchar_t (&text)[kEntryTextChars], _DOCKLET_DATA* docklet, _ACCOUN
     }
 }
 
-UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
+// A group's entry: its name with every "&" doubled, as account names show.
+constexpr size_t kGroupTextChars = 2 * (sizeof(_ACCOUNT_DATA::Group) / sizeof(wchar_t));
+
+void GroupText(wchar_t (&text)[kGroupTextChars], const wchar_t* name) {
+    size_t at = 0;
+    for (const wchar_t* c = name; *c && at + 2 < kGroupTextChars; ++c) {
+        if (*c == L'&')
+            text[at++] = L'&';
+        text[at++] = *c;
+    }
+    text[at] = 0;
+}
+
+// The account's entry in menu, checked when it is the current account; its
+// command is kFirstAccountCommand plus its place in the list, inside a
+// group's submenu too.
+void AppendAccount(HMENU menu, _DOCKLET_DATA* docklet, unsigned index) {
+    wchar_t text[kEntryTextChars];
+    EntryText(text, docklet, docklet->AccountList[index]);
+    UINT flags = MF_STRING;
+    if (static_cast<int>(index) == docklet->CurrentAccount)
+        flags |= MF_CHECKED;
+    AppendMenuW(menu, flags, kFirstAccountCommand + index, text);
+    SetMenuItemBitmaps(menu, kFirstAccountCommand + index, MF_BYCOMMAND, docklet->hMenuBitmap.get(),
+                       docklet->hMenuBitmap.get());
+}
+
+// The accounts without a group, in list order, then one submenu per group in
+// the order the groups first appear (store/account_groups.h). A group's entry
+// is checked when it holds the current account. Without groups the entries
+// are those of a plain list.
+void AppendAccounts(HMENU menu, _DOCKLET_DATA* docklet, unsigned accounts) {
+    std::vector<unsigned> ungrouped;
+    std::vector<AccountGroup> groups;
+    GroupAccounts(*docklet, accounts, ungrouped, groups);
+    for (unsigned index : ungrouped)
+        AppendAccount(menu, docklet, index);
+    for (const AccountGroup& group : groups) {
+        UniqueMenu submenu(CreatePopupMenu());
+        if (!submenu)
+            return;
+        bool holdsCurrent = false;
+        for (unsigned index : group.accounts) {
+            AppendAccount(submenu.get(), docklet, index);
+            holdsCurrent = holdsCurrent || static_cast<int>(index) == docklet->CurrentAccount;
+        }
+        wchar_t text[kGroupTextChars];
+        GroupText(text, group.name);
+        UINT flags = MF_POPUP | MF_STRING | (holdsCurrent ? MF_CHECKED : 0);
+        // The menu owns the submenu once it is appended.
+        if (AppendMenuW(menu, flags, reinterpret_cast<UINT_PTR>(submenu.get()), text))
+            submenu.release();
+    }
+}
+
+UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet, HWND owner) {
     WindowDpiScope dpi;
     VisualStylesScope styles(docklet->hInstance);
     // Checks of computers that are due start now, in the background: the
@@ -76,19 +137,11 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
     if (!menu)
         return 0;
     unsigned accounts = MenuAccountCount(docklet);
-    for (unsigned i = 0; i < accounts; ++i) {
-        _ACCOUNT_DATA* account = docklet->AccountList[i];
-        wchar_t text[kEntryTextChars];
-        EntryText(text, docklet, account);
-        UINT flags = MF_STRING;
-        if (static_cast<int>(i) == docklet->CurrentAccount)
-            flags |= MF_CHECKED;
-        AppendMenuW(menu.get(), flags, kFirstAccountCommand + i, text);
-        SetMenuItemBitmaps(menu.get(), kFirstAccountCommand + i, MF_BYCOMMAND, docklet->hMenuBitmap.get(),
-                           docklet->hMenuBitmap.get());
-    }
-    if (accounts > 0)
+    AppendAccounts(menu.get(), docklet, accounts);
+    if (accounts > 0) {
         AppendMenuW(menu.get(), MF_SEPARATOR, kSeparatorId, nullptr);
+        AppendMenuW(menu.get(), MF_STRING, kConnectToCommand, L"Connect to...");
+    }
     AppendMenuW(menu.get(), MF_STRING, kAboutCommand, L"About Pelorin");
     AppendMenuW(menu.get(), MF_STRING, kRemoveCommand, L"Remove Entry");
     AppendMenuW(menu.get(), MF_STRING, kSettingsCommand, L"Pelorin Settings...");
@@ -96,8 +149,8 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet) {
     POINT cursor{};
     GetCursorPos(&cursor);
     host::DockletLockMouseEffect(docklet->hwndDocklet, TRUE);
-    UINT command = static_cast<UINT>(
-        TrackPopupMenu(menu.get(), TPM_RETURNCMD, cursor.x, cursor.y, 0, docklet->hwndDocklet, nullptr));
+    UINT command =
+        static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD, cursor.x, cursor.y, 0, owner, nullptr));
     host::DockletLockMouseEffect(docklet->hwndDocklet, FALSE);
     return command;
 }
@@ -126,20 +179,24 @@ BOOL __stdcall OnLeftButtonClick(_DOCKLET_DATA* docklet, POINT*, SIZE*) {
     return TRUE;
 }
 
+void RunAccountMenu(_DOCKLET_DATA* docklet, HWND owner) {
+    UINT command = BuildAndTrackMenu(docklet, owner ? owner : docklet->hwndDocklet);
+    if (command == kSettingsCommand)
+        OnConfigure(docklet);
+    else if (command == kAboutCommand)
+        OnAbout(docklet);
+    else if (command == kRemoveCommand)
+        host::DockletRemoveSelf(docklet->hwndDocklet);
+    else if (command == kConnectToCommand)
+        ConnectToChosen(docklet);
+    else if (command >= kFirstAccountCommand && command - kFirstAccountCommand < MenuAccountCount(docklet))
+        SelectAccount(docklet, command - kFirstAccountCommand);
+}
+
 BOOL __stdcall OnRightButtonClick(_DOCKLET_DATA* docklet, POINT*, SIZE*) {
     Contained([&] {
-        if (!docklet)
-            return;
-        UINT command = BuildAndTrackMenu(docklet);
-        if (command == kSettingsCommand)
-            OnConfigure(docklet);
-        else if (command == kAboutCommand)
-            OnAbout(docklet);
-        else if (command == kRemoveCommand)
-            host::DockletRemoveSelf(docklet->hwndDocklet);
-        else if (command >= kFirstAccountCommand &&
-                 command - kFirstAccountCommand < MenuAccountCount(docklet))
-            SelectAccount(docklet, command - kFirstAccountCommand);
+        if (docklet)
+            RunAccountMenu(docklet, nullptr);
     });
     return TRUE;
 }

@@ -4,6 +4,7 @@
 #include "ground/center_window.h"
 #include "ground/docklet.h"
 #include "docklet/exports.h"
+#include "docklet/hotkeys.h"
 #include "ground/text.h"
 #include "ground/dpi_awareness.h"
 #include "ground/visual_styles.h"
@@ -45,6 +46,7 @@ void CopyEditedSettings(_DOCKLET_DATA* to, const _DOCKLET_DATA* from) {
     to->BackgroundAlpha = from->BackgroundAlpha;
     CopyText(to->SigningCertificate, from->SigningCertificate);
     to->ShowAnswering = from->ShowAnswering;
+    to->MenuHotkey = from->MenuHotkey;
 }
 
 // Null when memory is short.
@@ -97,7 +99,8 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
         live->hMenuBitmap.reset(CreateMenuBitmap(live->IconMenu));
     }
     RefreshDockIcon(live);
-    UpdateAnswerChecks(live); // the option on or off, the accepted accounts
+    UpdateAnswerChecks(live);           // the option on or off, the accepted accounts
+    RegisterHotkeys(live, placeholder); // the accepted keys, on the accepted accounts
 }
 
 // The invisible placeholder: the whole sheet runs while it is initialised, and

@@ -25,6 +25,3 @@ DOCKLET_EXPORT BOOL __stdcall OnRightButtonClick(_DOCKLET_DATA* docklet, POINT* 
 DOCKLET_EXPORT BOOL __stdcall OnDoubleClick(_DOCKLET_DATA* docklet, POINT* cursor, SIZE* size);
 DOCKLET_EXPORT INT_PTR __stdcall ConfigureDocklet(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 DOCKLET_EXPORT INT_PTR __stdcall AboutDocklet(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Run by rundll32 with administrator rights (see publisher_policy.cpp); not a dock entry point.
-DOCKLET_EXPORT void __stdcall AllowPublisherThumbprint(HWND window, HINSTANCE instance, LPSTR arguments,
-                                                       int show);

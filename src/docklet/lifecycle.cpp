@@ -1,10 +1,12 @@
 // Creation and teardown of an instance, and the small exports around them.
 #include "ground/docklet.h"
 #include "docklet/exports.h"
+#include "docklet/hotkeys.h"
 #include "ground/host_calls.h"
 #include "render/module_resources.h"
 #include "ground/text.h"
 #include "launch/answer_checks.h"
+#include "launch/connection_sweep.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 #include "store/settings_file.h"
@@ -26,10 +28,13 @@ void __stdcall OnGetInformation(char* name, char* author, int* version, char* no
 }
 
 namespace {
-// Frees an instance: workers first, then the records, then the library's share.
+// Frees an instance: workers first (checks, then launches, within one
+// deadline), then the records, then the library's share.
 void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
-    StopAnswerChecks(docklet);
-    StopLaunches(docklet);
+    StopHotkeys(docklet); // no press reaches the instance from here on
+    Deadline deadline(kStopWaitMs);
+    StopAnswerChecks(docklet, deadline);
+    StopLaunches(docklet, deadline);
     ReleaseAccounts(docklet);
     docklet->hMenuBitmap.reset();
     if (acquired && ReleaseModuleResources())
@@ -47,6 +52,7 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
             return nullptr;
         docklet->hwndDocklet = hwndDocklet;
         docklet->hInstance = hInstance;
+        Contained([] { SweepConnectionFilesOnce(); }); // before any launch of this instance
         int status = AcquireModuleResources(hInstance);
         acquired = true;
         LoadSettings(docklet, path, section);
@@ -58,6 +64,7 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
         LoadDockletImages(docklet);
         RefreshDockIcon(docklet);
         Contained([&] { UpdateAnswerChecks(docklet); }); // the instance stands without them
+        Contained([&] { StartHotkeys(docklet); });       // and without its hotkeys
         return docklet;
     } catch (...) {
         // The list could not get storage: no instance.

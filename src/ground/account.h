@@ -4,7 +4,7 @@
 
 struct _ACCOUNT_DATA {
     HINSTANCE hInstance;
-    // The settings: every field from AccountName to WebSignIn.
+    // The settings: every field from AccountName to Hotkey.
     WCHAR AccountName[256];
     WCHAR BackgroundImage[270];
     WCHAR ComputerName[254];
@@ -41,6 +41,18 @@ struct _ACCOUNT_DATA {
     INT GatewayCredentialsForComputer;
     INT AdministrativeSession;
     INT WebSignIn;
+    // The group whose submenu shows the account, as the user wrote it; empty:
+    // none, the account shows in the menu itself (store/account_groups.h).
+    WCHAR Group[128];
+    // Waking the computer before connecting, off unless the user turns it on
+    // (store/wake_options.h says what each holds).
+    INT WakeOnLan;
+    WCHAR WakeMac[32];
+    WCHAR WakeAddress[64];
+    INT WakePort;
+    // The key that connects the account from anywhere, as the hotkey
+    // control gives it (ground/hotkeys.h); 0: none.
+    INT Hotkey;
     // Run time only, never saved. Guarded by the launch lock (see launch/launch_worker.h).
     HANDLE hLaunchThread;
     HANDLE hSessionProcess;
@@ -55,6 +67,6 @@ void AccountAddRef(_ACCOUNT_DATA* account);
 // process handle (the client keeps running) and frees it.
 void AccountRelease(_ACCOUNT_DATA* account);
 
-// Copies every setting (AccountName to WebSignIn) and nothing
+// Copies every setting (AccountName to Hotkey) and nothing
 // else: hInstance, the run-time handles and the references stay the target's.
 void CopyAccountSettings(_ACCOUNT_DATA* to, const _ACCOUNT_DATA* from);

@@ -9,6 +9,7 @@
 
 struct LaunchGroup;
 struct AnswerChecks;
+class HotkeyWindow;
 
 struct _DOCKLET_DATA {
     HWND hwndDocklet = nullptr;
@@ -33,6 +34,8 @@ struct _DOCKLET_DATA {
     WCHAR SigningCertificate[41] = {};
     // "Show which computers answer": 1 on, 0 off.
     INT ShowAnswering = 0;
+    // "Hotkey for the menu:", as the hotkey control gives it (ground/hotkeys.h); 0: none.
+    INT MenuHotkey = 0;
     // Run time: one bit per late settings key (store/settings_file.cpp) of
     // which this instance's file holds a value other than the unset one, for
     // the docklet's keys and for the account keys of any group, so that a
@@ -45,6 +48,9 @@ struct _DOCKLET_DATA {
     // The background checks of which computers answer (see launch/answer_checks.h);
     // made while the option is on, ended by OnDestroy.
     AnswerChecks* Answers = nullptr;
+    // The window holding the instance's hotkeys (docklet/hotkeys.h); made by
+    // OnCreate, ended by OnDestroy.
+    HotkeyWindow* Hotkeys = nullptr;
 };
 
 // Drops the list's reference to each of its records and empties the list.

@@ -65,10 +65,21 @@ struct File {
     static Handle Empty() { return INVALID_HANDLE_VALUE; }
     static BOOL Release(Handle handle) { return CloseHandle(handle); }
 };
+// A directory search from FindFirstFile(Ex).
+struct Find {
+    using Handle = HANDLE;
+    static Handle Empty() { return INVALID_HANDLE_VALUE; }
+    static BOOL Release(Handle handle) { return FindClose(handle); }
+};
 struct Menu {
     using Handle = HMENU;
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return DestroyMenu(handle); }
+};
+struct Window {
+    using Handle = HWND;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return DestroyWindow(handle); }
 };
 template <typename T> struct GdiObject {
     using Handle = T;
@@ -101,6 +112,14 @@ struct CertStore {
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return CertCloseStore(handle, 0); }
 };
+struct CertChainEngine {
+    using Handle = HCERTCHAINENGINE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) {
+        CertFreeCertificateChainEngine(handle);
+        return TRUE;
+    }
+};
 struct CertChain {
     using Handle = PCCERT_CHAIN_CONTEXT;
     static Handle Empty() { return nullptr; }
@@ -113,6 +132,11 @@ struct CryptProvider {
     using Handle = HCRYPTPROV;
     static Handle Empty() { return 0; }
     static BOOL Release(Handle handle) { return CryptReleaseContext(handle, 0); }
+};
+struct CryptMessage {
+    using Handle = HCRYPTMSG;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return CryptMsgClose(handle); }
 };
 struct CryptKey {
     using Handle = HCRYPTKEY;
@@ -150,7 +174,9 @@ struct GdiplusToken {
 
 using UniqueHandle = UniqueOwner<handle_traits::Kernel>;
 using UniqueFile = UniqueOwner<handle_traits::File>;
+using UniqueFind = UniqueOwner<handle_traits::Find>;
 using UniqueMenu = UniqueOwner<handle_traits::Menu>;
+using UniqueWindow = UniqueOwner<handle_traits::Window>;
 using UniqueBitmap = UniqueOwner<handle_traits::GdiObject<HBITMAP>>;
 using UniqueFont = UniqueOwner<handle_traits::GdiObject<HFONT>>;
 using UniqueMemoryDC = UniqueOwner<handle_traits::MemoryDC>;
@@ -159,8 +185,10 @@ using UniqueDrop = UniqueOwner<handle_traits::Drop>;
 using UniqueCertificate = UniqueOwner<handle_traits::CertContext>;
 using UniqueCertStore = UniqueOwner<handle_traits::CertStore>;
 using UniqueCertChain = UniqueOwner<handle_traits::CertChain>;
+using UniqueCertChainEngine = UniqueOwner<handle_traits::CertChainEngine>;
 using UniqueCryptProvider = UniqueOwner<handle_traits::CryptProvider>;
 using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
+using UniqueCryptMessage = UniqueOwner<handle_traits::CryptMessage>;
 using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 

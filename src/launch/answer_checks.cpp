@@ -1,11 +1,12 @@
 // Winsock 2 must come before windows.h, which would bring the older winsock.h.
-#include <winsock2.h>
+#include "launch/winsock_use.h"
 #include <ws2tcpip.h>
 
 #include "launch/answer_checks.h"
 #include "ground/contained.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
+#include "ground/worker_group.h"
 #include "store/rdp_keys.h"
 
 #include <algorithm>
@@ -18,18 +19,10 @@
 
 namespace {
 
-// How long StopAnswerChecks waits for its workers in all: as long as
-// StopLaunches waits for launches. A connect's wait ends as soon as the
-// checks are cancelled, so only a worker held up in a name query can take
-// this long; it keeps its table and this module alive and ends on its own.
-constexpr DWORD kStopWaitMs = 10000;
 // The most addresses of one name that a check tries.
 constexpr size_t kMaxAddresses = 16;
 // Longest numeric address text with scope, and its terminator.
 constexpr DWORD kAddressTextChars = 64;
-
-// Any object of this module: GetModuleHandleExW finds the module from its address.
-const char kModuleAnchor = 0;
 
 // What instances take when they start their checks; written by tests only,
 // on the host's thread, as every start is.
@@ -38,25 +31,6 @@ struct CheckSettings {
     DWORD timeoutMs = 2000;
     DWORD recheckMs = 60000;
 } g_settings;
-
-// Winsock for the life of one scope (the system counts starts and cleanups).
-class WinsockUse {
-  public:
-    WinsockUse() {
-        WSADATA data;
-        started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-    }
-    ~WinsockUse() {
-        if (started_)
-            WSACleanup();
-    }
-    WinsockUse(const WinsockUse&) = delete;
-    WinsockUse& operator=(const WinsockUse&) = delete;
-    explicit operator bool() const { return started_; }
-
-  private:
-    bool started_ = false;
-};
 
 bool IsDigits(const std::wstring& text) {
     return !text.empty() &&
@@ -271,12 +245,6 @@ struct CheckTable {
     unsigned workers = 0; // worker threads that may still take from the queue
 };
 
-// What a worker owns: made on the host's thread, freed by the worker.
-struct WorkerStart {
-    std::shared_ptr<CheckTable> table;
-    HMODULE module = nullptr; // referenced, released as the thread ends
-};
-
 void RunChecks(CheckTable& table) {
     bool counted = true; // this worker is in table.workers
     try {
@@ -312,33 +280,28 @@ void RunChecks(CheckTable& table) {
     }
 }
 
-DWORD WINAPI CheckWorker(LPVOID parameter) {
-    std::unique_ptr<WorkerStart> start(static_cast<WorkerStart*>(parameter));
-    HMODULE module = start ? start->module : nullptr;
-    if (start)
-        Contained([&] { RunChecks(*start->table); });
-    start.reset(); // drops the worker's reference on the table
-    if (module)
-        FreeLibraryAndExitThread(module, 0);
-    return 0;
-}
+// What a worker runs: the checks of its table's queue until the queue is
+// empty or the table is cancelled. It holds a reference on the table.
+class CheckJob : public WorkerJob {
+  public:
+    explicit CheckJob(std::shared_ptr<CheckTable> table) : table_(std::move(table)) {}
+    // The table's own event cancels the checks: it is set when the option is
+    // turned off as well as when the instance stops.
+    void Run(HANDLE) override { RunChecks(*table_); }
+
+  private:
+    std::shared_ptr<CheckTable> table_;
+};
 
 } // namespace
 
 // An instance's checks; used on the host's thread only.
 struct AnswerChecks {
     std::shared_ptr<CheckTable> table; // null while the option is off
-    std::vector<UniqueHandle> workers; // every worker not yet seen to have ended
+    WorkerGroup workers;               // of this table and of the tables before it
 };
 
 namespace {
-
-void PruneFinished(std::vector<UniqueHandle>& workers) {
-    auto finished = [](const UniqueHandle& worker) {
-        return WaitForSingleObject(worker.get(), 0) == WAIT_OBJECT_0;
-    };
-    workers.erase(std::remove_if(workers.begin(), workers.end(), finished), workers.end());
-}
 
 std::shared_ptr<CheckTable> MakeTable() {
     std::shared_ptr<CheckTable> table = std::make_shared<CheckTable>();
@@ -360,22 +323,8 @@ void Cancel(AnswerChecks& checks) {
 // Starts one worker, already counted in table.workers; false when it could
 // not be started.
 bool StartWorker(AnswerChecks& checks) {
-    std::unique_ptr<WorkerStart> start(new (std::nothrow) WorkerStart);
-    if (!start)
-        return false;
-    start->table = checks.table;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&kModuleAnchor),
-                            &start->module))
-        start->module = nullptr;
-    HANDLE thread = CreateThread(nullptr, 0, CheckWorker, start.get(), 0, nullptr);
-    if (!thread) {
-        if (start->module)
-            FreeLibrary(start->module);
-        return false;
-    }
-    start.release(); // the worker's now
-    checks.workers.emplace_back(thread);
-    return true;
+    std::unique_ptr<WorkerJob> job(new (std::nothrow) CheckJob(checks.table));
+    return job && checks.workers.Start(job);
 }
 
 // Queues every account's address that is due and starts the workers the queue needs.
@@ -386,7 +335,6 @@ void QueueDue(_DOCKLET_DATA* docklet, AnswerChecks& checks) {
     for (unsigned i = 0; i < count; ++i)
         if (const _ACCOUNT_DATA* account = docklet->AccountList[i])
             addresses.emplace(account->ComputerName);
-    checks.workers.reserve(checks.workers.size() + kChecksAtOnce); // the handles never fail to fit
     unsigned toStart = 0;
     {
         SectionGuard lock(table.lock);
@@ -431,12 +379,11 @@ void UpdateAnswerChecks(_DOCKLET_DATA* docklet) {
     }
     if (!docklet->Answers) {
         std::unique_ptr<AnswerChecks> made(new (std::nothrow) AnswerChecks);
-        if (!made)
+        if (!made || !made->workers)
             return;
         docklet->Answers = made.release();
     }
     AnswerChecks& checks = *docklet->Answers;
-    PruneFinished(checks.workers);
     if (!checks.table)
         checks.table = MakeTable();
     if (checks.table)
@@ -452,17 +399,13 @@ Reach AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account) {
     return found == table.known.end() ? Reach::kNotKnown : found->second.state;
 }
 
-void StopAnswerChecks(_DOCKLET_DATA* docklet) {
+void StopAnswerChecks(_DOCKLET_DATA* docklet, const Deadline& deadline) {
     if (!docklet || !docklet->Answers)
         return;
     std::unique_ptr<AnswerChecks> checks(docklet->Answers);
     docklet->Answers = nullptr;
     Cancel(*checks);
-    DWORD start = GetTickCount();
-    for (const UniqueHandle& worker : checks->workers) {
-        DWORD elapsed = GetTickCount() - start;
-        WaitForSingleObject(worker.get(), elapsed < kStopWaitMs ? kStopWaitMs - elapsed : 0);
-    }
+    checks->workers.Stop(deadline);
 }
 
 void SetAnswerChecksForTesting(Resolver resolve, DWORD timeoutMs, DWORD recheckMs) {

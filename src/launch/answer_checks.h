@@ -17,18 +17,23 @@
 // an instance, each taking addresses from the instance's queue until it is
 // empty. The table of what is known and the queue are guarded by the
 // instance's own lock, which no thread holds across a name query or a
-// connect, so the host's thread never waits for a check. A worker holds a
-// reference on the shared table and on this module, so both outlive it even
-// when the option is turned off while it runs. Turning the option off cancels
-// every check (a connect's wait ends at once; a name query still running ends
-// on its own) and forgets what they found; OnDestroy cancels and waits for
-// the workers, no longer than StopLaunches waits for launches.
+// connect, so the host's thread never waits for a check. The workers are
+// threads of the instance's WorkerGroup (ground/worker_group.h): each holds a
+// reference on this module from before it starts until it has ended, and
+// none starts without it. A worker also holds a reference on the shared
+// table, so the table outlives it even when the option is turned off while it
+// runs. Turning the option off cancels every check through the table's own
+// event (a connect's wait ends at once; a name query still running ends on
+// its own) and forgets what they found; OnDestroy cancels and waits for the
+// workers until the instance's stop deadline, which the launches' wait shares.
 //
 // An address is checked when the option comes on, when the instance starts
 // with it on, and when the menu opens, each at most once a minute (a check
 // that is queued or running is not queued again).
 #pragma once
 #include <windows.h>
+
+#include "ground/worker_group.h"
 
 #include <string>
 #include <vector>
@@ -64,8 +69,8 @@ void UpdateAnswerChecks(_DOCKLET_DATA* docklet);
 // while the option is off.
 Reach AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account);
 // On the host's thread (OnDestroy): cancels every check and waits until the
-// workers have ended, or a bound as long as StopLaunches' has passed.
-void StopAnswerChecks(_DOCKLET_DATA* docklet);
+// workers have ended or the deadline has passed.
+void StopAnswerChecks(_DOCKLET_DATA* docklet, const Deadline& deadline = Deadline(kStopWaitMs));
 
 // Tests only: the resolver, the connect time-out and the interval between two
 // checks of an address that instances use from their next start of checks.

@@ -212,6 +212,29 @@ void ComposeLines(std::vector<ConnectionLine>& out, const _ACCOUNT_DATA& account
         add(RdpKey::EnableRdsAadAuth, Number(1));
 }
 
+// The field of the account that gives key's value, as the account editor
+// names it.
+const wchar_t* FieldNameOf(RdpKey key) {
+    switch (key) {
+    case RdpKey::FullAddress:
+        return L"computer name";
+    case RdpKey::UserName:
+        return L"user name";
+    case RdpKey::Password51:
+        return L"saved password";
+    case RdpKey::AlternateShell:
+        return L"program path";
+    case RdpKey::ShellWorkingDirectory:
+        return L"start-in folder";
+    case RdpKey::GatewayHostName:
+        return L"gateway";
+    case RdpKey::SelectedMonitors:
+        return L"monitor choice";
+    default:
+        return RdpKeySpecOf(key).name;
+    }
+}
+
 } // namespace
 
 bool IsPlainFileName(const wchar_t* name) {
@@ -272,12 +295,12 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path) {
     return written;
 }
 
-bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint,
+bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint, KeyPrompt prompt,
                           std::vector<std::wstring>& text) {
     text.clear();
     wchar_t problem[kSigningMessageChars] = L"";
-    UniqueCertificate certificate = SigningCertificateFor(signingThumbprint, problem);
-    if (!certificate) {
+    std::shared_ptr<const ReadySigningKey> key = SigningKeyFor(signingThumbprint, prompt, problem);
+    if (!key) {
         NoteSigningFailure(problem);
         return false;
     }
@@ -288,14 +311,13 @@ bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingTh
             text.back() = L"drivestoredirect:s:" + line.value;
     }
     std::wstring scope, signature;
-    DWORD error = SignConnectionLines(text, certificate.get(), scope, signature);
+    DWORD error = SignConnectionLines(text, key->Key(), scope, signature);
     if (error != ERROR_SUCCESS) {
         for (std::wstring& line : text)
             Wipe(line);
         text.clear();
-        FormatText(problem, kSigningMessageChars,
-                   L"The certificate's private key could not sign (error 0x%08lX).",
-                   static_cast<unsigned long>(error));
+        ForgetSigningKey(key.get()); // the next launch finds and checks the certificate again
+        SayKeyCannotSign(problem, error);
         NoteSigningFailure(problem);
         return false;
     }
@@ -305,26 +327,68 @@ bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingTh
     return true;
 }
 
+bool EveryValueIsOneLine(const _ACCOUNT_DATA& account, const ConnectionLines& lines,
+                         wchar_t (&problem)[kSigningMessageChars]) {
+    problem[0] = 0;
+    const wchar_t* field = nullptr;
+    for (const ConnectionLine& line : lines.lines)
+        if (FindLineBreak(line.value.c_str(), line.value.size() + 1)) {
+            field = FieldNameOf(line.key);
+            break;
+        }
+    if (!field)
+        return true;
+    wchar_t name[84];
+    size_t nameChars = wcsnlen(account.AccountName, std::size(account.AccountName));
+    if (nameChars < std::size(name))
+        CopyText(name, std::size(name), account.AccountName);
+    else
+        FormatText(name, std::size(name), L"%.80s...", account.AccountName);
+    FormatText(problem, kSigningMessageChars,
+               L"The connection file for %s was not written: its %s holds a line break or control character.",
+               name, field);
+    return false;
+}
+
 bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
-                           const wchar_t* signingThumbprint) {
+                           const wchar_t* signingThumbprint, KeyPrompt prompt) {
     ConnectionLines lines;
     if (!ComposeConnectionLines(account, lines))
         return false;
+    wchar_t problem[kSigningMessageChars];
+    if (!EveryValueIsOneLine(account, lines, problem)) {
+        NoteFileNotWritten(problem);
+        return false;
+    }
     std::vector<std::wstring> signedText;
     bool isSigned = false;
     if (signingThumbprint && signingThumbprint[0]) {
         try {
-            isSigned = SignedConnectionText(lines, signingThumbprint, signedText);
+            isSigned = SignedConnectionText(lines, signingThumbprint, prompt, signedText);
         } catch (const std::bad_alloc&) {
             NoteSigningFailure(L"Memory ran out while signing.");
         }
     }
-    if (!isSigned)
-        return WriteConnectionLinesTo(lines, path);
-    bool written = WriteTextLinesTo(signedText, path);
-    for (std::wstring& line : signedText)
-        Wipe(line);
+    bool written = false;
+    if (!isSigned) {
+        written = WriteConnectionLinesTo(lines, path);
+    } else {
+        written = WriteTextLinesTo(signedText, path);
+        for (std::wstring& line : signedText)
+            Wipe(line);
+    }
+    if (written)
+        NoteFileWritten();
     return written;
+}
+
+bool ConnectionFolder(wchar_t (&folder)[kConnectionPathChars]) {
+    folder[0] = 0;
+    wchar_t localData[MAX_PATH] = L"";
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData)))
+        return false;
+    localData[MAX_PATH - 1] = 0;
+    return JoinPath(folder, localData, L"\\Pelorin");
 }
 
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path,
@@ -334,19 +398,14 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
         OptionIndex(account.DesktopBpp, kColorDepthCount) < 0 || !IsPlainFileName(account.AccountName))
         return;
 
-    wchar_t localData[MAX_PATH] = L"";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, localData)))
-        return;
-    localData[MAX_PATH - 1] = 0;
     wchar_t folder[kConnectionPathChars];
-    if (!JoinPath(folder, localData, L"\\Pelorin"))
-        return;
-    if (GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(folder, nullptr))
+    if (!ConnectionFolder(folder) ||
+        (GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(folder, nullptr)))
         return;
     wchar_t full[kConnectionPathChars];
     if (!JoinPath(full, folder, L"\\", account.AccountName, L".rdp"))
         return;
-    if (!WriteConnectionFileTo(account, full, signingThumbprint))
+    if (!WriteConnectionFileTo(account, full, signingThumbprint, KeyPrompt::Never))
         return;
 
     std::unique_ptr<wchar_t[]> result(new (std::nothrow) wchar_t[kConnectionPathChars]);

@@ -9,11 +9,19 @@
 // file. So do a path longer than 260 characters and a DesktopSize or
 // DesktopBpp outside its table.
 //
+// Every value written is one line: an account any of whose written values
+// holds a character that BreaksLine (ground/text.h) gives no file at all,
+// signed or not, whichever way the value came in; the launch then starts no
+// client. The reason, naming the field and never its value, is noted for the
+// Connection Files page (NoteFileNotWritten). (A gateway address that is not
+// one is no gateway: its value is not written, as before.)
+//
 // The file is composed in memory first, as an ordered list of lines, and then
 // written whole: byte-order mark and lines in one write.
 #pragma once
 #include <windows.h>
 
+#include "launch/signing_certificate.h"
 #include "store/rdp_keys.h"
 
 #include <memory>
@@ -65,7 +73,9 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path);
 // that certificate of the user's personal store: the drive list is written as
 // the text line it is ("drivestoredirect:s:") so that the signature covers
 // it, the alternate address is added, and the scope and signature lines come
-// last. A certificate that is gone, expired or cannot sign leaves the file
+// last. The key signs silently (KeyPrompt::Never; this runs on the launch
+// worker) and is kept for the next launch (SigningKeyFor). A certificate that
+// is gone, expired, cannot sign or would ask for a PIN leaves the file
 // unsigned, exactly as without a thumbprint, and is noted for the Connection
 // Files page (NoteSigningFailure). Without one the file is what it always was.
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path,
@@ -73,17 +83,30 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
 
 // The same lines into the file at path, which is replaced when it exists, and
 // the file closed: what the launch writes, for a file the user named; the
-// lines composed and written as above. false
-// when DesktopSize or DesktopBpp is outside its table, or when the file cannot
-// be created, written or closed (a file already created stays, as above).
+// lines composed and written as above, the key acquired as prompt says (Export
+// runs with a window and allows its prompt). false when DesktopSize or
+// DesktopBpp is outside its table, when a written value is not one line, or
+// when the file cannot be created, written or closed (a file already created
+// stays, as above).
 bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
-                           const wchar_t* signingThumbprint = nullptr);
+                           const wchar_t* signingThumbprint = nullptr, KeyPrompt prompt = KeyPrompt::Never);
 
 // The lines signed by the certificate with signingThumbprint, each as
 // "key:type:value" without its line end; false, with the reason noted, when
-// it cannot sign (the lines are then not given).
-bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint,
+// it cannot sign (the lines are then not given). A signature that fails drops
+// the kept key (ForgetSigningKey).
+bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint, KeyPrompt prompt,
                           std::vector<std::wstring>& text);
+
+// "<local application data>\Pelorin", where the launches' files go (the
+// folder may not exist yet); false when it cannot be named.
+bool ConnectionFolder(wchar_t (&folder)[kConnectionPathChars]);
+
+// True when every value of lines is one line; otherwise false with the
+// sentence for the Connection Files page in problem, naming the account and
+// the field.
+bool EveryValueIsOneLine(const _ACCOUNT_DATA& account, const ConnectionLines& lines,
+                         wchar_t (&problem)[kSigningMessageChars]);
 
 // True when name can be the file's name directly in the connection folder.
 bool IsPlainFileName(const wchar_t* name);

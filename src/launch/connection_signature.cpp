@@ -1,4 +1,5 @@
 #include "launch/connection_signature.h"
+#include "ground/handles.h"
 
 #include <iterator>
 #include <new>
@@ -49,6 +50,8 @@ const SecureSetting kSecureSettings[] = {
     {L"rdgiskdcproxy:i:", L"RDGIsKDCProxy"},
     {L"kdcproxyname:s:", L"KDCProxyName"},
     {L"eventloguploadaddress:s:", L"EventLogUploadAddress"},
+    {L"redirectwebauthn:i:", L"RedirectWebAuthn"},
+    {L"enablerdsaadauth:i:", L"EnableRdsAadAuth"},
 };
 const size_t kSecureSettingCount = std::size(kSecureSettings);
 
@@ -123,29 +126,38 @@ std::wstring SignedMessageOf(const std::vector<std::wstring>& lines, std::wstrin
     return message;
 }
 
-DWORD SignDetached(PCCERT_CONTEXT certificate, const BYTE* message, DWORD bytes, std::vector<BYTE>& der) {
-    CRYPT_SIGN_MESSAGE_PARA para{};
-    para.cbSize = sizeof para;
-    para.dwMsgEncodingType = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
-    para.pSigningCert = certificate;
-    para.HashAlgorithm.pszObjId = const_cast<LPSTR>(szOID_NIST_sha256);
-    para.cMsgCert = 1;
-    para.rgpMsgCert = &certificate;
-    const BYTE* parts[] = {message};
-    DWORD sizes[] = {bytes};
+DWORD SignDetached(const SigningKey& key, const BYTE* message, DWORD bytes, std::vector<BYTE>& der) {
+    if (!key.certificate || !key.provider)
+        return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
+    CMSG_SIGNER_ENCODE_INFO signer{};
+    signer.cbSize = sizeof signer;
+    signer.pCertInfo = key.certificate->pCertInfo;
+    signer.hCryptProv = key.provider;
+    signer.dwKeySpec = key.keySpec;
+    signer.HashAlgorithm.pszObjId = const_cast<LPSTR>(szOID_NIST_sha256);
+    CERT_BLOB carried = {key.certificate->cbCertEncoded, key.certificate->pbCertEncoded};
+    CMSG_SIGNED_ENCODE_INFO info{};
+    info.cbSize = sizeof info;
+    info.cSigners = 1;
+    info.rgSigners = &signer;
+    info.cCertEncoded = 1;
+    info.rgCertEncoded = &carried;
+    UniqueCryptMessage msg(CryptMsgOpenToEncode(X509_ASN_ENCODING | PKCS_7_ASN_ENCODING, CMSG_DETACHED_FLAG,
+                                                CMSG_SIGNED, &info, nullptr, nullptr));
     DWORD size = 0;
-    if (!CryptSignMessage(&para, TRUE, 1, parts, sizes, nullptr, &size))
+    if (!msg || !CryptMsgUpdate(msg.get(), message, bytes, TRUE) ||
+        !CryptMsgGetParam(msg.get(), CMSG_CONTENT_PARAM, 0, nullptr, &size))
         return GetLastError();
     der.resize(size);
-    if (!CryptSignMessage(&para, TRUE, 1, parts, sizes, der.data(), &size))
+    if (!CryptMsgGetParam(msg.get(), CMSG_CONTENT_PARAM, 0, der.data(), &size))
         return GetLastError();
     der.resize(size);
-    return ERROR_SUCCESS;
+    return der.empty() ? static_cast<DWORD>(NTE_FAIL) : ERROR_SUCCESS;
 }
 
-DWORD SignConnectionLines(std::vector<std::wstring>& lines, PCCERT_CONTEXT certificate,
-                          std::wstring& scopeLine, std::wstring& signatureLine) {
-    if (!certificate)
+DWORD SignConnectionLines(std::vector<std::wstring>& lines, const SigningKey& key, std::wstring& scopeLine,
+                          std::wstring& signatureLine) {
+    if (!key.certificate || !key.provider)
         return ERROR_INVALID_PARAMETER;
     size_t address = Find(lines, FullAddress);
     bool addAlternate = address < lines.size() && Find(lines, AlternateAddress) == lines.size();
@@ -155,7 +167,7 @@ DWORD SignConnectionLines(std::vector<std::wstring>& lines, PCCERT_CONTEXT certi
 
     std::wstring message = SignedMessageOf(lines, scopeLine);
     std::vector<BYTE> der;
-    DWORD error = SignDetached(certificate, reinterpret_cast<const BYTE*>(message.data()),
+    DWORD error = SignDetached(key, reinterpret_cast<const BYTE*>(message.data()),
                                static_cast<DWORD>(message.size() * sizeof(wchar_t)), der);
     if (error != ERROR_SUCCESS) {
         if (addAlternate)

@@ -2,13 +2,14 @@
 // it, so that the client can name the file's publisher.
 //
 // The secure settings, in signing order, are the lines whose changes the
-// signature covers. The message signed is each secure line the file has, in
-// that order, each followed by CR LF; then "signscope:s:" with the names of
-// those lines joined by commas, and CR LF; then one NUL character; all in
-// UTF-16LE. The signature is a detached CMS SignedData over that message in
-// DER: SHA-256, the signer's certificate included, no signed attributes. It
-// goes into the file behind a 12-byte header (the little-endian numbers
-// 0x00010001, 1 and the length of the DER), base64-encoded without breaks.
+// signature covers: every setting the client counts as secure, the web
+// sign-in lines (redirectwebauthn, enablerdsaadauth) last. A secure line
+// outside the scope makes the client call the signature invalid. The message signed is each secure line the
+// file has, in that order, each followed by CR LF; then "signscope:s:" with the names of those lines joined
+// by commas, and CR LF; then one NUL character; all in UTF-16LE. The signature is a detached CMS SignedData
+// over that message in DER: SHA-256, the signer's certificate included, no signed attributes. It goes into
+// the file behind a 12-byte header (the little-endian numbers 0x00010001, 1 and the length of the DER),
+// base64-encoded without breaks.
 //
 // Lines here are setting lines without their CR LF. Signing adds
 // "alternate full address:s:" with the full address's value to a file that
@@ -35,14 +36,23 @@ const SecureSetting* SecureSettingOf(const std::wstring& line);
 // already hold the alternate address where one is due.
 std::wstring SignedMessageOf(const std::vector<std::wstring>& lines, std::wstring& scopeLine);
 
-// Signs lines with certificate (which must carry a private key that can
-// sign): adds the alternate address where due, and gives the scope line and
-// the signature line to write after the settings. ERROR_SUCCESS, or the
-// system's error code; the lines are then as they were.
-DWORD SignConnectionLines(std::vector<std::wstring>& lines, PCCERT_CONTEXT certificate,
-                          std::wstring& scopeLine, std::wstring& signatureLine);
+// What signs: the certificate and its private key, already acquired (see
+// AcquireSigningKey), which signs with no further look-up. Neither is owned
+// here. A key acquired silently signs silently: a key that would need a PIN
+// or a confirmation fails instead of asking.
+struct SigningKey {
+    PCCERT_CONTEXT certificate = nullptr;
+    HCRYPTPROV provider = 0;
+    DWORD keySpec = 0;
+};
 
-// A detached SHA-256 CMS signature of message by certificate, in DER, with
-// the certificate included and no signed attributes. ERROR_SUCCESS or the
-// system's error code.
-DWORD SignDetached(PCCERT_CONTEXT certificate, const BYTE* message, DWORD bytes, std::vector<BYTE>& der);
+// Signs lines with key: adds the alternate address where due, and gives the
+// scope line and the signature line to write after the settings.
+// ERROR_SUCCESS, or the system's error code; the lines are then as they were.
+DWORD SignConnectionLines(std::vector<std::wstring>& lines, const SigningKey& key, std::wstring& scopeLine,
+                          std::wstring& signatureLine);
+
+// A detached SHA-256 CMS signature of message by key, in DER, with the
+// certificate included and no signed attributes: one hash and one signature
+// with the key at hand. ERROR_SUCCESS or the system's error code.
+DWORD SignDetached(const SigningKey& key, const BYTE* message, DWORD bytes, std::vector<BYTE>& der);

@@ -4,30 +4,27 @@
 #include "ground/handles.h"
 #include "ground/host_calls.h"
 #include "ground/text.h"
+#include "ground/worker_group.h"
 #include "launch/connection_file.h"
+#include "launch/signing_certificate.h"
+#include "launch/wake_up.h"
 #include "ground/account.h"
 
 #include <shellapi.h>
 
-#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace {
 
-// How long StopLaunches waits for its workers in all. Both waits of a worker
-// end as soon as the cancel event is set, so only a worker held up inside a
-// system call (a shell error box, say) can take this long; one that outlives
-// the wait still holds its record and this module and ends on its own.
-constexpr DWORD kStopWaitMs = 10000;
-
-// Any object of this module: GetModuleHandleExW finds the module from its address.
-const char kModuleAnchor = 0;
+// How long a cancelled launch whose client has started waits for the client
+// to read its file (it waits for input by then) before deleting it.
+constexpr DWORD kClientReadMs = 2000;
 
 // The launch lock. It guards every account's hLaunchThread and
-// hSessionProcess, each instance's Launches, and the delays below.
+// hSessionProcess, each instance's Launches, the running launches' files and
+// the delays below.
 CriticalSection& LaunchSection() {
     static CriticalSection section;
     return section;
@@ -41,76 +38,126 @@ class LaunchLock : public SectionGuard {
 DWORD g_beforeStartMs = 500;
 DWORD g_beforeDeleteMs = 5000;
 
-// What one worker owns: made on the host's thread, freed by the worker.
-struct Launch {
+// What one worker runs and owns: made on the host's thread, freed by the worker.
+class Launch : public WorkerJob {
+  public:
+    ~Launch() override {
+        SecureZeroMemory(copy.PasswordHash, sizeof copy.PasswordHash);
+        AccountRelease(account);
+    }
+    void Run(HANDLE cancel) override;
+
     _ACCOUNT_DATA copy{};             // the account as it was when the launch began
     _ACCOUNT_DATA* account = nullptr; // the record, referenced; the worker stores its client here
-    UniqueHandle cancel;              // the worker's own duplicate of the group's cancel event
-    HMODULE module = nullptr;         // referenced, released as the thread ends
     DWORD beforeStartMs = 0;
     DWORD beforeDeleteMs = 0;
     WCHAR signing[41] = {}; // the instance's SigningCertificate when the launch began
 
-    ~Launch() {
-        SecureZeroMemory(copy.PasswordHash, sizeof copy.PasswordHash);
-        AccountRelease(account);
-    }
+    // The file this launch wrote, from its write until it is deleted; the
+    // running launches whose file is there are listed from g_running on.
+    std::unique_ptr<wchar_t[]> path;
+    Launch* next = nullptr;
+    Launch* previous = nullptr;
+
+  private:
+    void Write(HANDLE cancel);
 };
 
-bool Cancelled(const Launch& launch, DWORD waitMs) {
-    return WaitForSingleObject(launch.cancel.get(), waitMs) != WAIT_TIMEOUT;
+Launch* g_running = nullptr; // under the launch lock
+
+void List(Launch& launch) {
+    launch.previous = nullptr;
+    launch.next = g_running;
+    if (g_running)
+        g_running->previous = &launch;
+    g_running = &launch;
 }
 
-void RunLaunch(Launch& launch) {
-    std::unique_ptr<wchar_t[]> path;
-    WriteConnectionFile(launch.copy, path, launch.signing);
-    if (!path)
+void Unlist(Launch& launch) {
+    if (launch.previous)
+        launch.previous->next = launch.next;
+    else if (g_running == &launch)
+        g_running = launch.next;
+    if (launch.next)
+        launch.next->previous = launch.previous;
+    launch.next = launch.previous = nullptr;
+}
+
+bool Cancelled(HANDLE cancel, DWORD waitMs) {
+    return WaitForSingleObject(cancel, waitMs) != WAIT_TIMEOUT;
+}
+
+// Writes the file, starts the client on it and deletes the file afterwards.
+// A cancelled launch deletes its file before it ends: at once when nothing
+// was started, else once the client has read it (or a short bound has
+// passed). A delete that fails leaves the file to the next first start's
+// sweep (RemoveStaleConnectionFiles).
+void Launch::Write(HANDLE cancel) {
+    std::unique_ptr<wchar_t[]> written;
+    WriteConnectionFile(copy, written, signing);
+    if (!written)
         return;
-    if (Cancelled(launch, launch.beforeStartMs))
-        return; // the file stays; nothing was started
-    wchar_t parameters[kConnectionPathChars + 2];
-    FormatText(parameters, std::size(parameters), L"\"%s\"", path.get());
-    HANDLE process = StartProgram(L"mstsc.exe", parameters);
+    const wchar_t* file = written.get();
     {
         LaunchLock lock;
-        HANDLE older = launch.account->hSessionProcess;
-        launch.account->hSessionProcess = process;
+        path = std::move(written);
+        List(*this);
+    }
+    // A computer to wake is woken and waited for first; the wait before the
+    // start counts from the write, so a wait that took longer adds nothing.
+    DWORD listed = GetTickCount();
+    if (!WakeBeforeConnecting(copy, cancel)) {
+        DeleteFileW(file); // cancelled in the wait: nothing was started
+        return;
+    }
+    DWORD waited = GetTickCount() - listed;
+    if (Cancelled(cancel, waited < beforeStartMs ? beforeStartMs - waited : 0)) {
+        DeleteFileW(file); // nothing was started
+        return;
+    }
+    wchar_t parameters[kConnectionPathChars + 2];
+    FormatText(parameters, std::size(parameters), L"\"%s\"", file);
+    UniqueHandle client;
+    if (HANDLE process = StartProgram(L"mstsc.exe", parameters)) {
+        HANDLE own = nullptr;
+        if (DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &own, 0, FALSE,
+                            DUPLICATE_SAME_ACCESS))
+            client.reset(own);
+        LaunchLock lock;
+        HANDLE older = account->hSessionProcess;
+        account->hSessionProcess = process;
         if (older)
             CloseHandle(older);
     }
-    if (Cancelled(launch, launch.beforeDeleteMs))
-        return; // the file stays: the client may still be reading it
-    DeleteFileW(path.get());
+    if (Cancelled(cancel, beforeDeleteMs) && client)
+        WaitForInputIdle(client.get(), kClientReadMs);
+    DeleteFileW(file);
+}
+
+void Launch::Run(HANDLE cancel) {
+    Contained([&] { Write(cancel); });
+    LaunchLock lock;
+    Unlist(*this);
+    if (account->hLaunchThread) {
+        CloseHandle(account->hLaunchThread);
+        account->hLaunchThread = nullptr;
+    }
 }
 
 } // namespace
 
-// An instance's workers: duplicates of their thread handles and the event
-// that cancels their waits. Used on the host's thread under the launch lock.
+// An instance's workers. Used on the host's thread under the launch lock.
 struct LaunchGroup {
-    UniqueHandle cancel; // manual reset; set once, by StopLaunches
-    std::vector<UniqueHandle> workers;
+    WorkerGroup workers;
 };
 
 namespace {
-
-// Drops the handles of workers that have ended, so the group does not grow.
-void PruneFinished(LaunchGroup& group) {
-    auto finished = [](const UniqueHandle& worker) {
-        return WaitForSingleObject(worker.get(), 0) == WAIT_OBJECT_0;
-    };
-    group.workers.erase(std::remove_if(group.workers.begin(), group.workers.end(), finished),
-                        group.workers.end());
-}
 
 // The instance's group, made on first use; null when it cannot be made.
 LaunchGroup* GroupOf(_DOCKLET_DATA* docklet) {
     if (!docklet->Launches) {
         std::unique_ptr<LaunchGroup> group(new (std::nothrow) LaunchGroup);
-        if (!group)
-            return nullptr;
-        group->cancel.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!group->cancel)
+        if (!group || !group->workers)
             return nullptr;
         docklet->Launches = group.release();
     }
@@ -123,9 +170,6 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     LaunchGroup* group = GroupOf(docklet);
     if (!group)
         return;
-    PruneFinished(*group);
-    group->workers.reserve(group->workers.size() + 1); // the worker's duplicate never fails to fit
-
     std::unique_ptr<Launch> launch(new (std::nothrow) Launch);
     if (!launch)
         return;
@@ -135,28 +179,14 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     launch->beforeStartMs = g_beforeStartMs;
     launch->beforeDeleteMs = g_beforeDeleteMs;
     CopyText(launch->signing, docklet->SigningCertificate);
-    HANDLE cancel = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), group->cancel.get(), GetCurrentProcess(), &cancel, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS))
-        return;
-    launch->cancel.reset(cancel);
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&kModuleAnchor),
-                            &launch->module))
-        launch->module = nullptr;
     AccountAddRef(account);
     launch->account = account;
 
-    HANDLE thread = CreateThread(nullptr, 0, LaunchWorker, launch.get(), 0, nullptr);
-    if (!thread) {
-        if (launch->module)
-            FreeLibrary(launch->module);
-        return; // the launch goes with its reference on the record
-    }
-    launch.release(); // the worker's now
-    account->hLaunchThread = thread;
-    HANDLE duplicate = nullptr;
-    if (DuplicateHandle(GetCurrentProcess(), thread, GetCurrentProcess(), &duplicate, SYNCHRONIZE, FALSE, 0))
-        group->workers.emplace_back(duplicate);
+    std::unique_ptr<WorkerJob> job(std::move(launch));
+    UniqueHandle thread;
+    if (group->workers.Start(job, &thread))
+        account->hLaunchThread = thread.release();
+    // Else the launch goes here, with its reference on the record.
 }
 
 } // namespace
@@ -189,7 +219,7 @@ void ConnectAccount(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
         StartWorker(docklet, account);
 }
 
-void StopLaunches(_DOCKLET_DATA* docklet) {
+void StopLaunches(_DOCKLET_DATA* docklet, const Deadline& deadline) {
     if (!docklet)
         return;
     std::unique_ptr<LaunchGroup> group;
@@ -198,32 +228,19 @@ void StopLaunches(_DOCKLET_DATA* docklet) {
         group.reset(docklet->Launches);
         docklet->Launches = nullptr;
     }
-    if (!group)
-        return;
-    SetEvent(group->cancel.get());
-    DWORD start = GetTickCount();
-    for (const UniqueHandle& worker : group->workers) {
-        DWORD elapsed = GetTickCount() - start;
-        WaitForSingleObject(worker.get(), elapsed < kStopWaitMs ? kStopWaitMs - elapsed : 0);
-    }
+    if (group)
+        group->workers.Stop(deadline);
+    ForgetSigningKey(); // its key goes before the module may; the next launch acquires it again
 }
 
-DWORD WINAPI LaunchWorker(LPVOID parameter) {
-    std::unique_ptr<Launch> launch(static_cast<Launch*>(parameter));
-    HMODULE module = launch ? launch->module : nullptr;
-    if (launch) {
-        Contained([&] { RunLaunch(*launch); });
-        LaunchLock lock;
-        _ACCOUNT_DATA* account = launch->account;
-        if (account->hLaunchThread) {
-            CloseHandle(account->hLaunchThread);
-            account->hLaunchThread = nullptr;
-        }
-    }
-    launch.reset(); // wipes the copy and releases the record
-    if (module)
-        FreeLibraryAndExitThread(module, 0);
-    return 0;
+bool IsRunningLaunchFile(const wchar_t* path) {
+    if (!path)
+        return false;
+    LaunchLock lock;
+    for (const Launch* launch = g_running; launch; launch = launch->next)
+        if (launch->path && CompareStringOrdinal(launch->path.get(), -1, path, -1, TRUE) == CSTR_EQUAL)
+            return true;
+    return false;
 }
 
 bool IsSessionRunning(HANDLE process) {

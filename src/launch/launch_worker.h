@@ -2,8 +2,9 @@
 // that already runs.
 //
 // Shared state and its guard: every account's hLaunchThread and
-// hSessionProcess, and each instance's LaunchGroup (`_DOCKLET_DATA::Launches`),
-// are read and written only under the launch lock, one critical section for
+// hSessionProcess, each instance's LaunchGroup (`_DOCKLET_DATA::Launches`)
+// and the list of running launches' files are read and written only under
+// the launch lock, one critical section for
 // the whole module (launch_worker.cpp). Whoever takes a handle out of its field
 // under the lock closes it, so each handle is closed once: a worker's thread
 // handle by the worker itself as it ends, a client's process handle by the
@@ -12,16 +13,32 @@
 //
 // A worker writes the connection file from a copy of the account taken on the
 // host's thread, never from the record the settings sheet may be changing,
-// and signs it, on its own thread, with the instance's SigningCertificate as
-// it was at the click. It
-// holds a reference on the record (AccountAddRef), so the record outlives it
-// even when the settings sheet drops it from every list, and a reference on
-// this module, so the code it runs stays loaded until it has ended. Each
-// instance keeps duplicates of its workers' handles and a cancel event in its
-// LaunchGroup; StopLaunches (OnDestroy) sets the event, which cuts both waits
-// short, and waits for the workers to end. Nothing terminates a worker.
+// and signs it, on its own thread and silently (a key that would ask for a
+// PIN leaves the file unsigned), with the instance's SigningCertificate as
+// it was at the click. A file that cannot be written (a value that is not
+// one line, an unsafe name) starts no client. It holds a reference on the
+// record (AccountAddRef), so the record outlives it even when the settings
+// sheet drops it from every list. Workers are threads of the instance's
+// WorkerGroup (ground/worker_group.h), kept in its LaunchGroup: each holds a
+// reference on this module from before it starts until it has ended, and
+// none starts without it. StopLaunches (OnDestroy) cancels the group, which
+// cuts both waits short, and waits for the workers until the instance's stop
+// deadline. Nothing terminates a worker.
+//
+// An account that asks for its computer to be woken (launch/wake_up.h) has
+// the worker send the wake-up packet after the write and wait, cancellable,
+// until the computer answers or the limit has passed, before the client
+// starts; the click returns at once all the same.
+//
+// The file lives from its write until five seconds after the client's start.
+// A cancelled launch deletes it before it ends (at once when no client was
+// started, else once the client has read it); a delete that fails leaves it
+// to RemoveStaleConnectionFiles (launch/connection_sweep.h). While a launch
+// runs, its file is listed as that launch's (IsRunningLaunchFile).
 #pragma once
 #include <windows.h>
+
+#include "ground/worker_group.h"
 
 struct _DOCKLET_DATA;
 struct _ACCOUNT_DATA;
@@ -31,13 +48,13 @@ struct _ACCOUNT_DATA;
 // starts one.
 void ConnectAccount(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account);
 // On the host's thread: cancels the instance's workers, waits until every one
-// has ended (a worker stuck in a system call is given up on after a generous
-// bound; it keeps its record and this module alive on its own) and frees the
-// group.
-void StopLaunches(_DOCKLET_DATA* docklet);
-
-// The worker's thread procedure; its parameter is the launch made by ConnectAccount.
-DWORD WINAPI LaunchWorker(LPVOID parameter);
+// has ended or the deadline has passed (a worker stuck in a system call is
+// given up on; it keeps its record and this module alive on its own) and
+// frees the group.
+void StopLaunches(_DOCKLET_DATA* docklet, const Deadline& deadline = Deadline(kStopWaitMs));
+// On any thread: whether path is the file of a launch of this process that
+// still runs (compared without regard to case).
+bool IsRunningLaunchFile(const wchar_t* path);
 bool IsSessionRunning(HANDLE process);
 // On any thread: whether the client that the account's last launch started
 // still runs. Takes the launch lock only for a look at the handle, so it

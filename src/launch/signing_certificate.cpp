@@ -7,6 +7,7 @@
 #include <cwctype>
 
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace {
@@ -85,17 +86,55 @@ void ContainerName(wchar_t (&name)[64]) {
                guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5], guid.Data4[6], guid.Data4[7]);
 }
 
-CRITICAL_SECTION& FailureSection() {
-    static struct Section {
-        CRITICAL_SECTION section;
-        Section() { InitializeCriticalSection(&section); }
-        ~Section() { DeleteCriticalSection(&section); }
-    } lock;
-    return lock.section;
+// The record of the last launch's problem, and the key kept between
+// launches: each under its own lock.
+CriticalSection& ProblemSection() {
+    static CriticalSection section;
+    return section;
 }
-wchar_t g_lastFailure[kSigningMessageChars] = L""; // guarded by FailureSection
+LaunchProblem g_problem = LaunchProblem::None;     // guarded by ProblemSection
+wchar_t g_problemText[kSigningMessageChars] = L""; // guarded by ProblemSection
+
+void NoteProblem(LaunchProblem problem, const wchar_t* message) {
+    SectionGuard lock(ProblemSection());
+    g_problem = problem;
+    CopyText(g_problemText, message ? message : L"");
+}
+
+CriticalSection& KeySection() {
+    static CriticalSection section;
+    return section;
+}
+// The certificate found, checked and with its key acquired silently by the
+// last launch that signed; null until then and once forgotten.
+std::shared_ptr<const ReadySigningKey>& KeptKey() { // guarded by KeySection
+    static std::shared_ptr<const ReadySigningKey> kept;
+    return kept;
+}
+bool g_refuseSilentKeys = false; // tests only; guarded by KeySection
+
+// Errors of a key that would have asked the user (for a PIN, a card or a
+// confirmation) and was not allowed to.
+bool WouldPrompt(DWORD error) {
+    return error == static_cast<DWORD>(NTE_SILENT_CONTEXT) ||
+           error == static_cast<DWORD>(SCARD_W_CARD_NOT_AUTHENTICATED);
+}
+
+bool SameThumbprint(const wchar_t* a, const wchar_t* b) {
+    return _wcsicmp(a, b) == 0;
+}
 
 } // namespace
+
+void SayKeyCannotSign(wchar_t (&message)[kSigningMessageChars], DWORD error) {
+    if (WouldPrompt(error))
+        FormatText(message, kSigningMessageChars,
+                   L"The certificate's private key asks for a PIN or a confirmation, and a connection signs "
+                   L"without asking (error 0x%08lX). Export signs with the key's prompt.",
+                   static_cast<unsigned long>(error));
+    else
+        Say(message, L"The certificate's private key cannot sign", error);
+}
 
 void ThumbprintOf(PCCERT_CONTEXT certificate, wchar_t (&thumbprint)[kThumbprintChars]) {
     thumbprint[0] = 0;
@@ -138,7 +177,11 @@ UniqueCertificate FindSigningCertificate(const wchar_t* thumbprint) {
         CertFindCertificateInStore(store.get(), X509_ASN_ENCODING, 0, CERT_FIND_SHA1_HASH, &blob, nullptr));
 }
 
-bool CanSign(PCCERT_CONTEXT certificate, wchar_t (&message)[kSigningMessageChars]) {
+namespace {
+
+// The checks before any signature: a certificate, within its validity
+// period, naming a private key.
+bool MaySign(PCCERT_CONTEXT certificate, wchar_t (&message)[kSigningMessageChars]) {
     message[0] = 0;
     if (!certificate) {
         Say(message, L"No certificate is chosen.");
@@ -158,9 +201,48 @@ bool CanSign(PCCERT_CONTEXT certificate, wchar_t (&message)[kSigningMessageChars
         Say(message, L"The certificate has no private key on this computer, so it cannot sign.");
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+DWORD AcquireSigningKey(PCCERT_CONTEXT certificate, KeyPrompt prompt, UniqueCryptProvider& provider,
+                        DWORD& keySpec) {
+    provider.reset();
+    keySpec = 0;
+    if (!certificate)
+        return static_cast<DWORD>(ERROR_INVALID_PARAMETER);
+    DWORD flags = CRYPT_ACQUIRE_COMPARE_KEY_FLAG;
+    if (prompt == KeyPrompt::Never) {
+        flags |= CRYPT_ACQUIRE_SILENT_FLAG;
+        SectionGuard lock(KeySection());
+        if (g_refuseSilentKeys)
+            return static_cast<DWORD>(NTE_SILENT_CONTEXT);
+    }
+    HCRYPTPROV_OR_NCRYPT_KEY_HANDLE raw = 0;
+    BOOL callerFrees = FALSE;
+    // Without CRYPT_ACQUIRE_ALLOW_NCRYPT_KEY_FLAG the handle is always a
+    // CryptoAPI provider, which the message functions sign with.
+    if (!CryptAcquireCertificatePrivateKey(certificate, flags, nullptr, &raw, &keySpec, &callerFrees))
+        return GetLastError();
+    if (!callerFrees) { // kept by the certificate's own context: take a reference of ours
+        if (!CryptContextAddRef(static_cast<HCRYPTPROV>(raw), nullptr, 0))
+            return GetLastError();
+    }
+    provider.reset(static_cast<HCRYPTPROV>(raw));
+    return ERROR_SUCCESS;
+}
+
+bool CanSign(PCCERT_CONTEXT certificate, wchar_t (&message)[kSigningMessageChars]) {
+    if (!MaySign(certificate, message))
+        return false;
+    UniqueCryptProvider provider;
+    DWORD keySpec = 0;
+    DWORD error = AcquireSigningKey(certificate, KeyPrompt::Allowed, provider, keySpec);
     static const BYTE probe[] = {'P', 0, 0, 0};
     std::vector<BYTE> der;
-    DWORD error = SignDetached(certificate, probe, sizeof probe, der);
+    if (error == ERROR_SUCCESS)
+        error = SignDetached({certificate, provider.get(), keySpec}, probe, sizeof probe, der);
     if (error != ERROR_SUCCESS) {
         Say(message, L"The certificate's private key cannot sign", error);
         return false;
@@ -179,6 +261,68 @@ UniqueCertificate SigningCertificateFor(const wchar_t* thumbprint, wchar_t (&mes
     if (!CanSign(certificate.get(), message))
         certificate.reset();
     return certificate;
+}
+
+std::shared_ptr<const ReadySigningKey> SigningKeyFor(const wchar_t* thumbprint, KeyPrompt prompt,
+                                                     wchar_t (&message)[kSigningMessageChars]) {
+    message[0] = 0;
+    if (!thumbprint)
+        thumbprint = L"";
+    {
+        SectionGuard lock(KeySection());
+        std::shared_ptr<const ReadySigningKey>& kept = KeptKey();
+        if (kept && SameThumbprint(kept->thumbprint, thumbprint)) {
+            // Found and checked before; only its time may have run out since.
+            if (CertVerifyTimeValidity(nullptr, kept->certificate.get()->pCertInfo) == 0)
+                return kept;
+            kept.reset();
+        }
+    }
+    UniqueCertificate certificate = FindSigningCertificate(thumbprint);
+    if (!certificate) {
+        FormatText(message, kSigningMessageChars,
+                   L"The signing certificate %s is no longer in your personal certificate store.",
+                   thumbprint);
+        return nullptr;
+    }
+    if (!MaySign(certificate.get(), message))
+        return nullptr;
+    std::shared_ptr<ReadySigningKey> ready;
+    try {
+        ready = std::make_shared<ReadySigningKey>();
+    } catch (const std::bad_alloc&) {
+        Say(message, L"Memory ran out while signing.");
+        return nullptr;
+    }
+    DWORD error = AcquireSigningKey(certificate.get(), prompt, ready->provider, ready->keySpec);
+    if (error != ERROR_SUCCESS) {
+        SayKeyCannotSign(message, error);
+        return nullptr;
+    }
+    CopyText(ready->thumbprint, thumbprint);
+    ready->certificate = std::move(certificate);
+    // Only a key acquired silently is kept: the worker must never sign with
+    // one that may still ask.
+    if (prompt == KeyPrompt::Never) {
+        SectionGuard lock(KeySection());
+        KeptKey() = ready;
+    }
+    return ready;
+}
+
+void ForgetSigningKey(const ReadySigningKey* only) {
+    std::shared_ptr<const ReadySigningKey> gone; // released outside the lock
+    SectionGuard lock(KeySection());
+    if (!only || KeptKey().get() == only)
+        gone.swap(KeptKey());
+}
+
+void RefuseSilentKeysForTesting(bool refuse) {
+    {
+        SectionGuard lock(KeySection());
+        g_refuseSilentKeys = refuse;
+    }
+    ForgetSigningKey();
 }
 
 UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageChars]) {
@@ -210,24 +354,29 @@ UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageCha
     }
     UniqueCryptKey key(rawKey);
 
-    std::vector<BYTE> subject, keyUsage, extendedUsage;
+    // As narrow as signing connection files allows: no certificate
+    // authority, so that in the trusted roots it vouches for nothing but
+    // itself, and server authentication its only purpose.
+    std::vector<BYTE> subject, keyUsage, extendedUsage, basic;
     BYTE usageBits = CERT_DIGITAL_SIGNATURE_KEY_USAGE;
     CRYPT_BIT_BLOB usage = {1, &usageBits, 0};
-    LPSTR purposes[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH),
-                        const_cast<LPSTR>(szOID_PKIX_KP_CODE_SIGNING)};
-    CERT_ENHKEY_USAGE enhanced = {2, purposes};
+    LPSTR purposes[] = {const_cast<LPSTR>(szOID_PKIX_KP_SERVER_AUTH)};
+    CERT_ENHKEY_USAGE enhanced = {1, purposes};
+    CERT_BASIC_CONSTRAINTS2_INFO constraints = {FALSE, FALSE, 0};
     if (!SubjectName(subject) || !Encode(X509_KEY_USAGE, &usage, keyUsage) ||
-        !Encode(X509_ENHANCED_KEY_USAGE, &enhanced, extendedUsage)) {
+        !Encode(X509_ENHANCED_KEY_USAGE, &enhanced, extendedUsage) ||
+        !Encode(X509_BASIC_CONSTRAINTS2, &constraints, basic)) {
         Say(message, L"The certificate's fields could not be encoded", GetLastError());
         return UniqueCertificate();
     }
-    CERT_EXTENSION extensions[2] = {
+    CERT_EXTENSION extensions[3] = {
+        {const_cast<LPSTR>(szOID_BASIC_CONSTRAINTS2), TRUE, {static_cast<DWORD>(basic.size()), basic.data()}},
         {const_cast<LPSTR>(szOID_KEY_USAGE), TRUE, {static_cast<DWORD>(keyUsage.size()), keyUsage.data()}},
         {const_cast<LPSTR>(szOID_ENHANCED_KEY_USAGE),
          FALSE,
          {static_cast<DWORD>(extendedUsage.size()), extendedUsage.data()}},
     };
-    CERT_EXTENSIONS extensionList = {2, extensions};
+    CERT_EXTENSIONS extensionList = {3, extensions};
     CERT_NAME_BLOB subjectBlob = {static_cast<DWORD>(subject.size()), subject.data()};
 
     CRYPT_KEY_PROV_INFO keyInfo{};
@@ -269,18 +418,34 @@ UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageCha
 }
 
 void NoteSigningFailure(const wchar_t* message) {
-    EnterCriticalSection(&FailureSection());
-    CopyText(g_lastFailure, message ? message : L"");
-    LeaveCriticalSection(&FailureSection());
+    NoteProblem(LaunchProblem::Unsigned, message);
+}
+
+void NoteFileNotWritten(const wchar_t* message) {
+    NoteProblem(LaunchProblem::NotWritten, message);
 }
 
 void NoteSigningSuccess() {
-    NoteSigningFailure(L"");
+    NoteProblem(LaunchProblem::None, L"");
+}
+
+void NoteFileWritten() {
+    SectionGuard lock(ProblemSection());
+    if (g_problem == LaunchProblem::NotWritten) {
+        g_problem = LaunchProblem::None;
+        g_problemText[0] = 0;
+    }
+}
+
+LaunchProblem LastLaunchProblem(wchar_t (&message)[kSigningMessageChars]) {
+    SectionGuard lock(ProblemSection());
+    CopyText(message, g_problemText);
+    return g_problem;
 }
 
 bool LastSigningFailure(wchar_t (&message)[kSigningMessageChars]) {
-    EnterCriticalSection(&FailureSection());
-    CopyText(message, g_lastFailure);
-    LeaveCriticalSection(&FailureSection());
-    return message[0] != 0;
+    if (LastLaunchProblem(message) == LaunchProblem::Unsigned)
+        return true;
+    message[0] = 0;
+    return false;
 }

@@ -3,20 +3,34 @@
 // computer.
 //
 // A certificate made here is self-signed, RSA 2048 with SHA-256, its subject
-// naming Pelorin, the user and the computer; key usage digital signature;
-// extended key usages server authentication and code signing; valid for five
+// naming Pelorin, the user and the computer; basic constraints (critical)
+// that say it is no certificate authority; key usage digital signature
+// (critical); extended key usage server authentication alone; valid for five
 // years. Its key is made in a key container of the user's own (the enhanced
 // RSA and AES provider) as a key that cannot be exported: it never leaves the
 // container and is never written to a file.
 //
-// A launch that cannot sign still connects, unsigned. What went wrong is kept
-// in one record for the whole module (any thread may write it; a lock guards
-// it) until a later launch signs; the Connection Files page shows it.
+// A launch signs with a key found, checked and acquired once: the record of
+// it is kept for the whole module (under a lock) and used by every later
+// launch with the same thumbprint, with no look-up in the store and no probe
+// signature, until a launch asks for another thumbprint, a signature fails
+// or the launches stop. The key is acquired silently for the launch worker,
+// which has no window to own a prompt: a key that would ask for a PIN or a
+// confirmation gives an unsigned file instead. Export, which runs with a
+// window, lets the key ask.
+//
+// A launch that cannot sign still connects, unsigned; a launch whose file
+// would hold a value that is not one line writes nothing and connects not at
+// all. What went wrong last is kept in one record for the whole module (any
+// thread may write it; a lock guards it); the Connection Files page shows it.
 #pragma once
 #include <windows.h>
 #include <wincrypt.h>
 
 #include "ground/handles.h"
+#include "launch/connection_signature.h"
+
+#include <memory>
 
 constexpr size_t kThumbprintChars = 41; // 40 hexadecimal digits and the terminator
 constexpr size_t kSigningMessageChars = 300;
@@ -32,20 +46,69 @@ bool IsThumbprint(const wchar_t* text);
 UniqueCertificate FindSigningCertificate(const wchar_t* thumbprint);
 
 // The certificate to sign with, ready to sign: found, within its validity
-// period, and its private key able to sign (checked with one signature).
-// None, with a sentence for the user in message, when it is not.
+// period, and its private key able to sign (checked with one signature; the
+// key may prompt). None, with a sentence for the user in message, when it is
+// not. For the Connection Files page, which checks a certificate it is given.
 UniqueCertificate SigningCertificateFor(const wchar_t* thumbprint, wchar_t (&message)[kSigningMessageChars]);
 // The same checks for a certificate at hand; true when it can sign.
 bool CanSign(PCCERT_CONTEXT certificate, wchar_t (&message)[kSigningMessageChars]);
+
+// Whether acquiring a key may show the key's own prompt (a PIN, a smart
+// card, a confirmation): never on the launch worker; for Export, allowed.
+enum class KeyPrompt { Never, Allowed };
+
+// The private key of certificate into provider, checked to match the
+// certificate's public key; with KeyPrompt::Never acquired silently, so that
+// neither the acquisition nor a signature with it ever shows a window (a key
+// that would has the call fail, NTE_SILENT_CONTEXT or the smart card's
+// error). ERROR_SUCCESS or the system's error code.
+DWORD AcquireSigningKey(PCCERT_CONTEXT certificate, KeyPrompt prompt, UniqueCryptProvider& provider,
+                        DWORD& keySpec);
+
+// A certificate found by its thumbprint, checked and with its key acquired.
+struct ReadySigningKey {
+    wchar_t thumbprint[kThumbprintChars] = L"";
+    UniqueCertificate certificate;
+    UniqueCryptProvider provider;
+    DWORD keySpec = 0;
+    SigningKey Key() const { return {certificate.get(), provider.get(), keySpec}; }
+};
+
+// The key to sign with for thumbprint. The kept record when it is for that
+// thumbprint (either case) and the certificate is still within its validity
+// period; otherwise the certificate is found in the personal store, checked
+// (validity, a private key named) and its key acquired as prompt says. A key
+// acquired with KeyPrompt::Never becomes the kept record; one that may prompt
+// is never kept. Null, with a sentence for the user in message, when it
+// cannot sign.
+std::shared_ptr<const ReadySigningKey> SigningKeyFor(const wchar_t* thumbprint, KeyPrompt prompt,
+                                                     wchar_t (&message)[kSigningMessageChars]);
+// Drops the kept record: always with no argument, or only when it is only
+// (a signature with it failed). A signer still holding it finishes with it.
+void ForgetSigningKey(const ReadySigningKey* only = nullptr);
+// The sentence for a key that could not be acquired or could not sign.
+void SayKeyCannotSign(wchar_t (&message)[kSigningMessageChars], DWORD error);
+
+// Tests only: with refuse set, every silent acquisition fails with
+// NTE_SILENT_CONTEXT, as for a key that needs a PIN; the kept record goes.
+void RefuseSilentKeysForTesting(bool refuse);
 
 // Makes a new certificate for this computer (see above) and adds it to the
 // user's personal store. The stored certificate, or none with the reason in
 // message.
 UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageChars]);
 
-// The record of the last failure to sign: noted by a launch that could not
-// sign, cleared by one that did. LastSigningFailure gives false when there is
-// none.
+// The record of the last launch's problem. Unsigned: the file went unsigned
+// (NoteSigningFailure, with why). NotWritten: no file was written and no
+// client started (NoteFileNotWritten, with why). A launch that signs clears
+// either (NoteSigningSuccess); one that writes its file clears NotWritten
+// (NoteFileWritten). The sentences name no secret value.
+enum class LaunchProblem { None, Unsigned, NotWritten };
 void NoteSigningFailure(const wchar_t* message);
+void NoteFileNotWritten(const wchar_t* message);
 void NoteSigningSuccess();
+void NoteFileWritten();
+// The problem and its sentence (empty with None).
+LaunchProblem LastLaunchProblem(wchar_t (&message)[kSigningMessageChars]);
+// true, with the sentence, only when the last problem is Unsigned.
 bool LastSigningFailure(wchar_t (&message)[kSigningMessageChars]);

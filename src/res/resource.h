@@ -20,6 +20,8 @@
 #define IDD_SETTINGS_SIGNING 150
 #define IDD_CHOOSE_MONITORS 160
 #define IDD_GATEWAY_SETTINGS 161
+#define IDD_CONNECT_TO 170
+#define IDD_ACCOUNT_REVIEW 171
 
 // Colour-depth strips: index 0..4 of ColorDepthBitmaps load 132, 133, 134, 136, 135.
 #define IDB_COLORS_8 132
@@ -61,6 +63,7 @@
 #define IDC_IMPORT_ACCOUNTS 1080
 #define IDC_EXPORT_ACCOUNT 1081
 #define IDC_SHOW_ANSWERING 1250
+#define IDC_ACCOUNT_FIND 1251
 
 // Font page (111).
 #define IDC_FONT_BACK_COLOR 1005
@@ -106,6 +109,7 @@
 #define IDC_ACCOUNT_IMAGE_BROWSE 1074
 #define IDC_ACCOUNT_IMAGE_RESET 1075
 #define IDC_ACCOUNT_IMAGE_PATH 1076
+#define IDC_ACCOUNT_GROUP 1340
 
 // Account editor, Display page (106).
 #define IDC_DISPLAY_BAR 1024
@@ -150,6 +154,11 @@
 #define IDC_ADVANCED_ADMIN_SESSION 1330
 #define IDC_ADVANCED_WEB_SIGN_IN 1331
 #define IDC_ADVANCED_GATEWAY 1332
+#define IDC_ADVANCED_WAKE 1333
+#define IDC_ADVANCED_WAKE_NOTE 1334
+#define IDC_ADVANCED_WAKE_MAC 1335
+#define IDC_ADVANCED_WAKE_ADDRESS 1336
+#define IDC_ADVANCED_WAKE_PORT 1337
 
 // Advanced Display Settings dialog (137).
 #define IDC_WINDOW_LEFT_SPIN 1011
@@ -175,3 +184,14 @@
 #define IDC_GATEWAY_BYPASS 1323
 #define IDC_GATEWAY_LOGON 1324
 #define IDC_GATEWAY_SHARE 1325
+
+// Connect to dialog (170).
+#define IDC_CONNECT_TO_TEXT 1350
+#define IDC_CONNECT_TO_LIST 1351
+#define IDC_CONNECT_TO_NOTE 1352
+// Review of imported or restored accounts (171).
+#define IDC_REVIEW_INTRO 1461
+#define IDC_REVIEW_TEXT 1462
+// The hotkey boxes of the two General pages.
+#define IDC_MENU_HOTKEY 1480
+#define IDC_ACCOUNT_HOTKEY 1481

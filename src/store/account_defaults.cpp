@@ -3,6 +3,7 @@
 #include "ground/text.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "store/wake_options.h"
 
 void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
     CopyText(account->AccountName, L"New Account");
@@ -31,4 +32,7 @@ void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
     account->Reconnect = 0;
     account->ServerAuthentication = 2;
     SetConnectionOptionDefaults(*account);
+    account->Group[0] = 0;
+    SetWakeOptionDefaults(*account);
+    account->Hotkey = 0;
 }

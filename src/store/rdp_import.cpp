@@ -70,6 +70,39 @@ bool ParseInteger(const std::wstring& text, int& value) {
     return true;
 }
 
+// A control character other than those that end or indent a line: the mark
+// of a file that is no text.
+bool IsStrayControl(wchar_t c) {
+    return (c < 0x20 && c != L'\t' && c != L'\r' && c != L'\n') || c == 0x7F;
+}
+
+// What a refusal calls the value of key: the field it goes into, and the key.
+std::wstring ValueName(Key key) {
+    static const struct {
+        Key key;
+        const wchar_t* field;
+    } kFields[] = {
+        {Key::FullAddress, L"the computer"},
+        {Key::UserName, L"the user name"},
+        {Key::Domain, L"the domain"},
+        {Key::AlternateShell, L"the program to start"},
+        {Key::ShellWorkingDirectory, L"the program's folder"},
+        {Key::GatewayHostName, L"the gateway"},
+        {Key::Password51, L"the saved password"},
+        {Key::DrivesToRedirect, L"the list of drives"},
+        {Key::DevicesToRedirect, L"the list of devices"},
+        {Key::SelectedMonitors, L"the list of monitors"},
+        {Key::WinPosStr, L"the window's place"},
+    };
+    std::wstring quoted = L"\"" + std::wstring(RdpKeySpecOf(key).name) + L"\"";
+    for (const auto& row : kFields)
+        if (row.key == key)
+            return row.field + (L" (" + quoted + L")");
+    return L"the setting " + quoted;
+}
+
+const wchar_t kBreaksLine[] = L" holds a line break or control character";
+
 // A value as a note quotes it: cut, and marked when it was.
 std::wstring Quoted(const std::wstring& value) {
     if (value.size() <= kShownValueChars)
@@ -626,11 +659,6 @@ bool DecodeConnectionBytes(const std::vector<char>& bytes, std::wstring& text, s
             return false;
         }
     }
-    for (wchar_t c : text)
-        if ((c < 0x20 && c != L'\t' && c != L'\r' && c != L'\n') || c == 0x7F) {
-            refused = L"it is no text (it holds control characters)";
-            return false;
-        }
     return true;
 }
 
@@ -650,12 +678,27 @@ bool ReadConnectionText(const std::wstring& text, _ACCOUNT_DATA& account, RdpImp
         std::wstring key;
         std::wstring value;
         wchar_t type = 0;
-        // A CR inside a line would end it early for the client, so the line is refused.
-        if (line.find(L'\r') != std::wstring::npos || !SplitLine(line, key, type, value)) {
+        bool split = SplitLine(line, key, type, value);
+        Key found = split ? FindRdpKey(key.c_str()) : Key::Count;
+        // A value of a setting the writer writes stays one line, whatever
+        // reader takes the file: one that holds a line break or another
+        // control character (a CR would end it early for the client) gives
+        // no account.
+        if (found != Key::Count && FindLineBreak(value.c_str(), value.size())) {
+            notes.refused = ValueName(found) + kBreaksLine;
+            return false;
+        }
+        // Any other line is counted, never read; a control character in it
+        // marks a file that is no text.
+        for (wchar_t c : line)
+            if (IsStrayControl(c)) {
+                notes.refused = L"it is no text (it holds control characters)";
+                return false;
+            }
+        if (!split || line.find(L'\r') != std::wstring::npos) {
             ++notes.badLines;
             continue;
         }
-        Key found = FindRdpKey(key.c_str());
         if (found == Key::Count) {
             ++notes.otherSettings;
             continue;
@@ -705,6 +748,10 @@ bool ReadConnectionFile(const wchar_t* path, _ACCOUNT_DATA& account, RdpImportNo
     if (!ReadConnectionText(text, account, notes))
         return false;
     std::wstring name = BaseName(path);
+    if (FindLineBreak(name.c_str(), name.size())) {
+        notes.refused = std::wstring(L"its name") + kBreaksLine;
+        return false;
+    }
     if (!name.empty())
         CopyText(account.AccountName, name.c_str());
     return true;

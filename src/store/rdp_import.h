@@ -5,9 +5,14 @@
 // The file is outside input. It is read whole only when it holds at most
 // kMaxImportBytes; it may be UTF-16LE with its byte-order mark, UTF-8 with or
 // without one, or in the ANSI code page, with CR LF or LF line ends. A file
-// holding NUL bytes or other control characters is binary and gives no
-// account, as do an empty file and a file without a usable computer address
-// (one with characters no computer name has, or too long for its field).
+// holding NUL bytes, or other control characters outside the values below,
+// is binary and gives no account, as do an empty file and a file without a
+// usable computer address (one with characters no computer name has, or too
+// long for its field). So does a file in which a setting Pelorin knows
+// (store/rdp_keys.h) has a value holding a character that breaks a line
+// (BreaksLine in ground/text.h: a control character, a CR inside the line,
+// U+0085, U+2028, U+2029), and a file whose name holds one; the refusal
+// names the setting.
 //
 // Each line is "key:type:value" with the type i, s or b. The keys the
 // connection file writer writes are read back into the fields they come

@@ -4,10 +4,13 @@
 #include "ground/text.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "store/account_groups.h"
 #include "store/connection_options.h"
 #include "store/profile_section.h"
+#include "store/wake_options.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <memory>
 #include <new>
@@ -51,6 +54,7 @@ template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) 
 template <typename Visitor> void VisitLateDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
     v.Text(L"SigningCertificate", d.SigningCertificate, 41, L"");
     v.Number(L"ShowAnswering", d.ShowAnswering, 0);
+    v.Number(L"MenuHotkey", d.MenuHotkey, 0);
 }
 
 // The keys of one account group in file order, without their "A<i>-" prefix.
@@ -90,6 +94,12 @@ template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) 
              kDefaultGatewayCredentialsForComputer);
     v.Number(L"AdministrativeSession", a.AdministrativeSession, 0);
     v.Number(L"WebSignIn", a.WebSignIn, 0);
+    v.Text(L"Group", a.Group, 128, L"");
+    v.Number(L"WakeOnLan", a.WakeOnLan, 0);
+    v.Text(L"WakeMac", a.WakeMac, 32, L"");
+    v.Text(L"WakeAddress", a.WakeAddress, 64, L"");
+    v.Number(L"WakePort", a.WakePort, kDefaultWakePort);
+    v.Number(L"Hotkey", a.Hotkey, 0);
 }
 
 // "A<index>-<field>", cut at the buffer.
@@ -132,6 +142,7 @@ void SetDockletDefaults(_DOCKLET_DATA* d) {
     d->ConnectOnSelect = 0;
     d->SigningCertificate[0] = 0;
     d->ShowAnswering = 0;
+    d->MenuHotkey = 0;
 }
 
 // Names the keys of the fields a visitor sees: account keys get the prefix
@@ -391,6 +402,8 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
         loader.SetLateMarks(&d->LateAccountKeysInFile);
         VisitAccountKeys(loader, *record);
         SettleConnectionOptions(*record);
+        SettleGroup(*record);
+        SettleWakeOptions(*record);
         records.push_back(std::move(record));
     }
     try {
@@ -492,6 +505,25 @@ class KeyByKeySink final : public KeySink {
 // MergeMode::Normalizing). Every key of the save still reads back as written.
 constexpr unsigned kKeyByKeyMaxAccounts = 20;
 
+// ---- Moving
+
+// The places of the docklet's fields that its keys visit, in visiting order.
+struct FieldPlaces {
+    template <size_t N> void Text(const wchar_t*, wchar_t (&field)[N], size_t) { Add(field, sizeof field); }
+    template <size_t N> void Text(const wchar_t*, wchar_t (&field)[N], size_t, const wchar_t*) {
+        Add(field, sizeof field);
+    }
+    template <typename T> void Number(const wchar_t*, T& field) { Add(&field, sizeof field); }
+    template <typename T> void Number(const wchar_t*, T& field, int) { Add(&field, sizeof field); }
+
+    explicit FieldPlaces(_DOCKLET_DATA& d) {
+        VisitDockletKeys(*this, d);
+        VisitLateDockletKeys(*this, d);
+    }
+    void Add(void* field, size_t bytes) { places.emplace_back(field, bytes); } // may throw
+    std::vector<std::pair<void*, size_t>> places;
+};
+
 } // namespace
 
 void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {
@@ -574,6 +606,21 @@ void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     LoadSettingsFile(held.get(), file, section);
     docklet->LateKeysInFile |= held->LateKeysInFile;
     docklet->LateAccountKeysInFile |= held->LateAccountKeysInFile;
+}
+
+void MoveLoadedSettings(_DOCKLET_DATA* to, _DOCKLET_DATA* from) {
+    if (!to || !from || to == from)
+        return;
+    FieldPlaces target(*to); // may throw: nothing is moved yet
+    FieldPlaces source(*from);
+    ReleaseAccounts(to);
+    to->AccountList = from->AccountList; // may throw: to then holds no account, from keeps its own
+    from->AccountList.Clear();
+    for (size_t i = 0; i < target.places.size(); ++i)
+        memcpy(target.places[i].first, source.places[i].first, target.places[i].second);
+    from->AccountCount = 0;
+    to->LateKeysInFile = from->LateKeysInFile;
+    to->LateAccountKeysInFile = from->LateAccountKeysInFile;
 }
 
 void ReleaseSettingsMemory() {

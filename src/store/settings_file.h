@@ -57,6 +57,14 @@ void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section)
 // given; they are used as they are.
 void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
+// Moves what LoadSettingsFile read into from over to: every setting the file
+// holds keys of, the accounts (the references to's list held are dropped,
+// from's list passes to to's) and the marks of late keys, leaving to as
+// LoadSettingsFile would have on the same file. The window, the module, the
+// menu bitmap and the run-time parts stay each record's own; from keeps no
+// account.
+void MoveLoadedSettings(_DOCKLET_DATA* to, _DOCKLET_DATA* from);
+
 // Writes one number key as signed decimal text.
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file);
 

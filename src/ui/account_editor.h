@@ -5,6 +5,7 @@
 #include <windows.h>
 
 struct _ACCOUNT_DATA;
+struct _DOCKLET_DATA;
 
 struct _ACCOUNT_EDIT_DATA {
     HWND hwndDocklet;
@@ -15,6 +16,11 @@ struct _ACCOUNT_EDIT_DATA {
     WCHAR ImagesFolder[270];
     WCHAR DefaultBackgroundImage[270];
     _ACCOUNT_DATA* Account; // the working copy; its hInstance is the docklet library
+    // The list whose groups the General page's Group box offers; may be null.
+    const _DOCKLET_DATA* Docklet;
+    // The record of Docklet's list being edited, whose own hotkey the
+    // General page's check passes over; null for a new account.
+    const _ACCOUNT_DATA* Original;
 };
 
 void RunAccountEditor(HINSTANCE module, HWND parent, _ACCOUNT_EDIT_DATA* editData);

@@ -1,8 +1,9 @@
 // The General page of the account editor: name, image, computer, port, user
-// name and password.
+// name, password and group.
 //
 // The plain password exists only in the password box and in wiped local
 // buffers; the account keeps its protected text.
+#include "ground/docklet.h"
 #include "ground/host_calls.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
@@ -10,17 +11,28 @@
 #include "res/resource.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "store/account_groups.h"
 #include "store/password.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"
+#include "ui/hotkey_check.h"
 #include "ui/property_page.h"
 
 #include <iterator>
+#include <vector>
 
 namespace {
 
 const int kPreviewSize = 96;
 const int kPasswordLimit = static_cast<int>(kPasswordChars) - 1;
+constexpr size_t kGroupChars = sizeof(_ACCOUNT_DATA::Group) / sizeof(wchar_t);
+
+// The boxes whose values reach the connection file (the name as its file name).
+const OneLineBox kOneLineBoxes[] = {
+    {IDC_ACCOUNT_NAME, L"The account name"},
+    {IDC_ACCOUNT_COMPUTER, L"The computer name"},
+    {IDC_ACCOUNT_USER, L"The user name"},
+};
 
 void ShowImage(HWND page, const _ACCOUNT_DATA& account) {
     SetDlgItemTextW(page, IDC_ACCOUNT_IMAGE_PATH, account.BackgroundImage);
@@ -51,6 +63,49 @@ void BrowseForImage(HWND page, _ACCOUNT_EDIT_DATA& edit) {
     ImageChosen(page, edit);
 }
 
+// The Group box offers the groups the list uses, in the order they first
+// appear (as the menu shows them), and shows the account's own.
+void LoadGroups(HWND page, const _ACCOUNT_EDIT_DATA& edit) {
+    HWND box = GetDlgItem(page, IDC_ACCOUNT_GROUP);
+    SendMessageW(box, CB_RESETCONTENT, 0, 0);
+    SendMessageW(box, CB_LIMITTEXT, kGroupChars - 1, 0);
+    if (edit.Docklet) {
+        std::vector<unsigned> ungrouped;
+        std::vector<AccountGroup> groups;
+        GroupAccounts(*edit.Docklet, edit.Docklet->AccountList.GetCount(), ungrouped, groups);
+        for (const AccountGroup& group : groups)
+            SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(group.name));
+    }
+    SetWindowTextW(box, edit.Account->Group);
+}
+
+// The group as typed, one line without the spaces around it; a group the
+// list already uses, written another way, takes the way the box offers it.
+void StoreGroup(HWND page, _ACCOUNT_DATA& account) {
+    HWND box = GetDlgItem(page, IDC_ACCOUNT_GROUP);
+    wchar_t typed[kGroupChars] = L"";
+    GetWindowTextW(box, typed, static_cast<int>(std::size(typed)));
+    if (wchar_t* cut = const_cast<wchar_t*>(FindLineBreak(typed, std::size(typed))))
+        *cut = 0;
+    size_t end = wcslen(typed);
+    while (end > 0 && typed[end - 1] == L' ')
+        typed[--end] = 0;
+    const wchar_t* start = typed;
+    while (*start == L' ')
+        ++start;
+    LRESULT offered = *start ? SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                            reinterpret_cast<LPARAM>(start))
+                             : CB_ERR;
+    wchar_t spelled[kGroupChars] = L"";
+    if (offered != CB_ERR && SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(offered), 0) <
+                                 static_cast<LRESULT>(std::size(spelled))) {
+        SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(offered), reinterpret_cast<LPARAM>(spelled));
+        if (SameGroup(spelled, start))
+            start = spelled;
+    }
+    CopyText(account.Group, start);
+}
+
 class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
   public:
     void Load(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
@@ -64,7 +119,17 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         if (account.PasswordHash[0])
             UnprotectPassword(password.data, account.PasswordHash);
         SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data);
+        LoadGroups(page, edit);
+        LoadHotkeyBox(page, IDC_ACCOUNT_HOTKEY, account.Hotkey);
         ShowImage(page, account);
+    }
+
+    bool CanStore(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
+        if (!CheckOneLine(page, kOneLineBoxes))
+            return false;
+        wchar_t name[sizeof(_ACCOUNT_DATA::AccountName) / sizeof(wchar_t)] = L"";
+        GetDlgItemTextW(page, IDC_ACCOUNT_NAME, name, static_cast<int>(std::size(name)));
+        return CheckHotkeyBox(page, IDC_ACCOUNT_HOTKEY, name, edit.Docklet, edit.Original);
     }
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
@@ -83,6 +148,8 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             ProtectPassword(password.data, account.PasswordHash);
         else
             SecureZeroMemory(account.PasswordHash, sizeof account.PasswordHash);
+        StoreGroup(page, account);
+        account.Hotkey = HotkeyBoxValue(page, IDC_ACCOUNT_HOTKEY);
     }
 
     bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD) override {

@@ -4,14 +4,27 @@
 #include "ground/text.h"
 #include "render/icon_refresh.h"
 #include "store/backup.h"
+#include "store/settings_file.h"
+#include "ui/account_review.h"
 
 #include <commdlg.h>
 
 #include <iterator>
+#include <memory>
+#include <new>
 
 namespace {
 
 constexpr size_t kBackupPathChars = 261;
+
+// A backup read before it replaces anything; its records go with it.
+struct HeldSettingsDeleter {
+    void operator()(_DOCKLET_DATA* held) const {
+        ReleaseAccounts(held);
+        delete held;
+    }
+};
+using HeldSettings = std::unique_ptr<_DOCKLET_DATA, HeldSettingsDeleter>;
 
 // Offers <host folder><docklet folder without ".\"><default name> and returns
 // the chosen path, or false when the user chose nothing. The path is kept
@@ -39,7 +52,7 @@ bool ChooseBackupFile(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* default
     dialog.lpstrFile = path;
     dialog.nMaxFile = kBackupPathChars;
     dialog.lpstrTitle = L"Pelorin Accounts BackUp File";
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_CREATEPROMPT;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_CREATEPROMPT | OFN_NOCHANGEDIR;
     if (!GetOpenFileNameW(&dialog))
         return false;
     path[kBackupPathChars - 1] = 0;
@@ -69,8 +82,19 @@ int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFi
     wchar_t path[kBackupPathChars];
     if (!ChooseBackupFile(docklet, owner, defaultFileName, path))
         return 0;
+    // Read whole into a record of its own, so that nothing changes before
+    // the user has seen what a docklet that signs would vouch for.
+    HeldSettings read(new (std::nothrow) _DOCKLET_DATA());
+    if (!read)
+        return 0;
+    ReadBackup(read.get(), path);
+    bool signs = ReviewsNewAccounts(*docklet) || ReviewsNewAccounts(*read);
+    if (signs && read->AccountList.GetCount() > 0 &&
+        !ReviewAccounts(docklet->hInstance, owner, ReviewReason::Restore, &read->AccountList[0],
+                        read->AccountList.GetCount()))
+        return -1;
     docklet->hMenuBitmap.reset();
-    ReadBackup(docklet, path); // drops the list's references first
+    MoveLoadedSettings(docklet, read.get()); // drops the list's references first
     LoadDockletImages(docklet);
     return 1;
 }

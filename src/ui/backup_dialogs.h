@@ -12,6 +12,8 @@ int BackUpAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFil
 
 // Asks for the file and replaces the docklet's settings and accounts by the
 // ones it holds, then resolves the images and rebuilds the menu bitmap. The
-// list's references to the records it held are dropped. 1 when restored, 0
-// when nothing was chosen (and nothing changed).
+// list's references to the records it held are dropped. When the docklet
+// signs before or after the restore (ui/account_review.h), the user first
+// reviews the backup's accounts. 1 when restored, 0 when nothing was chosen,
+// -1 when the user cancelled the review (in both, nothing changed).
 int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName);

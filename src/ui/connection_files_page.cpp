@@ -65,6 +65,12 @@ std::wstring ItemText(HWND list, int item, int column) {
     return text;
 }
 
+// A certificate an earlier Pelorin made with more purposes than signing
+// connection files.
+bool IsBroadOwnCertificate(PCCERT_CONTEXT certificate) {
+    return certificate && IsOwnCertificate(certificate) && !IsNarrowCertificate(certificate);
+}
+
 bool CopyToClipboard(HWND owner, const wchar_t* text) {
     size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
     HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
@@ -116,8 +122,7 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             Create(page);
             return true;
         case IDC_SIGNING_COPY:
-            if (chosen_[0])
-                CopyToClipboard(page, chosen_);
+            CopyThumbprints(page);
             return true;
         case IDC_SIGNING_TRUST:
             Trust(page);
@@ -221,7 +226,13 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         filling_ = false;
     }
 
+    // A new certificate, chosen; one that an earlier Pelorin made broader
+    // than it needs, when chosen, goes: out of the personal store, and out of
+    // the trusted roots when the user agrees.
     void Create(HWND page) {
+        UniqueCertificate replaced = FindSigningCertificate(chosen_);
+        if (!IsBroadOwnCertificate(replaced.get()))
+            replaced.reset();
         HCURSOR previous = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
         wchar_t problem[kSigningMessageChars] = L"";
         UniqueCertificate made = CreateSigningCertificate(problem);
@@ -231,6 +242,18 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             return;
         }
         ThumbprintOf(made.get(), chosen_);
+        if (replaced) {
+            if (IsTrustedRootForUser(replaced.get()) &&
+                MessageBoxW(
+                    page,
+                    L"The certificate it replaces, made by an earlier Pelorin, is among your trusted root "
+                    L"certificates. Take it out of them too?",
+                    kCaption, MB_YESNO | MB_ICONQUESTION) == IDYES &&
+                !DistrustCertificateForUser(replaced.get()))
+                MessageBoxW(page, L"The replaced certificate is still among your trusted root certificates.",
+                            kCaption, MB_OK | MB_ICONWARNING);
+            RemoveOwnCertificate(replaced.get());
+        }
         CheckRadioButton(page, IDC_SIGNING_OFF, IDC_SIGNING_ON, IDC_SIGNING_ON);
         FillList(page);
         ShowState(page);
@@ -251,15 +274,44 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         ShowState(page);
     }
 
+    // Both forms of the certificate's entry, as the comma-separated pair a
+    // policy value holds (one paste lists both); the SHA-1 form alone when
+    // the certificate is gone.
+    void CopyThumbprints(HWND page) {
+        if (!chosen_[0])
+            return;
+        PublisherThumbprints thumbprints;
+        UniqueCertificate certificate = FindSigningCertificate(chosen_);
+        if (certificate && ThumbprintsOf(certificate.get(), thumbprints))
+            CopyToClipboard(page, (std::wstring(thumbprints.sha1) + L"," + thumbprints.sha256).c_str());
+        else
+            CopyToClipboard(page, chosen_);
+    }
+
     void Quiet(HWND page) {
-        DWORD error = AllowThumbprintForMachine(page, chosen_);
+        UniqueCertificate certificate = FindSigningCertificate(chosen_);
+        PublisherThumbprints thumbprints;
+        if (!certificate || !ThumbprintsOf(certificate.get(), thumbprints))
+            return;
+        MachineListing listing = PlanMachineListing(thumbprints);
+        if (listing.outcome == MachineListing::Refused) {
+            std::wstring text =
+                listing.refusal +
+                L"\r\n\r\nPelorin adds to that value only when it is absent or a plain list of "
+                L"thumbprints, so nothing was written. An administrator can list the certificate "
+                L"by hand: Copy thumbprint gives both forms of its entry.";
+            MessageBoxW(page, text.c_str(), kCaption, MB_OK | MB_ICONWARNING);
+            ShowState(page);
+            return;
+        }
+        DWORD error = ListForMachine(page, listing, thumbprints);
         if (error == ERROR_CANCELLED) {
             MessageBoxW(page, L"The administrator prompt was refused; the policy was not changed.", kCaption,
                         MB_OK | MB_ICONINFORMATION);
         } else if (error != ERROR_SUCCESS) {
             wchar_t text[240];
             FormatText(text, std::size(text),
-                       L"The thumbprint could not be listed in this computer's policy of trusted publishers "
+                       L"The certificate could not be listed in this computer's policy of trusted publishers "
                        L"(error 0x%08lX).",
                        static_cast<unsigned long>(error));
             MessageBoxW(page, text, kCaption, MB_OK | MB_ICONWARNING);
@@ -299,9 +351,18 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
                 break;
             }
         }
+        // A file that was not written is shown whether signing is on or not.
         wchar_t failure[kSigningMessageChars];
-        if (on && problem.empty() && LastSigningFailure(failure))
+        LaunchProblem last = LastLaunchProblem(failure);
+        if (problem.empty() && last == LaunchProblem::NotWritten)
+            problem = failure;
+        else if (on && problem.empty() && last == LaunchProblem::Unsigned)
             problem = std::wstring(L"The last connection went unsigned: ") + failure;
+        // The line holds one message: a failure goes first, as more pressing.
+        if (problem.empty() && IsBroadOwnCertificate(certificate.get()))
+            problem =
+                L"Made by an earlier Pelorin, this certificate may also sign programs: Create a certificate "
+                L"for this computer replaces it.";
         SetDlgItemTextW(page, IDC_SIGNING_CHOSEN, chosen.c_str());
         SetDlgItemTextW(page, IDC_SIGNING_FORM, form.c_str());
         SetDlgItemTextW(page, IDC_SIGNING_PROBLEM, problem.c_str());

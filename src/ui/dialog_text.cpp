@@ -1,7 +1,9 @@
 #include "ui/dialog_text.h"
+#include "ground/text.h"
 
 #include <climits>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -49,5 +51,27 @@ bool ReadSigned(HWND dialog, int id, INT* value) {
     if (!ReadDecimal(dialog, id, true, INT_MAX, &number))
         return false;
     *value = static_cast<INT>(number);
+    return true;
+}
+
+bool CheckOneLine(HWND dialog, const OneLineBox* boxes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        HWND box = GetDlgItem(dialog, boxes[i].id);
+        if (!box)
+            continue;
+        // The whole text, whatever part of it the field keeps.
+        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+        text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], static_cast<int>(text.size()))));
+        if (!FindLineBreak(text.c_str(), text.size()))
+            continue;
+        HWND owner = GetAncestor(dialog, GA_ROOT);
+        wchar_t caption[128] = L"";
+        GetWindowTextW(owner, caption, static_cast<int>(std::size(caption)));
+        std::wstring message = std::wstring(boxes[i].name) +
+                               L" holds a line break or control character. Remove it to keep the account.";
+        MessageBoxW(owner, message.c_str(), caption, MB_OK | MB_ICONWARNING);
+        SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(box), TRUE);
+        return false;
+    }
     return true;
 }

@@ -3,6 +3,13 @@
 // dropped on the page), "Connect on select" and "Show which computers
 // answer".
 //
+// "Find:" narrows the list to the accounts whose name, computer or group
+// holds its text (store/account_groups.h). Each entry carries its account's
+// place in the whole list, so every button acts on the account selected in
+// the narrowed list, and Up and Down move it among all accounts. The entry a
+// button leaves selected is never hidden: should Find hide it, Find is
+// cleared.
+//
 // The page edits the working copy's list. That list holds a reference to each
 // of its records: an entry that is removed, or replaced by a restore, drops
 // the list's reference at once (the live list keeps its own until the sheet
@@ -13,33 +20,53 @@
 #include "ground/account.h"
 #include "ui/backup_dialogs.h"
 #include "ui/edit_result.h"
+#include "ui/hotkey_check.h"
 #include "ui/account_editor.h"
 #include "ui/import_export.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"
 #include "store/account_defaults.h"
+#include "store/account_groups.h"
 
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace {
 
 const wchar_t kBackupFileName[] = L"RDPAccounts.ini";
 
-int Selection(HWND page) {
-    return static_cast<int>(SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0));
+std::wstring FindText(HWND page) {
+    HWND box = GetDlgItem(page, IDC_ACCOUNT_FIND);
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], static_cast<int>(text.size()))));
+    return text;
 }
 
+// Fills the list with the accounts Find leaves and selects the account at
+// selection (an index into the whole list; -1 selects none).
 void Refill(HWND page, const _DOCKLET_DATA& docklet, int selection) {
-    FillAccountList(&docklet, GetDlgItem(page, IDC_ACCOUNT_LIST), selection);
+    HWND list = GetDlgItem(page, IDC_ACCOUNT_LIST);
+    std::wstring find = FindText(page);
+    bool hidden = selection >= 0 && static_cast<unsigned>(selection) < docklet.AccountList.GetCount() &&
+                  !AccountMatches(*docklet.AccountList[static_cast<unsigned>(selection)], find.c_str());
+    if (hidden && !find.empty()) {
+        SetDlgItemTextW(page, IDC_ACCOUNT_FIND, L""); // its change refills the list
+        find.clear();
+    }
+    FillAccountList(&docklet, list, selection, find.c_str());
 }
 
-// The selected entry's index, or -1 when nothing (or nothing valid) is selected.
+// The selected entry's account, or -1 when nothing (or nothing valid) is selected.
 int SelectedAccount(HWND page, const _DOCKLET_DATA& docklet) {
-    int selected = Selection(page);
-    if (selected < 0 || static_cast<unsigned>(selected) >= docklet.AccountList.GetCount())
+    LRESULT entry = SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0);
+    if (entry == LB_ERR)
         return -1;
-    return selected;
+    LRESULT selected =
+        SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETITEMDATA, static_cast<WPARAM>(entry), 0);
+    if (selected < 0 || static_cast<unsigned long>(selected) >= docklet.AccountList.GetCount())
+        return -1;
+    return static_cast<int>(selected);
 }
 
 void SyncCount(_DOCKLET_DATA& docklet) {
@@ -58,6 +85,7 @@ _ACCOUNT_EDIT_DATA EditDataFor(const _DOCKLET_DATA& docklet, _ACCOUNT_DATA* acco
     CopyText(edit.ImagesFolder, docklet.ImagesFolder);
     CopyText(edit.DefaultBackgroundImage, docklet.BackgroundImage);
     edit.Account = account;
+    edit.Docklet = &docklet;
     return edit;
 }
 
@@ -91,6 +119,7 @@ void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
     CopyAccountSettings(copy.get(), account);
     copy->hInstance = docklet.hInstance;
     _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, copy.get(), kEditExisting);
+    edit.Original = account;
     RunAccountEditor(docklet.hInstance, page, &edit);
     // In place: the live list shares the record, and a launch worker reads
     // only the copy it took when it started.
@@ -144,9 +173,15 @@ void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
                     L"Restore Accounts", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     // The label and "Connect on select" keep what the page shows; the newer
-    // option shows what the backup holds, so that the restore carries it.
-    if (RestoreAccounts(&docklet, page, kBackupFileName))
+    // options show what the backup holds, so that the restore carries them.
+    // A review the user cancelled leaves everything as it was.
+    int restored = RestoreAccounts(&docklet, page, kBackupFileName);
+    if (restored < 0)
+        return;
+    if (restored) {
         CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
+        LoadHotkeyBox(page, IDC_MENU_HOTKEY, docklet.MenuHotkey);
+    }
     if (docklet.AccountCount > 0)
         docklet.CurrentAccount = 0;
     Refill(page, docklet, docklet.CurrentAccount);
@@ -180,21 +215,32 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         Refill(page, docklet, -1);
         CheckDlgButton(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
+        LoadHotkeyBox(page, IDC_MENU_HOTKEY, docklet.MenuHotkey);
         // .rdp files dropped on the list (or anywhere on the page) are imported. Set
         // here rather than in the template, where the sheet would lose its first tab.
         DragAcceptFiles(page, TRUE);
     }
 
+    bool CanStore(HWND page, _SETTINGS_EDIT_DATA& context) override {
+        return CheckHotkeyBox(page, IDC_MENU_HOTKEY, nullptr, context.Docklet, nullptr);
+    }
+
     void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {
         _DOCKLET_DATA& docklet = *context.Docklet;
         GetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title, static_cast<int>(std::size(docklet.Title)));
+        docklet.MenuHotkey = HotkeyBoxValue(page, IDC_MENU_HOTKEY);
         docklet.ConnectOnSelect = IsDlgButtonChecked(page, IDC_CONNECT_ON_SELECT) == BST_CHECKED ? 1 : 0;
         docklet.ShowAnswering = IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED ? 1 : 0;
     }
 
-    bool Command(HWND page, _SETTINGS_EDIT_DATA& context, WORD id, WORD) override {
+    bool Command(HWND page, _SETTINGS_EDIT_DATA& context, WORD id, WORD code) override {
         _DOCKLET_DATA& docklet = *context.Docklet;
         switch (id) {
+        case IDC_ACCOUNT_FIND:
+            if (code == EN_CHANGE)
+                FillAccountList(&docklet, GetDlgItem(page, IDC_ACCOUNT_LIST), SelectedAccount(page, docklet),
+                                FindText(page).c_str());
+            return true;
         case IDC_ADD_ACCOUNT:
             AddAccount(page, docklet);
             return true;
@@ -243,11 +289,32 @@ INT_PTR CALLBACK GeneralSettingsPageProc(HWND window, UINT message, WPARAM wPara
     return PageProcedure<GeneralSettingsPage>(window, message, wParam, lParam);
 }
 
-void FillAccountList(const _DOCKLET_DATA* docklet, HWND list, int selection) {
+void FillAccountList(const _DOCKLET_DATA* docklet, HWND list, int selection, const wchar_t* find) {
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
     unsigned count = docklet->AccountList.GetCount();
-    for (unsigned i = 0; i < count; ++i)
-        SendMessageW(list, LB_INSERTSTRING, i,
-                     reinterpret_cast<LPARAM>(docklet->AccountList[i]->AccountName));
-    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+    SendMessageW(list, LB_INITSTORAGE, count, count * 32 * sizeof(wchar_t));
+    constexpr size_t kEntryChars =
+        (sizeof(_ACCOUNT_DATA::AccountName) + sizeof(_ACCOUNT_DATA::Group)) / sizeof(wchar_t) + 4;
+    wchar_t entry[kEntryChars];
+    for (unsigned i = 0; i < count; ++i) {
+        const _ACCOUNT_DATA& account = *docklet->AccountList[i];
+        if (!AccountMatches(account, find))
+            continue;
+        CopyText(entry, account.AccountName);
+        if (account.Group[0]) {
+            AppendText(entry, kEntryChars, L" \x2014 ");
+            AppendText(entry, kEntryChars, account.Group);
+        }
+        LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        if (at < 0)
+            continue;
+        SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(at), i);
+        if (static_cast<int>(i) == selection)
+            SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    }
+    if (selection < 0)
+        SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, TRUE);
 }

@@ -6,6 +6,7 @@
 #include "ground/account.h"
 #include "store/rdp_import.h"
 #include "store/account_defaults.h"
+#include "ui/account_review.h"
 
 #include <commdlg.h>
 
@@ -59,23 +60,20 @@ std::wstring Summary(const std::wstring& path, const RdpImportNotes& notes) {
     return text;
 }
 
-// A new account read from path into the working list; false when the file
-// gave none.
-bool ImportOne(_DOCKLET_DATA& docklet, const std::wstring& path, RdpImportNotes& notes) {
+// A new account read from path, with the values of a new account for what
+// its file does not say; null when the file gave none.
+AccountReference ReadOne(const _DOCKLET_DATA& docklet, const std::wstring& path, RdpImportNotes& notes) {
     AccountReference account(CreateAccount());
     if (!account) {
         notes.refused = L"there is not enough memory";
-        return false;
+        return nullptr;
     }
     SetNewAccountDefaults(account.get());
     CopyText(account->BackgroundImage, docklet.BackgroundImage);
     account->hInstance = docklet.hInstance;
     if (!ReadConnectionFile(path.c_str(), *account, notes))
-        return false;
-    docklet.AccountList.Add(account.get()); // may throw: the account is then dropped
-    account.release();                      // the list's reference now
-    docklet.AccountCount = docklet.AccountList.GetCount();
-    return true;
+        return nullptr;
+    return account;
 }
 
 } // namespace
@@ -131,16 +129,31 @@ std::vector<std::wstring> DroppedFiles(HDROP drop) {
 }
 
 unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths) {
-    unsigned added = 0;
+    std::vector<AccountReference> read;
     bool failed = false;
     std::wstring details;
     for (const std::wstring& path : paths) {
         RdpImportNotes notes;
-        if (ImportOne(docklet, path, notes))
-            ++added;
+        if (AccountReference account = ReadOne(docklet, path, notes))
+            read.push_back(std::move(account));
         else
             failed = true;
         details += Summary(path, notes);
+    }
+    // A docklet that signs vouches for what it adds: the user sees it first.
+    if (!read.empty() && ReviewsNewAccounts(docklet)) {
+        std::vector<_ACCOUNT_DATA*> shown;
+        for (const AccountReference& account : read)
+            shown.push_back(account.get());
+        if (!ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size()))
+            return 0;
+    }
+    unsigned added = 0;
+    for (AccountReference& account : read) {
+        docklet.AccountList.Add(account.get()); // may throw: the accounts not added are then dropped
+        account.release();                      // the list's reference now
+        docklet.AccountCount = docklet.AccountList.GetCount();
+        ++added;
     }
     if (details.empty())
         return added;
@@ -169,7 +182,8 @@ void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account, const wchar_
     if (!GetSaveFileNameW(&dialog))
         return;
     path[kExportPathChars - 1] = 0;
-    if (WriteConnectionFileTo(account, path, signingThumbprint))
+    // Here the user is at the window: a key that asks for its PIN may ask.
+    if (WriteConnectionFileTo(account, path, signingThumbprint, KeyPrompt::Allowed))
         return;
     wchar_t message[kExportPathChars + 100];
     FormatText(message, std::size(message), L"The account could not be exported to\r\n%s", path);

@@ -19,7 +19,9 @@ std::vector<std::wstring> ChooseConnectionFiles(HWND owner);
 std::vector<std::wstring> DroppedFiles(HDROP drop);
 
 // Appends one new account per file to the working list, each with the values
-// of a new account for what its file does not say. Then shows one summary of
+// of a new account for what its file does not say. While the docklet signs
+// (ui/account_review.h), the user first reviews what the accounts will do,
+// and Cancel adds none and shows nothing more. Then shows one summary of
 // what was left out and of the files that gave no account, when there is
 // any (owner: the page). Returns the number of accounts added.
 unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths);

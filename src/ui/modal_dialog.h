@@ -8,8 +8,8 @@
 //  - at WM_INITDIALOG makes the object, keeps it with the window and lets it
 //    initialise the controls; Init's value is the message's answer (FALSE
 //    when the dialog sets the focus itself or will never be seen);
-//  - passes commands to Command while the object exists; no other message
-//    is handled;
+//  - passes commands to Command, and any other message to Message, while
+//    the object exists;
 //  - at WM_DESTROY lets the object release what the controls hold (Closing),
 //    and at WM_NCDESTROY, the window's last message, drops it.
 // A dialog whose object could not be made (memory is short) ends at once with
@@ -34,6 +34,9 @@ class ModalDialog {
     virtual INT_PTR Init(HWND dialog) = 0;
     // A WM_COMMAND from control id; true when the dialog handled it.
     virtual bool Command(HWND, WORD /*id*/, WORD /*code*/) { return false; }
+    // Any other message (WM_NOTIFY, say); true when handled, with the
+    // dialog's answer in result.
+    virtual bool Message(HWND, UINT, WPARAM, LPARAM, INT_PTR& /*result*/) { return false; }
     // WM_DESTROY: the controls still exist.
     virtual void Closing(HWND) {}
 };
@@ -69,8 +72,10 @@ template <typename Dialog> INT_PTR Dispatch(HWND window, UINT message, WPARAM wP
     }
     case WM_COMMAND:
         return dialog->Command(window, LOWORD(wParam), HIWORD(wParam));
-    default:
-        return FALSE;
+    default: {
+        INT_PTR result = FALSE;
+        return dialog->Message(window, message, wParam, lParam, result) ? result : FALSE;
+    }
     }
 }
 

@@ -4,11 +4,17 @@
 #include "res/resource.h"
 #include "ground/account.h"
 #include "ui/account_editor.h"
+#include "ui/dialog_text.h"
 #include "ui/property_page.h"
 
 #include <iterator>
 
 namespace {
+
+const OneLineBox kOneLineBoxes[] = {
+    {IDC_PROGRAMS_PATH, L"The program to start"},
+    {IDC_PROGRAMS_FOLDER, L"The program's folder"},
+};
 
 void EnableProgramBoxes(HWND page, bool enabled) {
     EnableWindow(GetDlgItem(page, IDC_PROGRAMS_PATH), enabled);
@@ -24,6 +30,9 @@ class ProgramsPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         CheckDlgButton(page, IDC_PROGRAMS_RUN, account.RunProgram ? BST_CHECKED : BST_UNCHECKED);
         EnableProgramBoxes(page, account.RunProgram != 0);
     }
+
+    // Checked while disabled too: the page stores them either way.
+    bool CanStore(HWND page, _ACCOUNT_EDIT_DATA&) override { return CheckOneLine(page, kOneLineBoxes); }
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
         _ACCOUNT_DATA& account = *edit.Account;

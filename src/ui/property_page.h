@@ -9,8 +9,11 @@
 //  - activation (PSN_SETACTIVE): take the edit data from the description's
 //    application value and keep it as the current edit data; with one, load
 //    every control from the working copy; the page accepts the activation;
-//  - leaving (PSN_KILLACTIVE, also sent by OK): store every control into the
-//    working copy and set Result to kEditAccepted (4); no value is ever refused;
+//  - leaving (PSN_KILLACTIVE, also sent by OK): first ask the page whether its
+//    controls can be kept (CanStore); a page that refuses has told the user
+//    why, and the sheet keeps it shown (the answer TRUE, PSNRET_INVALID) with
+//    nothing stored and Result unchanged. Otherwise store every control into
+//    the working copy and set Result to kEditAccepted (4);
 //  - cancel (PSN_RESET, sent to every page that was created): Result
 //    kEditCancelled (3);
 //  - commands and other messages go to the page only while it has edit data.
@@ -39,6 +42,10 @@ template <typename Context> class PropertyPage {
     virtual void Load(HWND page, Context& context) = 0;
     // Controls into the working copy, each time the page is left.
     virtual void Store(HWND page, Context& context) = 0;
+    // Whether the controls hold values that can be kept, asked before Store
+    // each time the page is left; a page that says no has told the user which
+    // value, and stays.
+    virtual bool CanStore(HWND, Context&) { return true; }
     // A WM_COMMAND from control id; true when the page handled it.
     virtual bool Command(HWND, Context&, WORD /*id*/, WORD /*code*/) { return false; }
     // Any other message; true when handled, with the dialog result in result.
@@ -73,6 +80,8 @@ template <typename Page> bool Notify(HWND window, Page& page, const NMHDR& heade
             page.Load(window, *page.current);
         return Answer(window, 0);
     case PSN_KILLACTIVE:
+        if (page.current && !page.CanStore(window, *page.current))
+            return Answer(window, PSNRET_INVALID); // TRUE: the page stays
         if (page.current) {
             page.Store(window, *page.current);
             page.current->Result = kEditAccepted;

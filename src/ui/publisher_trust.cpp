@@ -1,5 +1,6 @@
 #include "ui/publisher_trust.h"
 #include "ground/handles.h"
+#include "ground/text.h"
 #include "launch/signing_certificate.h"
 
 #include <shellapi.h>
@@ -28,12 +29,124 @@ std::wstring Normalised(const wchar_t* begin, const wchar_t* end) {
 // The 64-bit view, where the client reads; the policies key is shared anyway.
 constexpr REGSAM kView = KEY_WOW64_64KEY;
 
+// The longest merged value the registry tool is given: its command line, with
+// the program's path and the fixed arguments, stays within the 32,767
+// characters a process's command line may have.
+constexpr size_t kMostListChars = 30000;
+
+// What a value may hold to go on the registry tool's command line: entries of
+// either form, separated by commas, spaced as an administrator may have
+// typed them. No quote, backslash or other character that the command line's
+// rules could read as more than text.
+bool IsListCharacter(wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L' ' ||
+           c == L',' || c == L':';
+}
+
+std::wstring ValueName(HKEY root) {
+    return std::wstring(root == HKEY_LOCAL_MACHINE ? L"HKEY_LOCAL_MACHINE\\" : L"HKEY_CURRENT_USER\\") +
+           kPublisherPolicyKey + L"\\" + kPublisherPolicyValue;
+}
+
+const wchar_t* TypeName(DWORD type) {
+    switch (type) {
+    case REG_EXPAND_SZ:
+        return L"REG_EXPAND_SZ";
+    case REG_MULTI_SZ:
+        return L"REG_MULTI_SZ";
+    case REG_DWORD:
+        return L"REG_DWORD";
+    case REG_QWORD:
+        return L"REG_QWORD";
+    case REG_BINARY:
+        return L"REG_BINARY";
+    case REG_NONE:
+        return L"REG_NONE";
+    default:
+        return nullptr;
+    }
+}
+
+std::wstring Reason(HKEY root, const wchar_t* format, unsigned long detail = 0) {
+    wchar_t text[400];
+    FormatText(text, std::size(text), format, ValueName(root).c_str(), detail);
+    return text;
+}
+
+void HexOf(const BYTE* bytes, DWORD count, wchar_t* out) {
+    for (DWORD i = 0; i < count; ++i) {
+        out[2 * i] = L"0123456789ABCDEF"[bytes[i] >> 4];
+        out[2 * i + 1] = L"0123456789ABCDEF"[bytes[i] & 15];
+    }
+    out[2 * count] = 0;
+}
+
+// One extension of certificate decoded into out; false when it is missing
+// or cannot be read.
+bool DecodedExtension(PCCERT_CONTEXT certificate, LPCSTR oid, LPCSTR type, std::vector<BYTE>& out,
+                      bool& critical) {
+    const CERT_INFO& info = *certificate->pCertInfo;
+    PCERT_EXTENSION extension = CertFindExtension(oid, info.cExtension, info.rgExtension);
+    if (!extension)
+        return false;
+    critical = extension->fCritical != FALSE;
+    DWORD size = 0;
+    if (!CryptDecodeObject(X509_ASN_ENCODING, type, extension->Value.pbData, extension->Value.cbData, 0,
+                           nullptr, &size))
+        return false;
+    out.assign(size, 0);
+    return CryptDecodeObject(X509_ASN_ENCODING, type, extension->Value.pbData, extension->Value.cbData, 0,
+                             out.data(), &size) != FALSE;
+}
+
+UniqueCertStore OpenUserRoots() {
+    return UniqueCertStore(
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root"));
+}
+
+// The system's consent prompt, then the program with administrator rights.
+DWORD RunAsAdministrator(HWND owner, const wchar_t* program, const wchar_t* parameters, HANDLE& process) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = owner;
+    info.lpVerb = L"runas";
+    info.lpFile = program;
+    info.lpParameters = parameters;
+    info.nShow = SW_HIDE;
+    if (!ShellExecuteExW(&info))
+        return GetLastError();
+    process = info.hProcess;
+    return ERROR_SUCCESS;
+}
+
+ElevatedStarter g_starter = nullptr; // tests only; see SetElevatedStarterForTesting
+
 } // namespace
 
-bool ListsThumbprint(const wchar_t* listed, const wchar_t* thumbprint) {
-    if (!listed || !thumbprint)
+bool ThumbprintsOf(PCCERT_CONTEXT certificate, PublisherThumbprints& thumbprints) {
+    thumbprints.sha1[0] = thumbprints.sha256[0] = 0;
+    if (!certificate)
         return false;
-    std::wstring wanted = Normalised(thumbprint, thumbprint + wcslen(thumbprint));
+    BYTE sha1[20], sha256[32];
+    DWORD size1 = sizeof sha1, size256 = sizeof sha256;
+    if (!CryptHashCertificate2(L"SHA1", 0, nullptr, certificate->pbCertEncoded, certificate->cbCertEncoded,
+                               sha1, &size1) ||
+        size1 != sizeof sha1 ||
+        !CryptHashCertificate2(L"SHA256", 0, nullptr, certificate->pbCertEncoded, certificate->cbCertEncoded,
+                               sha256, &size256) ||
+        size256 != sizeof sha256)
+        return false;
+    HexOf(sha1, size1, thumbprints.sha1);
+    CopyText(thumbprints.sha256, L"sha256:");
+    HexOf(sha256, size256, thumbprints.sha256 + 7);
+    return true;
+}
+
+bool ListsThumbprint(const wchar_t* listed, const wchar_t* entry) {
+    if (!listed || !entry)
+        return false;
+    std::wstring wanted = Normalised(entry, entry + wcslen(entry));
     if (wanted.empty())
         return false;
     const wchar_t* start = listed;
@@ -48,80 +161,165 @@ bool ListsThumbprint(const wchar_t* listed, const wchar_t* thumbprint) {
     }
 }
 
-std::wstring MergeThumbprint(const wchar_t* listed, const wchar_t* thumbprint) {
+bool ListsCertificate(const wchar_t* listed, const PublisherThumbprints& thumbprints) {
+    return ListsThumbprint(listed, thumbprints.sha1) || ListsThumbprint(listed, thumbprints.sha256);
+}
+
+std::wstring MergeThumbprints(const wchar_t* listed, const PublisherThumbprints& thumbprints) {
     std::wstring merged = listed ? listed : L"";
-    if (ListsThumbprint(listed, thumbprint))
-        return merged;
-    while (!merged.empty() && (IsBlank(merged.back()) || merged.back() == L','))
-        merged.pop_back();
-    if (!merged.empty())
-        merged += L',';
-    merged += thumbprint;
+    for (const wchar_t* entry : {thumbprints.sha1, thumbprints.sha256}) {
+        if (!entry[0] || ListsThumbprint(merged.c_str(), entry))
+            continue;
+        while (!merged.empty() && (IsBlank(merged.back()) || merged.back() == L','))
+            merged.pop_back();
+        if (!merged.empty())
+            merged += L',';
+        merged += entry;
+    }
     return merged;
 }
 
-bool ReadPolicyThumbprints(HKEY root, std::wstring& listed) {
+PolicyRead ReadPolicyThumbprints(HKEY root, std::wstring& listed, std::wstring& refusal) {
     listed.clear();
+    refusal.clear();
     HKEY raw = nullptr;
-    if (RegOpenKeyExW(root, kPublisherPolicyKey, 0, KEY_QUERY_VALUE | kView, &raw) != ERROR_SUCCESS)
-        return false;
+    LONG opened = RegOpenKeyExW(root, kPublisherPolicyKey, 0, KEY_QUERY_VALUE | kView, &raw);
+    if (opened == ERROR_FILE_NOT_FOUND)
+        return PolicyRead::Absent;
+    if (opened != ERROR_SUCCESS) {
+        refusal = Reason(root, L"The policy value %s could not be read (error 0x%08lX).",
+                         static_cast<unsigned long>(opened));
+        return PolicyRead::Refused;
+    }
     UniqueRegistryKey key(raw);
-    DWORD type = 0, bytes = 0;
-    if (RegQueryValueExW(key.get(), kPublisherPolicyValue, nullptr, &type, nullptr, &bytes) !=
-            ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ))
-        return false;
-    std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, 0);
-    if (RegQueryValueExW(key.get(), kPublisherPolicyValue, nullptr, &type,
-                         reinterpret_cast<BYTE*>(text.data()), &bytes) != ERROR_SUCCESS)
-        return false;
-    text.back() = 0;
-    listed = text.data();
-    return true;
+    // Read whole: a value that grows between the size and the read is read again.
+    std::vector<BYTE> data(512);
+    DWORD type = REG_NONE, bytes = 0;
+    for (int attempt = 0;; ++attempt) {
+        bytes = static_cast<DWORD>(data.size());
+        LONG result = RegQueryValueExW(key.get(), kPublisherPolicyValue, nullptr, &type, data.data(), &bytes);
+        if (result == ERROR_FILE_NOT_FOUND)
+            return PolicyRead::Absent;
+        if (result == ERROR_MORE_DATA && attempt < 8) {
+            data.assign(bytes + 512, 0);
+            continue;
+        }
+        if (result != ERROR_SUCCESS) {
+            refusal = Reason(root, L"The policy value %s could not be read whole (error 0x%08lX).",
+                             static_cast<unsigned long>(result));
+            return PolicyRead::Refused;
+        }
+        break;
+    }
+    if (type != REG_SZ) {
+        const wchar_t* name = TypeName(type);
+        if (name) {
+            wchar_t text[400];
+            FormatText(text, std::size(text), L"The policy value %s is a %s value, not a string (REG_SZ).",
+                       ValueName(root).c_str(), name);
+            refusal = text;
+        } else {
+            refusal = Reason(root, L"The policy value %s is of type %lu, not a string (REG_SZ).", type);
+        }
+        return PolicyRead::Refused;
+    }
+    if (bytes % sizeof(wchar_t) != 0) {
+        refusal = Reason(
+            root, L"The policy value %s holds an odd number of bytes (%lu), so it is no whole text.", bytes);
+        return PolicyRead::Refused;
+    }
+    const wchar_t* text = reinterpret_cast<const wchar_t*>(data.data());
+    size_t chars = bytes / sizeof(wchar_t);
+    while (chars > 0 && text[chars - 1] == 0) // its terminators
+        --chars;
+    for (size_t i = 0; i < chars; ++i)
+        if (text[i] == 0) {
+            refusal = Reason(root,
+                             L"The policy value %s holds a NUL character inside its text (at character "
+                             L"%lu).",
+                             static_cast<unsigned long>(i));
+            return PolicyRead::Refused;
+        }
+    listed.assign(text, chars);
+    return PolicyRead::Text;
 }
 
-LONG AllowThumbprintInPolicy(HKEY root, const wchar_t* thumbprint) {
-    if (!IsThumbprint(thumbprint))
-        return ERROR_INVALID_PARAMETER;
-    std::wstring listed;
-    bool present = ReadPolicyThumbprints(root, listed);
-    if (present && ListsThumbprint(listed.c_str(), thumbprint))
-        return ERROR_SUCCESS;
-    std::wstring merged = MergeThumbprint(present ? listed.c_str() : nullptr, thumbprint);
-    HKEY raw = nullptr;
-    LONG result = RegCreateKeyExW(root, kPublisherPolicyKey, 0, nullptr, 0,
-                                  KEY_QUERY_VALUE | KEY_SET_VALUE | kView, nullptr, &raw, nullptr);
-    if (result != ERROR_SUCCESS)
-        return result;
-    UniqueRegistryKey key(raw);
-    return RegSetValueExW(key.get(), kPublisherPolicyValue, 0, REG_SZ,
-                          reinterpret_cast<const BYTE*>(merged.c_str()),
-                          static_cast<DWORD>((merged.size() + 1) * sizeof(wchar_t)));
+MachineListing PlanMachineListing(const PublisherThumbprints& thumbprints) {
+    MachineListing plan{MachineListing::Refused, L"", L"", L"", L""};
+    if (!thumbprints.sha1[0] || !thumbprints.sha256[0]) {
+        plan.refusal = L"The certificate's thumbprints could not be computed.";
+        return plan;
+    }
+    std::wstring listed, refusal;
+    PolicyRead read = ReadPolicyThumbprints(HKEY_LOCAL_MACHINE, listed, refusal);
+    if (read == PolicyRead::Refused) {
+        plan.refusal = refusal;
+        return plan;
+    }
+    if (read == PolicyRead::Text) {
+        for (size_t i = 0; i < listed.size(); ++i)
+            if (!IsListCharacter(listed[i])) {
+                plan.refusal = Reason(HKEY_LOCAL_MACHINE,
+                                      L"The policy value %s holds a character other than letters, digits, "
+                                      L"spaces, commas and colons (at character %lu).",
+                                      static_cast<unsigned long>(i));
+                return plan;
+            }
+    }
+    plan.merged = MergeThumbprints(read == PolicyRead::Text ? listed.c_str() : nullptr, thumbprints);
+    if (read == PolicyRead::Text && plan.merged == listed) {
+        plan.outcome = MachineListing::AlreadyListed;
+        return plan;
+    }
+    if (plan.merged.size() > kMostListChars) {
+        plan.refusal =
+            Reason(HKEY_LOCAL_MACHINE,
+                   L"The policy value %s would be longer (%lu characters) than the registry tool's "
+                   L"command line can carry.",
+                   static_cast<unsigned long>(plan.merged.size()));
+        return plan;
+    }
+    wchar_t system[MAX_PATH] = L"";
+    UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        plan.refusal = L"The system folder, which holds the registry tool, could not be found.";
+        return plan;
+    }
+    plan.program = std::wstring(system) + L"\\reg.exe";
+    // Every argument fixed here; the value in quotes holds no quote or
+    // backslash, so the command line's rules give it back as it is.
+    plan.parameters = std::wstring(L"add \"HKLM\\") + kPublisherPolicyKey + L"\" /v " +
+                      kPublisherPolicyValue + L" /t REG_SZ /d \"" + plan.merged + L"\" /f /reg:64";
+    plan.outcome = MachineListing::Write;
+    return plan;
+}
+
+void SetElevatedStarterForTesting(ElevatedStarter starter) {
+    g_starter = starter;
 }
 
 PublisherForm FormFor(PCCERT_CONTEXT certificate) {
     if (!certificate)
         return PublisherForm::Unknown;
-    wchar_t thumbprint[kThumbprintChars];
-    ThumbprintOf(certificate, thumbprint);
-    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-        std::wstring listed;
-        if (ReadPolicyThumbprints(root, listed) && ListsThumbprint(listed.c_str(), thumbprint))
-            return PublisherForm::Quiet;
-    }
+    PublisherThumbprints thumbprints;
+    if (ThumbprintsOf(certificate, thumbprints))
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            std::wstring listed, refusal;
+            if (ReadPolicyThumbprints(root, listed, refusal) == PolicyRead::Text &&
+                ListsCertificate(listed.c_str(), thumbprints))
+                return PublisherForm::Quiet;
+        }
     // An engine of its own over the user's stores as they are now: the
     // shared one may still hold the roots it read before a step changed them.
     CERT_CHAIN_ENGINE_CONFIG config{};
     config.cbSize = sizeof config;
-    HCERTCHAINENGINE engine = nullptr;
-    if (!CertCreateCertificateChainEngine(&config, &engine))
-        engine = HCCE_CURRENT_USER;
+    HCERTCHAINENGINE made = nullptr;
+    UniqueCertChainEngine own(CertCreateCertificateChainEngine(&config, &made) ? made : nullptr);
     CERT_CHAIN_PARA para{};
     para.cbSize = sizeof para;
     PCCERT_CHAIN_CONTEXT raw = nullptr;
-    BOOL built = CertGetCertificateChain(engine, certificate, nullptr, nullptr, &para, 0, nullptr, &raw);
-    if (engine != HCCE_CURRENT_USER)
-        CertFreeCertificateChainEngine(engine);
+    BOOL built = CertGetCertificateChain(own ? own.get() : HCCE_CURRENT_USER, certificate, nullptr, nullptr,
+                                         &para, 0, nullptr, &raw);
     if (!built)
         return PublisherForm::Unknown;
     UniqueCertChain chain(raw);
@@ -141,9 +339,34 @@ bool IsOwnCertificate(PCCERT_CONTEXT certificate) {
     return wcsncmp(subject, L"Pelorin (", 9) == 0;
 }
 
+bool IsNarrowCertificate(PCCERT_CONTEXT certificate) {
+    if (!certificate)
+        return false;
+    std::vector<BYTE> usage, constraints;
+    bool critical = false;
+    if (!DecodedExtension(certificate, szOID_ENHANCED_KEY_USAGE, X509_ENHANCED_KEY_USAGE, usage, critical))
+        return false; // no extended key usage: every purpose
+    const auto* purposes = reinterpret_cast<const CERT_ENHKEY_USAGE*>(usage.data());
+    for (DWORD i = 0; i < purposes->cUsageIdentifier; ++i)
+        if (strcmp(purposes->rgpszUsageIdentifier[i], szOID_PKIX_KP_SERVER_AUTH) != 0)
+            return false;
+    if (!DecodedExtension(certificate, szOID_BASIC_CONSTRAINTS2, X509_BASIC_CONSTRAINTS2, constraints,
+                          critical))
+        return false;
+    return !reinterpret_cast<const CERT_BASIC_CONSTRAINTS2_INFO*>(constraints.data())->fCA;
+}
+
+bool IsTrustedRootForUser(PCCERT_CONTEXT certificate) {
+    UniqueCertStore root = OpenUserRoots();
+    if (!root || !certificate)
+        return false;
+    return UniqueCertificate(CertFindCertificateInStore(root.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING,
+                                                        certificate, nullptr))
+               .get() != nullptr;
+}
+
 DWORD TrustCertificateForUser(PCCERT_CONTEXT certificate) {
-    UniqueCertStore root(
-        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root"));
+    UniqueCertStore root = OpenUserRoots();
     if (!root)
         return GetLastError();
     if (!CertAddCertificateContextToStore(root.get(), certificate, CERT_STORE_ADD_USE_EXISTING, nullptr))
@@ -152,43 +375,67 @@ DWORD TrustCertificateForUser(PCCERT_CONTEXT certificate) {
     return ERROR_SUCCESS;
 }
 
-DWORD AllowThumbprintForMachine(HWND owner, const wchar_t* thumbprint) {
-    if (!IsThumbprint(thumbprint))
-        return ERROR_INVALID_PARAMETER;
-    static const char anchor = 0;
-    HMODULE module = nullptr;
-    wchar_t library[MAX_PATH] = L"";
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&anchor), &module) ||
-        !GetModuleFileNameW(module, library, MAX_PATH) || GetLastError() == ERROR_INSUFFICIENT_BUFFER)
-        return ERROR_MOD_NOT_FOUND;
-    // The 32-bit rundll32 loads this 32-bit library; on a 32-bit Windows the
-    // system folder holds it.
-    wchar_t system[MAX_PATH] = L"";
-    UINT length = GetSystemWow64DirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return ERROR_PATH_NOT_FOUND;
-    std::wstring program = std::wstring(system) + L"\\rundll32.exe";
-    std::wstring parameters = L"\"" + std::wstring(library) + L"\",AllowPublisherThumbprint " + thumbprint;
+bool DistrustCertificateForUser(PCCERT_CONTEXT certificate) {
+    UniqueCertStore root = OpenUserRoots();
+    if (!root || !certificate)
+        return false;
+    PCCERT_CONTEXT found = CertFindCertificateInStore(root.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING,
+                                                      certificate, nullptr);
+    if (found)
+        CertDeleteCertificateFromStore(found); // frees found, whatever the outcome
+    CertControlStore(root.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    return !IsTrustedRootForUser(certificate);
+}
 
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    info.hwnd = owner;
-    info.lpVerb = L"runas";
-    info.lpFile = program.c_str();
-    info.lpParameters = parameters.c_str();
-    info.nShow = SW_HIDE;
-    if (!ShellExecuteExW(&info))
-        return GetLastError();
-    UniqueHandle process(info.hProcess);
+bool RemoveOwnCertificate(PCCERT_CONTEXT certificate) {
+    if (!IsOwnCertificate(certificate))
+        return false;
+    UniqueCertStore personal(
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"MY"));
+    if (!personal)
+        return false;
+    UniqueCertificate found(CertFindCertificateInStore(personal.get(), X509_ASN_ENCODING, 0,
+                                                       CERT_FIND_EXISTING, certificate, nullptr));
+    if (!found)
+        return true;
+    // Its key container, named by the stored copy, goes with it.
+    DWORD size = 0;
+    std::vector<BYTE> key;
+    if (CertGetCertificateContextProperty(found.get(), CERT_KEY_PROV_INFO_PROP_ID, nullptr, &size)) {
+        key.assign(size, 0);
+        if (!CertGetCertificateContextProperty(found.get(), CERT_KEY_PROV_INFO_PROP_ID, key.data(), &size))
+            key.clear();
+    }
+    if (!CertDeleteCertificateFromStore(found.release())) // frees the context, whatever the outcome
+        return false;
+    CertControlStore(personal.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    if (!key.empty()) {
+        const auto* info = reinterpret_cast<const CRYPT_KEY_PROV_INFO*>(key.data());
+        HCRYPTPROV gone = 0;
+        if (info->pwszContainerName && info->dwProvType != 0)
+            CryptAcquireContextW(&gone, info->pwszContainerName, info->pwszProvName, info->dwProvType,
+                                 CRYPT_DELETEKEYSET | (info->dwFlags & CRYPT_MACHINE_KEYSET));
+    }
+    return true;
+}
+
+DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherThumbprints& thumbprints) {
+    if (listing.outcome == MachineListing::AlreadyListed)
+        return ERROR_SUCCESS;
+    if (listing.outcome != MachineListing::Write)
+        return ERROR_INVALID_PARAMETER;
+    HANDLE raw = nullptr;
+    DWORD error = (g_starter ? g_starter : RunAsAdministrator)(owner, listing.program.c_str(),
+                                                               listing.parameters.c_str(), raw);
+    UniqueHandle process(raw);
+    if (error != ERROR_SUCCESS)
+        return error;
     if (process)
         WaitForSingleObject(process.get(), 60000); // one registry write; never hang the sheet for good
-    std::wstring listed;
-    if (ReadPolicyThumbprints(HKEY_LOCAL_MACHINE, listed) && ListsThumbprint(listed.c_str(), thumbprint))
+    std::wstring listed, refusal;
+    if (ReadPolicyThumbprints(HKEY_LOCAL_MACHINE, listed, refusal) == PolicyRead::Text &&
+        ListsThumbprint(listed.c_str(), thumbprints.sha1) &&
+        ListsThumbprint(listed.c_str(), thumbprints.sha256))
         return ERROR_SUCCESS;
     return ERROR_WRITE_FAULT;
 }

@@ -4,14 +4,22 @@
 // The client shows the red "unknown publisher" form for a file whose
 // signature does not chain to a root the user trusts, the form that names the
 // publisher for one that does, and no dialog at all for one whose signing
-// certificate's SHA-1 thumbprint is listed in the policy value
-// TrustedCertThumbprints (REG_SZ, thumbprints separated by commas) under
+// certificate is listed in the policy value TrustedCertThumbprints (REG_SZ,
+// entries separated by commas) under
 // SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services of the machine or
-// of the user; both lists count.
+// of the user; both lists count. An entry names a certificate in either of
+// two forms: its SHA-1 thumbprint (40 hexadecimal digits), or "sha256:" and
+// the 64 hexadecimal digits of its SHA-256 thumbprint. Entries compare
+// without regard to case or spaces.
 //
-// Listing a thumbprint for the machine needs an administrator: it runs
-// rundll32 on this library's AllowPublisherThumbprint through the "runas"
-// verb, so Windows asks for consent, and never without it.
+// Listing a certificate for the machine needs an administrator. No code of
+// this library runs with those rights: the page reads the machine's value,
+// merges the certificate's two forms into it and starts the system's
+// registry tool (reg.exe of the system folder) through the "runas" verb with
+// the whole merged value on its command line, so Windows asks for consent,
+// and never without it. The value is rewritten only when it is absent or a
+// REG_SZ value read whole that holds nothing but thumbprint-list characters;
+// any other value is left as it is, and the reason is said.
 #pragma once
 #include <windows.h>
 #include <wincrypt.h>
@@ -21,34 +29,76 @@
 extern const wchar_t kPublisherPolicyKey[];
 extern const wchar_t kPublisherPolicyValue[];
 
-// Whether listed (a policy value; null when there is none) names thumbprint,
-// comparing without regard to case or spaces.
-bool ListsThumbprint(const wchar_t* listed, const wchar_t* thumbprint);
-// listed with thumbprint added at its end, every entry already there kept as
-// it was; listed unchanged when it names thumbprint already. Thumbprints
-// added are written as given (40 upper-case digits).
-std::wstring MergeThumbprint(const wchar_t* listed, const wchar_t* thumbprint);
+// The two forms of a certificate's entry: 40 upper-case hexadecimal digits,
+// and "sha256:" with 64 upper-case hexadecimal digits.
+struct PublisherThumbprints {
+    wchar_t sha1[41];
+    wchar_t sha256[72];
+};
+// Both forms of certificate; false (both empty) when either cannot be had.
+bool ThumbprintsOf(PCCERT_CONTEXT certificate, PublisherThumbprints& thumbprints);
 
-// The policy value under root (HKEY_LOCAL_MACHINE or HKEY_CURRENT_USER);
-// false when it is missing or no text.
-bool ReadPolicyThumbprints(HKEY root, std::wstring& listed);
-// Adds thumbprint to the policy value under root, keeping what it lists.
-// ERROR_SUCCESS or the registry's error.
-LONG AllowThumbprintInPolicy(HKEY root, const wchar_t* thumbprint);
+// Whether listed (a policy value; null when there is none) holds entry,
+// comparing without regard to case or spaces.
+bool ListsThumbprint(const wchar_t* listed, const wchar_t* entry);
+// Whether listed holds either form.
+bool ListsCertificate(const wchar_t* listed, const PublisherThumbprints& thumbprints);
+// listed with each form it lacks added at its end (SHA-1 first), every entry
+// already there kept as it was; listed unchanged when it holds both.
+std::wstring MergeThumbprints(const wchar_t* listed, const PublisherThumbprints& thumbprints);
+
+// Reading a policy value (64-bit view): absent (no key or no value), read
+// whole as text, or refused with the reason, naming the value.
+enum class PolicyRead { Absent, Text, Refused };
+PolicyRead ReadPolicyThumbprints(HKEY root, std::wstring& listed, std::wstring& refusal);
+
+// What listing the certificate for the machine takes: nothing (already
+// listed), the registry tool's command, or a refusal with its reason.
+struct MachineListing {
+    enum { AlreadyListed, Write, Refused } outcome;
+    std::wstring merged;     // the value to write
+    std::wstring program;    // the system's reg.exe
+    std::wstring parameters; // its whole command line after the program
+    std::wstring refusal;
+};
+// Reads the machine's value now and plans the change; never writes.
+MachineListing PlanMachineListing(const PublisherThumbprints& thumbprints);
+
+// Starts program with parameters with administrator rights ("runas"), the
+// process handle in process (may stay null). ERROR_SUCCESS, ERROR_CANCELLED
+// when the prompt was refused, or the error.
+using ElevatedStarter = DWORD (*)(HWND owner, const wchar_t* program, const wchar_t* parameters,
+                                  HANDLE& process);
+// Tests only: records or runs the start in place of the prompt (null: the
+// system's "runas" again).
+void SetElevatedStarterForTesting(ElevatedStarter starter);
 
 enum class PublisherForm {
     Unknown, // the red form: the chain is not trusted
     Named,   // the form that names the publisher
-    Quiet,   // no dialog: the thumbprint is listed
+    Quiet,   // no dialog: the certificate is listed
 };
 PublisherForm FormFor(PCCERT_CONTEXT certificate);
 
 // A certificate this docklet made: self-signed, its subject naming Pelorin.
 bool IsOwnCertificate(PCCERT_CONTEXT certificate);
+// A certificate no broader than this docklet now makes them: extended key
+// usage server authentication alone, basic constraints that say it is no
+// certificate authority.
+bool IsNarrowCertificate(PCCERT_CONTEXT certificate);
+// Whether the user's trusted root store holds certificate.
+bool IsTrustedRootForUser(PCCERT_CONTEXT certificate);
 // Adds certificate to the user's trusted root store; Windows asks the user
 // first. ERROR_SUCCESS or the error (ERROR_CANCELLED when declined).
 DWORD TrustCertificateForUser(PCCERT_CONTEXT certificate);
-// Asks for administrator rights and lists thumbprint for the machine; waits
-// until that has ended. ERROR_SUCCESS when the machine's value now lists it,
+// Takes certificate out of the user's trusted root store (Windows asks the
+// user first); true when it is no longer there.
+bool DistrustCertificateForUser(PCCERT_CONTEXT certificate);
+// Takes a certificate this docklet made out of the user's personal store and
+// deletes its key container; true when it is no longer in the store.
+bool RemoveOwnCertificate(PCCERT_CONTEXT certificate);
+// Lists the certificate for the machine as planned: starts the registry tool
+// with administrator rights and waits (at most a minute) until it has ended.
+// ERROR_SUCCESS when the machine's value now lists the certificate,
 // ERROR_CANCELLED when the prompt was refused, else the reason.
-DWORD AllowThumbprintForMachine(HWND owner, const wchar_t* thumbprint);
+DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherThumbprints& thumbprints);

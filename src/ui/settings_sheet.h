@@ -27,6 +27,9 @@ INT_PTR CALLBACK IconsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 INT_PTR CALLBACK FontPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ConnectionFilesPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Empties the list box, adds every account's name in list order and selects
-// the entry at selection (-1, or any index past the end, selects none).
-void FillAccountList(const _DOCKLET_DATA* docklet, HWND list, int selection);
+// Empties the list box and adds, in list order, each account that find
+// matches (store/account_groups.h; null or empty: every account): its name,
+// and after a dash its group when it has one, with its place in the list as
+// the entry's data. Selects the entry of the account at selection (-1, an
+// index past the end or an account left out selects none).
+void FillAccountList(const _DOCKLET_DATA* docklet, HWND list, int selection, const wchar_t* find = nullptr);

@@ -91,7 +91,7 @@ void bench::Clicks() {
     std::vector<double> underWay;
     for (int i = 0; i < 200; ++i)
         underWay.push_back(TimedClick(docklet));
-    StopLaunches(&docklet); // the waiting worker gives up, leaving its connection file
+    StopLaunches(&docklet); // the waiting worker is cancelled and deletes its connection file
 
     printf("Left click (one account, stand-in client):\n");
     printf("  while its launch is under way %8.0f us (median of 200)\n", Median(underWay));

@@ -1,7 +1,9 @@
 // How long the popup menu of 50 accounts takes to open: from the right click
 // until the menu waits for the user (WM_ENTERIDLE to its owner), with
 // "Show which computers answer" off, and on while every account's check is
-// stuck at a loopback listener that never accepts.
+// stuck at a loopback listener that never accepts. And the groups: the menu
+// of 500 accounts in 40 groups beside 50 without, and Find's narrowing of the
+// General page's list of 500.
 #include "bench.h"
 #include "docklet/exports.h"
 #include "ground/docklet.h"
@@ -10,9 +12,12 @@
 #include "loopback.h"
 #include "store/account_defaults.h"
 #include "test_support.h"
+#include "ui/settings_sheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,17 +52,104 @@ double Median(std::vector<double> times) {
     return times.empty() ? 0 : times[times.size() / 2];
 }
 
-} // namespace
+// The rounds of one figure: the times of the menus that opened, and how many
+// never reported being open, which are left out of the median.
+struct MenuRounds {
+    std::vector<double> opened;
+    int failed = 0;
+    void Add(double time) {
+        if (time < 0)
+            ++failed;
+        else
+            opened.push_back(time);
+    }
+};
 
-void bench::Menu() {
+// One figure's line: the median of the rounds that opened, marked when some
+// did not.
+void PrintRounds(const char* what, const MenuRounds& rounds) {
+    if (rounds.opened.empty()) {
+        printf("  %-36s    no figure: the menu never opened in %d rounds\n", what, rounds.failed);
+        return;
+    }
+    printf("  %-36s %8.0f us (median of %u)", what, Median(rounds.opened),
+           static_cast<unsigned>(rounds.opened.size()));
+    if (rounds.failed)
+        printf("  ! %d rounds left out: the menu never opened", rounds.failed);
+    printf("\n");
+}
+
+HWND MakeMenuOwner() {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = OwnerProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"PelorinBenchMenuOwner";
     RegisterClassW(&windowClass);
+    return CreateWindowExW(0, windowClass.lpszClassName, L"owner", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                           windowClass.hInstance, nullptr);
+}
+
+// count accounts, spread over `groups` groups in turn (none with 0).
+void AddAccounts(_DOCKLET_DATA& docklet, int count, int groups) {
+    for (int i = 0; i < count; ++i) {
+        _ACCOUNT_DATA* account = CreateAccount();
+        SetNewAccountDefaults(account);
+        FormatText(account->AccountName, 256, L"Server %d of rack %d", i, i % 7);
+        FormatText(account->ComputerName, 254, L"srv%03d.example.test", i);
+        if (groups > 0)
+            FormatText(account->Group, 128, L"Group %d", i % groups);
+        docklet.AccountList.Add(account);
+    }
+    docklet.AccountCount = docklet.AccountList.GetCount();
+}
+
+} // namespace
+
+void bench::Groups() {
+    _DOCKLET_DATA flat, grouped;
+    for (_DOCKLET_DATA* docklet : {&flat, &grouped}) {
+        docklet->hwndDocklet = MakeMenuOwner();
+        docklet->hInstance = test::PelorinDll();
+        docklet->CurrentAccount = 0;
+    }
+    AddAccounts(flat, 50, 0);
+    AddAccounts(grouped, 500, 40);
+    MenuRounds flatTimes, groupedTimes;
+    for (int i = 0; i < 30; ++i) {
+        ShowWindow(flat.hwndDocklet, SW_SHOWNOACTIVATE);
+        SetForegroundWindow(flat.hwndDocklet);
+        flatTimes.Add(OpenMenu(flat));
+        ShowWindow(grouped.hwndDocklet, SW_SHOWNOACTIVATE);
+        SetForegroundWindow(grouped.hwndDocklet);
+        groupedTimes.Add(OpenMenu(grouped));
+    }
+    printf("Popup menu, from the click until it waits for the user:\n");
+    PrintRounds("50 accounts, no group", flatTimes);
+    PrintRounds("500 accounts in 40 groups", groupedTimes);
+
+    // Find: the General page's list refilled as each character is typed.
+    HWND list = CreateWindowExW(0, L"ListBox", L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0,
+                                300, 400, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    printf("Find over the General page's list of 500 accounts in 40 groups, one refill:\n");
+    for (const wchar_t* typed : {L"", L"s", L"srv1", L"group 3", L"RACK 6", L"nothing like it"}) {
+        double time = MedianMicroseconds(30, [&] { FillAccountList(&grouped, list, 0, typed); });
+        int shown = static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0));
+        char label[64];
+        FormatText(label, sizeof label, "\"%S\" (%d shown)", typed, shown);
+        printf("  %-36s %8.0f us (median of 30)\n", label, time);
+    }
+    DestroyWindow(list);
+    for (_DOCKLET_DATA* docklet : {&flat, &grouped}) {
+        ReleaseAccounts(docklet);
+        DestroyWindow(docklet->hwndDocklet);
+    }
+    devhost::ResetStates();
+    devhost::ClearCalls();
+}
+
+void bench::Menu() {
     _DOCKLET_DATA docklet;
-    docklet.hwndDocklet = CreateWindowExW(0, windowClass.lpszClassName, L"owner", WS_POPUP, 0, 0, 1, 1,
-                                          nullptr, nullptr, windowClass.hInstance, nullptr);
+    docklet.hwndDocklet = MakeMenuOwner();
     docklet.hInstance = test::PelorinDll();
     docklet.CurrentAccount = 0;
     ShowWindow(docklet.hwndDocklet, SW_SHOWNOACTIVATE);
@@ -79,14 +171,14 @@ void bench::Menu() {
     }
     docklet.AccountCount = docklet.AccountList.GetCount();
 
-    std::vector<double> off, pending;
+    MenuRounds off, pending, known;
     for (int i = 0; i < 30; ++i)
-        off.push_back(OpenMenu(docklet));
+        off.Add(OpenMenu(docklet));
     // Checks wait a minute for their connects, so all stay pending.
     SetAnswerChecksForTesting(nullptr, 60000, 60000);
     docklet.ShowAnswering = 1;
     for (int i = 0; i < 30; ++i)
-        pending.push_back(OpenMenu(docklet));
+        pending.Add(OpenMenu(docklet));
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
@@ -104,15 +196,14 @@ void bench::Menu() {
                 return false;
         return true;
     });
-    std::vector<double> known;
     for (int i = 0; i < 30; ++i)
-        known.push_back(OpenMenu(docklet));
+        known.Add(OpenMenu(docklet));
     StopAnswerChecks(&docklet);
 
     printf("Popup menu of 50 accounts, from the click until it waits for the user:\n");
-    printf("  option off                           %8.0f us (median of 30)\n", Median(off));
-    printf("  option on, every check pending       %8.0f us (median of 30)\n", Median(pending));
-    printf("  option on, every state known         %8.0f us (median of 30)\n", Median(known));
+    PrintRounds("option off", off);
+    PrintRounds("option on, every check pending", pending);
+    PrintRounds("option on, every state known", known);
     printf("  OnDestroy's stop of %u pending checks %7.0f us\n", kChecksAtOnce,
            (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
 

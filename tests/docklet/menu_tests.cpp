@@ -8,10 +8,15 @@
 #include "ground/text.h"
 #include "launch/answer_checks.h"
 #include "launch/launch_worker.h"
+#include "launch/wake_up.h"
 #include "loopback.h"
+#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +30,8 @@ struct MenuEntry {
     bool checked;
     HBITMAP checkedBitmap;
     HBITMAP uncheckedBitmap;
+    std::vector<MenuEntry> submenu; // a group's entries, read from its submenu
+    bool popup;
 };
 
 std::vector<MenuEntry> ReadMenu(HMENU menu) {
@@ -34,12 +41,14 @@ std::vector<MenuEntry> ReadMenu(HMENU menu) {
         wchar_t text[600] = L"";
         MENUITEMINFOW info{};
         info.cbSize = sizeof info;
-        info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_CHECKMARKS;
+        info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_CHECKMARKS | MIIM_SUBMENU;
         info.dwTypeData = text;
         info.cch = 600;
         GetMenuItemInfoW(menu, i, TRUE, &info);
         entries.push_back({info.wID, text, (info.fType & MFT_SEPARATOR) != 0,
-                           (info.fState & MFS_CHECKED) != 0, info.hbmpChecked, info.hbmpUnchecked});
+                           (info.fState & MFS_CHECKED) != 0, info.hbmpChecked, info.hbmpUnchecked,
+                           info.hSubMenu ? ReadMenu(info.hSubMenu) : std::vector<MenuEntry>{},
+                           info.hSubMenu != nullptr});
     }
     return entries;
 }
@@ -122,10 +131,10 @@ TEST_F(PopupMenu, ListsTheAccountsWithTheCurrentOneCheckedThenTheFixedEntries) {
         seen = entries;
         test::PostKey(menuWindow, VK_ESCAPE);
     });
-    ASSERT_EQ(seen.size(), 7u);
-    const UINT ids[] = {100, 101, 102, 2, 3, 4, 1};
-    const wchar_t* texts[] = {
-        L"Alpha", L"B&&eta", L"Gamma", L"", L"About Pelorin", L"Remove Entry", L"Pelorin Settings..."};
+    ASSERT_EQ(seen.size(), 8u);
+    const UINT ids[] = {100, 101, 102, 2, 5, 3, 4, 1};
+    const wchar_t* texts[] = {L"Alpha",         L"B&&eta",        L"Gamma",        L"",
+                              L"Connect to...", L"About Pelorin", L"Remove Entry", L"Pelorin Settings..."};
     for (size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].id, ids[i]) << i;
         EXPECT_EQ(seen[i].text, texts[i]) << i;
@@ -228,6 +237,11 @@ TEST_F(PopupMenu, WithTheOptionOnEntriesShowWhetherTheirComputersAnswer) {
     texts = ShownTexts();
     EXPECT_EQ(texts[0], L"Alpha\tanswers");
     EXPECT_EQ(texts[1], L"Beta\tdoes not answer");
+    // The silent computer settles once its check's time-out (2 s) has passed.
+    ASSERT_TRUE(test::PumpUntil(20000, [&] {
+        return AnswerOf(docklet.get(), docklet->AccountList[2]) != Reach::kNotKnown;
+    })) << "the silent computer's check never ended";
+    EXPECT_EQ(ShownTexts()[2], L"Gamma\tdoes not answer");
 }
 
 TEST_F(PopupMenu, WithoutAccountsOnlyTheThreeFixedEntries) {
@@ -263,9 +277,50 @@ TEST_F(PopupMenu, WithConnectOnSelectChoosingConnects) {
     EXPECT_EQ(devhost::CallsNamed("DockletDoAttentionAnimation").size(), 1u);
 }
 
+// A sleeping computer's entry wakes it when chosen, as a click would: the
+// packet goes (here through its seam to a loopback listener), then the client
+// starts once the computer answers.
+TEST_F(PopupMenu, ChoosingASleepingComputerWakesIt) {
+    test::TempFolder records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    SetLaunchDelaysForTesting(0, 300);
+    test::LoopbackDatagrams packets;
+    test::LoopbackListener computer(test::LoopbackListener::kListening);
+    ASSERT_TRUE(packets.Ready() && computer.Ready());
+    SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
+    AddAccounts({L"Alpha", L"Sleeper"});
+    _ACCOUNT_DATA* sleeper = docklet->AccountList[1];
+    wcscpy(sleeper->ComputerName, computer.Address().c_str());
+    sleeper->WakeOnLan = 1;
+    wcscpy(sleeper->WakeMac, L"00-11-22-AA-BB-CC");
+    docklet->ConnectOnSelect = 1;
+    docklet->CurrentAccount = 0;
+    RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) { Choose(menuWindow, 2); });
+    EXPECT_EQ(docklet->CurrentAccount, 1);
+    EXPECT_EQ(devhost::CallsNamed("DockletDoAttentionAnimation").size(), 1u);
+    std::vector<unsigned char> expected(6, 0xFF);
+    for (int i = 0; i < 16; ++i)
+        expected.insert(expected.end(), {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC});
+    EXPECT_EQ(packets.Receive(30000), expected);
+    std::wstring file;
+    EXPECT_TRUE(test::PumpUntil(60000, [&] {
+        file = test::FirstFileName(records.Path() + L"\\*.rdp");
+        return !file.empty();
+    })) << "the client starts";
+    if (HANDLE process =
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, wcstoul(file.c_str(), nullptr, 10))) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+    }
+    StopLaunches(docklet.get());
+    SetWakeDestinationForTesting(nullptr, 0);
+    SetLaunchDelaysForTesting(500, 5000);
+}
+
 TEST_F(PopupMenu, RemoveEntryAsksTheHostToRemoveTheDocklet) {
     AddAccounts({L"Alpha"});
-    RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) { Choose(menuWindow, 3); });
+    RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) { Choose(menuWindow, 4); });
     auto removes = devhost::CallsNamed("DockletRemoveSelf");
     ASSERT_EQ(removes.size(), 1u);
     EXPECT_EQ(removes[0].hwnd, window);
@@ -317,6 +372,356 @@ TEST_F(PopupMenu, LeftClickNeverReadsOutsideTheList) {
         EXPECT_TRUE(OnLeftButtonClick(docklet.get(), &cursor, &size));
         EXPECT_TRUE(devhost::Calls().empty()) << current;
     }
+}
+
+// ---- Groups
+
+// An entry as the menu must show it: an account's entry carries its command
+// (100 + its place in the list) and the menu icon; a group's entry opens a
+// submenu of its accounts.
+struct Shown {
+    const wchar_t* text;
+    UINT id; // 0: a group's entry
+    bool checked;
+    std::vector<Shown> submenu;
+};
+
+void ExpectEntries(const std::vector<MenuEntry>& seen, const std::vector<Shown>& expected, HBITMAP bitmap,
+                   const std::string& where) {
+    ASSERT_EQ(seen.size(), expected.size()) << where;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        std::string at = where + " entry " + std::to_string(i);
+        const Shown& want = expected[i];
+        EXPECT_EQ(seen[i].text, want.text) << at;
+        EXPECT_EQ(seen[i].checked, want.checked) << at;
+        EXPECT_EQ(seen[i].popup, want.id == 0) << at;
+        if (want.id != 0) {
+            EXPECT_EQ(seen[i].id, want.id) << at;
+            EXPECT_EQ(seen[i].checkedBitmap, bitmap) << at;
+            EXPECT_EQ(seen[i].uncheckedBitmap, bitmap) << at;
+        } else {
+            ExpectEntries(seen[i].submenu, want.submenu, bitmap, at);
+        }
+    }
+}
+
+struct GroupCase {
+    const char* what;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> accounts; // name, group
+    int current;
+    std::vector<Shown> entries; // before the separator
+    int downs;                  // to the entry chosen in the menu
+    int subDowns;               // then, with -1 none, into its submenu
+    int chosen;                 // the account that becomes current
+};
+
+TEST_F(PopupMenu, GroupsShowAsSubmenusAfterTheAccountsWithoutOne) {
+    const GroupCase cases[] = {
+        {"no group",
+         {{L"Alpha", L""}, {L"B&eta", L""}, {L"Gamma", L""}},
+         1,
+         {{L"Alpha", 100, false, {}}, {L"B&&eta", 101, true, {}}, {L"Gamma", 102, false, {}}},
+         3,
+         -1,
+         2},
+        {"one group",
+         {{L"Alpha", L""}, {L"Web 1", L"Lab"}, {L"Web 2", L"Lab"}, {L"Delta", L""}},
+         0,
+         {{L"Alpha", 100, true, {}},
+          {L"Delta", 103, false, {}},
+          {L"Lab", 0, false, {{L"Web 1", 101, false, {}}, {L"Web 2", 102, false, {}}}}},
+         3,
+         1,
+         2},
+        {"groups interleaved, case ignored, named as first written",
+         {{L"A", L"Web"}, {L"B", L""}, {L"C", L"db"}, {L"D", L"WEB"}, {L"E", L"DB"}, {L"F", L""}},
+         5,
+         {{L"B", 101, false, {}},
+          {L"F", 105, true, {}},
+          {L"Web", 0, false, {{L"A", 100, false, {}}, {L"D", 103, false, {}}}},
+          {L"db", 0, false, {{L"C", 102, false, {}}, {L"E", 104, false, {}}}}},
+         4,
+         1,
+         4},
+        {"\"&\" in a group's name",
+         {{L"One", L"R&D"}, {L"Two", L"&"}, {L"Three", L"R&D"}},
+         -1,
+         {{L"R&&D", 0, false, {{L"One", 100, false, {}}, {L"Three", 102, false, {}}}},
+          {L"&&", 0, false, {{L"Two", 101, false, {}}}}},
+         2,
+         0,
+         1},
+        {"the current account inside a group",
+         {{L"Alpha", L""}, {L"Ops 1", L"Ops"}, {L"Ops 2", L"Ops"}},
+         2,
+         {{L"Alpha", 100, false, {}},
+          {L"Ops", 0, true, {{L"Ops 1", 101, false, {}}, {L"Ops 2", 102, true, {}}}}},
+         2,
+         0,
+         1},
+    };
+    for (const GroupCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReleaseAccounts(docklet.get());
+        for (const auto& [name, group] : c.accounts)
+            wcscpy(docklet->AddAccount(name)->Group, group);
+        docklet->CurrentAccount = c.current;
+        std::vector<MenuEntry> seen;
+        RightClick([&](HWND menuWindow, const std::vector<MenuEntry>& entries) {
+            seen = entries;
+            test::PostKey(menuWindow, VK_ESCAPE);
+        });
+        ASSERT_EQ(seen.size(), c.entries.size() + 5);
+        std::vector<MenuEntry> accounts(seen.begin(), seen.begin() + static_cast<long>(c.entries.size()));
+        ExpectEntries(accounts, c.entries, bitmap, c.what);
+        const UINT fixed[] = {2, 5, 3, 4, 1};
+        for (size_t i = 0; i < 5; ++i)
+            EXPECT_EQ(seen[c.entries.size() + i].id, fixed[i]) << i;
+        EXPECT_EQ(docklet->CurrentAccount, c.current) << "dismissing changes nothing";
+
+        RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) {
+            for (int i = 0; i < c.downs; ++i)
+                test::PostKey(menuWindow, VK_DOWN);
+            if (c.subDowns >= 0) {
+                test::PostKey(menuWindow, VK_RIGHT); // opens the submenu on its first entry
+                for (int i = 0; i < c.subDowns; ++i)
+                    test::PostKey(menuWindow, VK_DOWN);
+            }
+            test::PostKey(menuWindow, VK_RETURN);
+        });
+        EXPECT_EQ(docklet->CurrentAccount, c.chosen);
+        EXPECT_EQ(devhost::StateOf(window).label,
+                  test::Narrow(docklet->AccountList[static_cast<unsigned>(c.chosen)]->AccountName));
+    }
+}
+
+// ---- Connect to...
+
+class ConnectTo : public PopupMenu {
+  protected:
+    // Opens Connect to... from the menu (the entry after the separator);
+    // driver gets the dialog; the click returns once it has closed.
+    void InDialog(int entriesBefore, const std::function<void(HWND dialog)>& driver) {
+        bool shown = false;
+        RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) {
+            Choose(menuWindow, entriesBefore + 1);
+            HWND dialog = test::WaitForDialog(L"Connect to");
+            shown = dialog != nullptr;
+            if (!dialog)
+                return;
+            driver(dialog);
+            if (!test::WaitUntilGone(dialog, 15000)) {
+                ADD_FAILURE() << "the dialog was left open";
+                SendMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        EXPECT_TRUE(shown) << "Connect to never showed";
+    }
+    // Types text into the box a character at a time, as the keyboard does.
+    static void Type(HWND dialog, const std::wstring& text) {
+        HWND box = GetDlgItem(dialog, IDC_CONNECT_TO_TEXT);
+        for (wchar_t c : text)
+            SendMessageW(box, WM_CHAR, c, 1);
+    }
+    static std::wstring BoxText(HWND dialog) { return test::Text(dialog, IDC_CONNECT_TO_TEXT); }
+    static std::pair<DWORD, DWORD> BoxSelection(HWND dialog) {
+        DWORD start = 0, end = 0;
+        SendDlgItemMessageW(dialog, IDC_CONNECT_TO_TEXT, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                            reinterpret_cast<LPARAM>(&end));
+        return {start, end};
+    }
+    // The list's rows, each as "name|computer|group", and the selected row.
+    static std::vector<std::wstring> Rows(HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_CONNECT_TO_LIST);
+        std::vector<std::wstring> rows;
+        int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            std::wstring row;
+            for (int column = 0; column < 3; ++column) {
+                wchar_t text[300] = L"";
+                LVITEMW item{};
+                item.iSubItem = column;
+                item.pszText = text;
+                item.cchTextMax = 300;
+                SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+                row += (column ? L"|" : L"") + std::wstring(text);
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    static int SelectedRow(HWND dialog) {
+        return static_cast<int>(SendDlgItemMessageW(dialog, IDC_CONNECT_TO_LIST, LVM_GETNEXTITEM,
+                                                    static_cast<WPARAM>(-1), LVNI_SELECTED));
+    }
+    // Enter in the box, as the dialog manager takes it.
+    static void PressEnter(HWND dialog) { test::PostKey(GetDlgItem(dialog, IDC_CONNECT_TO_TEXT), VK_RETURN); }
+
+    void AddLab() {
+        // An account whose name cannot be a file launches nothing, so choosing
+        // one connects without starting a client.
+        const wchar_t* accounts[][3] = {{L"Mail:relay", L"mx1.example.test", L""},
+                                        {L"Build:server", L"build01.example.test", L"Lab"},
+                                        {L"Data:base", L"db7.example.test", L"Lab"},
+                                        {L"Office:desk", L"desk42.example.test", L""}};
+        for (const auto& a : accounts) {
+            _ACCOUNT_DATA* account = docklet->AddAccount(a[0]);
+            wcscpy(account->ComputerName, a[1]);
+            wcscpy(account->Group, a[2]);
+            wcscpy(account->User, L"EXAMPLE\\someone");
+        }
+        docklet->CurrentAccount = 3;
+    }
+};
+
+TEST_F(ConnectTo, ATypedPrefixCompletesAndEnterConnectsTheAccount) {
+    AddLab();
+    std::wstring completed;
+    std::pair<DWORD, DWORD> selection;
+    std::vector<std::wstring> rows, narrowed;
+    int selected = -2;
+    // Accounts without a group, then the group "Lab": four entries before the separator.
+    InDialog(3, [&](HWND dialog) {
+        rows = Rows(dialog);
+        Type(dialog, L"db");
+        completed = BoxText(dialog);
+        selection = BoxSelection(dialog);
+        narrowed = Rows(dialog);
+        selected = SelectedRow(dialog);
+        PressEnter(dialog);
+    });
+    EXPECT_EQ(rows, (std::vector<std::wstring>{
+                        L"Mail:relay|mx1.example.test|", L"Build:server|build01.example.test|Lab",
+                        L"Data:base|db7.example.test|Lab", L"Office:desk|desk42.example.test|"}))
+        << "every account, in list order";
+    EXPECT_EQ(completed, L"db7.example.test") << "completed from the computer";
+    EXPECT_EQ(selection, (std::pair<DWORD, DWORD>{2, 16})) << "the completion stays selected";
+    EXPECT_EQ(narrowed, (std::vector<std::wstring>{L"Data:base|db7.example.test|Lab"}));
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(docklet->CurrentAccount, 2) << "the chosen account becomes current";
+    EXPECT_EQ(devhost::StateOf(window).label, "Data:base");
+    EXPECT_EQ(devhost::CallsNamed("DockletDoAttentionAnimation").size(), 1u)
+        << "it connects, with Connect on select off";
+    EXPECT_EQ(docklet->AccountCount, 4u);
+}
+
+TEST_F(ConnectTo, CompletionFollowsTheKeysAndTheListTheTypedText) {
+    AddLab();
+    struct Step {
+        std::wstring typed; // characters typed, or "\b" for Backspace
+        std::wstring box;
+        std::vector<std::wstring> names; // the rows' names
+        int selected;
+    };
+    // Completion takes, in list order, each account's name, then computer, then group.
+    const Step steps[] = {
+        {L"b", L"build:server", {L"Build:server", L"Data:base"}, 0}, // "b" also in their group "Lab"
+        {L"u", L"build:server", {L"Build:server"}, 0},
+        {L"\b", L"bu", {L"Build:server"}, -1}, // Backspace takes the completion away
+        {L"\b", L"b", {L"Build:server", L"Data:base"}, -1},
+        {L"\b", L"", {L"Mail:relay", L"Build:server", L"Data:base", L"Office:desk"}, -1},
+        {L"LA", L"LAb", {L"Mail:relay", L"Build:server", L"Data:base"}, 1}, // a group: its first account
+        {L"\bx", L"LAx", {}, -1},
+    };
+    InDialog(3, [&](HWND dialog) {
+        HWND box = GetDlgItem(dialog, IDC_CONNECT_TO_TEXT);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(test::Narrow(step.typed));
+            for (wchar_t c : step.typed)
+                SendMessageW(box, WM_CHAR, c, 1);
+            EXPECT_EQ(BoxText(dialog), step.box);
+            std::vector<std::wstring> names;
+            for (const std::wstring& row : Rows(dialog))
+                names.push_back(row.substr(0, row.find(L'|')));
+            EXPECT_EQ(names, step.names);
+            EXPECT_EQ(SelectedRow(dialog), step.selected);
+        }
+        test::PostKey(dialog, VK_ESCAPE);
+    });
+}
+
+TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsSettingsAndStoresNothing) {
+    test::TempFolder records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    SetLaunchDelaysForTesting(50,
+                              60000); // the file stays until the client has read it; the stop ends the wait
+    AddLab();
+    // The current account's own settings, which the connection takes.
+    CopyText(docklet->AccountList[3]->AccountName, L"Office desk");
+    CopyText(docklet->AccountList[3]->User, L"EXAMPLE\\current-user");
+    docklet->AccountList[3]->DesktopSize = 4; // 1280 wide; a new account is 1024
+    // Its computer's MAC address is no address of the typed computer: nothing is woken.
+    test::LoopbackDatagrams packets;
+    ASSERT_TRUE(packets.Ready());
+    SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
+    docklet->AccountList[3]->WakeOnLan = 1;
+    CopyText(docklet->AccountList[3]->WakeMac, L"00-11-22-AA-BB-CC");
+    std::wstring note;
+    bool enabled = false;
+    InDialog(3, [&](HWND dialog) {
+        Type(dialog, L"fresh-host.example.test:3390");
+        note = test::Text(dialog, IDC_CONNECT_TO_NOTE);
+        enabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        PressEnter(dialog);
+    });
+    EXPECT_TRUE(enabled);
+    EXPECT_EQ(note,
+              L"Connect starts fresh-host.example.test:3390 with the settings of \x201COffice desk\x201D; "
+              L"nothing is stored.");
+    std::wstring file;
+    ASSERT_TRUE(test::PumpUntil(60000, [&] {
+        file = test::FirstFileName(records.Path() + L"\\*.rdp");
+        return !file.empty();
+    }));
+    // The client's own record of the file it was given.
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(test::PumpUntil(10000, [&] {
+        bytes = test::ReadBytes(records.File(file.c_str()));
+        return bytes.size() > 2;
+    }));
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    EXPECT_NE(text.find(L"\r\nfull address:s:fresh-host.example.test:3390\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"\r\nusername:s:EXAMPLE\\current-user\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"desktopwidth:i:1280\r\n"), std::wstring::npos) << "the current account's size";
+    EXPECT_TRUE(packets.Receive(0).empty()) << "no wake-up packet before the client started";
+    SetWakeDestinationForTesting(nullptr, 0);
+    DWORD client = wcstoul(file.c_str(), nullptr, 10);
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+    }
+    // Nothing stored: the same accounts, the same current one, the same label.
+    ASSERT_EQ(docklet->AccountCount, 4u);
+    ASSERT_EQ(docklet->AccountList.GetCount(), 4u);
+    EXPECT_STREQ(docklet->AccountList[3]->ComputerName, L"desk42.example.test");
+    EXPECT_EQ(docklet->AccountList[3]->hSessionProcess, nullptr)
+        << "the account's own session is not this one";
+    EXPECT_EQ(docklet->CurrentAccount, 3);
+    EXPECT_TRUE(devhost::CallsNamed("DockletSetLabel").empty());
+    EXPECT_EQ(devhost::CallsNamed("DockletDoAttentionAnimation").size(), 1u);
+    StopLaunches(docklet.get());
+    SetLaunchDelaysForTesting(500, 5000);
+}
+
+TEST_F(ConnectTo, EscapeClosesAndNothingHappens) {
+    AddLab();
+    std::wstring note;
+    bool enabled = true;
+    InDialog(3, [&](HWND dialog) {
+        Type(dialog, L"not a computer!");
+        note = test::Text(dialog, IDC_CONNECT_TO_NOTE);
+        enabled = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+        PressEnter(dialog); // nothing to connect: the dialog stays
+        SendMessageW(dialog, WM_NULL, 0, 0);
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        test::PostKey(GetDlgItem(dialog, IDC_CONNECT_TO_TEXT), VK_ESCAPE);
+    });
+    EXPECT_EQ(note, L"No account matches, and this is no computer name.");
+    EXPECT_FALSE(enabled);
+    EXPECT_EQ(docklet->CurrentAccount, 3);
+    EXPECT_TRUE(devhost::CallsNamed("DockletDoAttentionAnimation").empty());
+    EXPECT_TRUE(devhost::CallsNamed("DockletSetLabel").empty());
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "test_support.h"
 
 #include "ground/docklet.h"
+#include "ground/handles.h"
 #include "ground/text.h"
+#include "ground/worker_group.h"
 #include "launch/answer_checks.h"
 #include "store/account_defaults.h"
 #include "process_usage.h"
@@ -23,9 +25,11 @@ LONG g_resolves = 0;
 LONG g_inFlight = 0;
 LONG g_mostInFlight = 0;
 DWORD g_resolveMs = 0;
+// While set, every name query waits on this manual-reset event (bounded).
+HANDLE g_resolveGate = nullptr;
 
-// "localhost" gives ::1 and 127.0.0.1; a numeric loopback address gives
-// itself; every other name fails.
+// "localhost" gives ::1 and 127.0.0.1, "two.loopback.test" 127.0.0.1 and
+// 127.0.0.2; a numeric loopback address gives itself; every other name fails.
 bool LoopbackResolver(const wchar_t* host, std::vector<std::wstring>& addresses) {
     InterlockedIncrement(&g_resolves);
     LONG now = InterlockedIncrement(&g_inFlight);
@@ -33,10 +37,14 @@ bool LoopbackResolver(const wchar_t* host, std::vector<std::wstring>& addresses)
         InterlockedCompareExchange(&g_mostInFlight, now, most);
     if (g_resolveMs)
         Sleep(g_resolveMs);
+    if (g_resolveGate)
+        WaitForSingleObject(g_resolveGate, 60000);
     InterlockedDecrement(&g_inFlight);
     std::wstring name(host);
     if (name == L"localhost")
         addresses = {L"::1", L"127.0.0.1"};
+    else if (name == L"two.loopback.test")
+        addresses = {L"127.0.0.1", L"127.0.0.2"}; // the first one given is tried first
     else if (name == L"127.0.0.1" || name == L"::1")
         addresses = {name};
     return !addresses.empty();
@@ -50,6 +58,7 @@ bool FailingResolver(const wchar_t*, std::vector<std::wstring>&) {
 void ResetResolverCounts() {
     g_resolves = g_inFlight = g_mostInFlight = 0;
     g_resolveMs = 0;
+    g_resolveGate = nullptr;
 }
 
 const char* Name(Reach reach) {
@@ -130,6 +139,43 @@ TEST(CheckComputer, StatesOfLoopbackListeners) {
     }
 }
 
+// A silent computer gives up at the time-out: not sooner, and long before
+// the system would give up the connect itself (Linux retries a SYN for
+// about two minutes). The elapsed time is the behaviour, not a speed.
+TEST(CheckComputer, ASilentComputerGivesUpAtTheTimeOut) {
+    test::LoopbackListener silent(test::LoopbackListener::kFull);
+    ASSERT_TRUE(silent.Ready());
+    const DWORD timeoutMs = 1500;
+    DWORD start = GetTickCount();
+    Reach reach = CheckComputer(silent.Address().c_str(), SystemResolver, nullptr, timeoutMs);
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_STREQ(Name(reach), "does not answer");
+    EXPECT_GE(elapsed, timeoutMs) << "gave up before the time-out";
+    EXPECT_LT(elapsed, 20000u) << "waited for the system's own connect limit";
+}
+
+// Every address of a name is tried at once: the first one given is silent,
+// the second listens (at the same port of another loopback address), and
+// the computer answers long before the first one's time-out. Trying them
+// one after another would wait out the time-out first.
+TEST(CheckComputer, AllAddressesOfANameAreTriedAtOnce) {
+    test::LoopbackListener silent(test::LoopbackListener::kFull);
+    ASSERT_TRUE(silent.Ready());
+    test::LoopbackListener second(test::LoopbackListener::kListening, L"127.0.0.2", silent.Port());
+    ASSERT_TRUE(second.Ready()) << "127.0.0.2 could not be bound";
+    const DWORD timeoutMs = 30000;
+    std::wstring computer = L"two.loopback.test:" + std::to_wstring(silent.Port());
+    DWORD start = GetTickCount();
+    Reach reach = CheckComputer(computer.c_str(), LoopbackResolver, nullptr, timeoutMs);
+    DWORD elapsed = GetTickCount() - start;
+    EXPECT_STREQ(Name(reach), "answers");
+    EXPECT_LT(elapsed, timeoutMs / 2) << "the second address waited for the first";
+    // Each address alone, as a check of the test itself.
+    std::wstring first = L"127.0.0.1:" + std::to_wstring(silent.Port());
+    EXPECT_STREQ(Name(CheckComputer(first.c_str(), LoopbackResolver, nullptr, 500)), "does not answer");
+    EXPECT_STREQ(Name(CheckComputer(second.Address().c_str(), SystemResolver, nullptr, 5000)), "answers");
+}
+
 TEST(CheckComputer, TriesIpv6OnTheLoopbackWhereTheSystemHasIt) {
     test::LoopbackListener listening(test::LoopbackListener::kListening, true);
     if (!listening.Ready())
@@ -177,7 +223,7 @@ class InstanceChecks : public ::testing::Test {
         ResetResolverCounts();
         SetAnswerChecksForTesting(LoopbackResolver, 500, 60000);
         docklet.ShowAnswering = 1;
-        before = test::RunningThreads();
+        before = test::RunningThreads(GetModuleHandleW(nullptr));
     }
     void TearDown() override {
         StopAnswerChecks(&docklet);
@@ -203,7 +249,7 @@ class InstanceChecks : public ::testing::Test {
         });
     }
     bool NoNewThreads() {
-        std::set<DWORD> now = test::RunningThreads();
+        std::set<DWORD> now = test::RunningThreads(GetModuleHandleW(nullptr));
         for (DWORD id : now)
             if (!before.count(id))
                 return false;
@@ -242,6 +288,8 @@ TEST_F(InstanceChecks, StatesArriveInTheBackgroundAndEachAddressWaitsAMinute) {
     EXPECT_EQ(g_resolves, 4);
 }
 
+// Four checks run at once, no more: the resolver holds every name query on
+// an event, so the workers pile up inside it until the test lets them go.
 TEST_F(InstanceChecks, AFewChecksAtOnceAndAgainOnceTheIntervalHasPassed) {
     SetAnswerChecksForTesting(LoopbackResolver, 500, 400);
     StopAnswerChecks(&docklet); // the interval applies from the next start
@@ -250,11 +298,21 @@ TEST_F(InstanceChecks, AFewChecksAtOnceAndAgainOnceTheIntervalHasPassed) {
         closed.push_back(std::make_unique<test::LoopbackListener>(test::LoopbackListener::kClosed));
         Add(L"localhost:" + std::to_wstring(closed.back()->Port()));
     }
-    g_resolveMs = 100;
+    UniqueHandle gate(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    ASSERT_TRUE(gate);
+    g_resolveGate = gate.get();
+    LONG references = HeldModuleReferences();
     UpdateAnswerChecks(&docklet);
+    // Every worker holds its reference on the module from before it starts.
+    EXPECT_EQ(HeldModuleReferences() - references, 4) << "four workers for twelve addresses";
+    bool fourInside = test::PumpUntil(20000, [] { return g_inFlight == 4; });
+    EXPECT_TRUE(fourInside) << g_inFlight << " checks inside the resolver at once";
+    EXPECT_EQ(g_resolves, 4) << "the other eight wait in the queue";
+    SetEvent(gate.get());
     ASSERT_TRUE(AllKnown());
+    g_resolveGate = nullptr;
     EXPECT_EQ(g_resolves, 12);
-    EXPECT_EQ(g_mostInFlight, static_cast<LONG>(kChecksAtOnce));
+    EXPECT_EQ(g_mostInFlight, 4);
 
     test::PumpUntil(500, [] { return false; }); // past the interval
     UpdateAnswerChecks(&docklet);
@@ -303,6 +361,34 @@ TEST_F(InstanceChecks, StopWhileChecksWaitEndsThemAll) {
     EXPECT_TRUE(NoNewThreads());
 }
 
+// No reference on the module, no check thread: the addresses wait in the
+// queue, and the next update starts the workers, each holding its reference
+// until it has ended.
+TEST_F(InstanceChecks, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
+    SetAnswerChecksForTesting(LoopbackResolver, 600000, 60000);
+    StopAnswerChecks(&docklet);
+    test::LoopbackListener full(test::LoopbackListener::kFull);
+    ASSERT_TRUE(full.Ready());
+    for (int i = 0; i < 2; ++i)
+        Add(full.Address() + std::wstring(i, L' '));
+    LONG references = HeldModuleReferences();
+    SetModuleReferenceForTesting([](HMODULE& module) {
+        module = nullptr;
+        return false;
+    });
+    UpdateAnswerChecks(&docklet);
+    SetModuleReferenceForTesting(nullptr);
+    EXPECT_EQ(HeldModuleReferences(), references) << "no thread was started";
+
+    UpdateAnswerChecks(&docklet);
+    EXPECT_EQ(HeldModuleReferences(), references + 2)
+        << "one worker per queued address, each with its reference";
+    ASSERT_TRUE(test::PumpUntil(20000, [] { return g_resolves == 2; })) << "the queued addresses were kept";
+    StopAnswerChecks(&docklet);
+    EXPECT_EQ(HeldModuleReferences(), references);
+    EXPECT_EQ(g_resolves, 2);
+}
+
 // The real DLL as the dock drives it: an instance whose settings have the
 // option on starts its checks at once; OnDestroy while they wait at a silent
 // listener leaves no thread of them behind.
@@ -320,13 +406,13 @@ TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
     test::TempFolder folder;
     test::WriteBytes(folder.File(L"dock.ini"), settings);
     HWND window = test::MakeDockletWindow();
-    std::set<DWORD> before = test::RunningThreads();
+    std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
     void* instance = test::DllExport<OnCreateProc>("OnCreate")(
         window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
         const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
     std::set<DWORD> started;
-    for (DWORD id : test::RunningThreads())
+    for (DWORD id : test::RunningThreads(test::PelorinDll()))
         if (!before.count(id))
             started.insert(id);
     EXPECT_FALSE(started.empty()) << "the checks started with the instance";

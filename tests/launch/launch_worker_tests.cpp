@@ -1,12 +1,17 @@
 // Launching sessions with real worker threads and the stand-in Remote Desktop
 // client (mstsc.exe on Wine's search path), which records its command line and
 // the connection file it found into PELORIN_MSTSC_RECORD.
+#include "loopback.h"
 #include "process_usage.h"
 #include "test_support.h"
 
 #include "ground/docklet.h"
 #include "ground/text.h"
+#include "ground/worker_group.h"
+#include "launch/connection_file.h"
 #include "launch/launch_worker.h"
+#include "launch/signing_certificate.h"
+#include "launch/wake_up.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
 
@@ -57,6 +62,25 @@ HWND WindowOf(DWORD processId) {
     WindowSearch search{processId, nullptr};
     EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+// Milliseconds since 1601 of a FILETIME.
+ULONGLONG Milliseconds(const FILETIME& time) {
+    return ((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000;
+}
+
+// When a file was last written, by the file system's own record; 0 when absent.
+ULONGLONG WrittenAt(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return 0;
+    return Milliseconds(data.ftLastWriteTime);
+}
+
+ULONGLONG Now() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Milliseconds(now);
 }
 
 std::wstring WindowTitle(HWND window) {
@@ -161,7 +185,11 @@ class Launching : public ::testing::Test {
 };
 
 // With the real waits: the file exists from the write until five seconds after
-// the client's start, and the client gets its quoted path.
+// the client's start, and the client gets its quoted path. The times come
+// from the records: when the file was written (the file system's), when the
+// client was created (the system's record of the process) and when it had
+// read the file (its own record), so a client slow to start, as one under
+// an emulator is, moves none of them.
 TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
     SetLaunchDelaysForTesting(500, 5000);
     _ACCOUNT_DATA* account = NewAccount(L"real waits");
@@ -171,16 +199,25 @@ TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
     // The writer holds the file without sharing until it is complete.
     std::vector<unsigned char> bytes;
     ASSERT_TRUE(test::PumpUntil(20000, [&] { return !(bytes = test::ReadBytes(path)).empty(); }));
-    DWORD written = GetTickCount();
+    ULONGLONG written = WrittenAt(path);
+    ASSERT_NE(written, 0u);
     ASSERT_TRUE(test::PumpUntil(60000, [&] { return !test::FileExists(path); }));
-    DWORD gone = GetTickCount();
-    EXPECT_GE(gone - written, 5400u) << "500 ms before the start and 5000 ms after it";
-    // Bounded above too, with room for a loaded machine: a longer wait, or a
-    // deletion left to something else, shows here.
-    EXPECT_LE(gone - written, 5500u + 2500u) << "the file goes soon after the 5000 ms";
+    ULONGLONG gone = Now();
 
     DWORD client = LaunchedClient(account);
     ASSERT_NE(client, 0u);
+    FILETIME created, exited, kernel, user;
+    ASSERT_TRUE(GetProcessTimes(Peek(account->hSessionProcess), &created, &exited, &kernel, &user));
+    ULONGLONG started = Milliseconds(created);
+    ULONGLONG recorded = WrittenAt(records.File((std::to_wstring(client) + L".rdp").c_str()));
+    ASSERT_NE(recorded, 0u);
+    EXPECT_GE(started, written + 500) << "the client starts 500 ms after the file is written";
+    EXPECT_GE(gone, started + 5000) << "the file stays 5000 ms after the client's start";
+    // The client had read the file by the time it recorded it, after its
+    // start, and the worker's wait began no later: a longer wait, or a
+    // deletion left to something else, shows here.
+    EXPECT_LE(gone, recorded + 5000 + 1000) << "the file goes when the 5000 ms have passed";
+
     EXPECT_EQ(RecordedFile(client), bytes) << "the client found the whole file";
     std::wstring commandLine = RecordedCommandLine(client);
     std::wstring quoted = L"\"" + path + L"\"";
@@ -334,12 +371,20 @@ TEST_F(Launching, ClientThatCannotBeStartedLeavesNoSessionAndTheNextConnectTries
 // The settings sheet may drop a record from every list while its worker runs:
 // the worker's reference keeps it, and releases it at the end.
 TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
-    SetLaunchDelaysForTesting(100, 3000); // time to look at the record while the worker holds it
     _ACCOUNT_DATA* warmUp = NewAccount(L"warm up");
     ConnectAccount(&docklet, warmUp);
     ASSERT_NE(LaunchedClient(warmUp), 0u);
+    StopLaunches(&docklet); // the handles are counted without a group, as at the end
+    // A stopped worker lets its client read the file (WaitForInputIdle), and
+    // Wine keeps a handle for every such wait: the system's, counted here.
+    DWORD beforeIdle = HandleCount();
+    WaitForInputIdle(Peek(warmUp->hSessionProcess), 2000);
     DWORD handles = HandleCount();
+    DWORD keptByTheWait = handles - beforeIdle;
 
+    // This worker waits until it is stopped: the record is looked at while
+    // the worker holds it, however long the client takes to record itself.
+    SetLaunchDelaysForTesting(100, 600000);
     _ACCOUNT_DATA* dropped = NewAccount(L"dropped");
     accounts.pop_back();
     std::wstring path = PathFor(dropped->AccountName);
@@ -355,17 +400,19 @@ TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
     ASSERT_TRUE(test::FileExists(path)) << "the worker ended too early to look at its record";
     EXPECT_EQ(references, 1) << "only the worker holds the record";
     EXPECT_TRUE(Clients().count(processId)) << "the client's handle landed in the dropped record";
-    EXPECT_TRUE(test::PumpUntil(30000, [&] { return !test::FileExists(path); }))
-        << "the worker ran to its end";
+    StopLaunches(&docklet);
+    EXPECT_FALSE(test::FileExists(path)) << "the stopped worker deleted its file";
     // The worker closed its thread handle, and its release, the last one,
     // closed the client's process handle.
-    EXPECT_TRUE(test::PumpUntil(30000, [&] { return HandleCount() == handles; }))
-        << HandleCount() << " handles, " << handles << " before";
+    EXPECT_TRUE(test::PumpUntil(30000, [&] { return HandleCount() == handles + keptByTheWait; }))
+        << HandleCount() << " handles, " << handles << " before and " << keptByTheWait
+        << " kept by the system's wait";
 }
 
-// OnDestroy stops the workers in either wait: none runs afterwards, the files
-// they wrote stay and a client already started keeps running.
-TEST_F(Launching, StopLaunchesEndsWorkersInBothWaits) {
+// OnDestroy stops the workers in either wait: none runs afterwards, each
+// deletes the file it wrote (it may hold a protected password and a
+// signature) and a client already started keeps running, having read it.
+TEST_F(Launching, StopLaunchesEndsWorkersInBothWaitsAndTheirFilesGo) {
     SetLaunchDelaysForTesting(60000, 60000);
     _ACCOUNT_DATA* beforeStart = NewAccount(L"stop before start");
     ConnectAccount(&docklet, beforeStart);
@@ -374,19 +421,52 @@ TEST_F(Launching, StopLaunchesEndsWorkersInBothWaits) {
     ConnectAccount(&docklet, afterStart);
     ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(PathFor(beforeStart->AccountName)); }));
     ASSERT_TRUE(test::PumpUntil(30000, [&] { return Peek(afterStart->hSessionProcess) != nullptr; }));
+    EXPECT_TRUE(IsRunningLaunchFile(PathFor(beforeStart->AccountName).c_str()));
 
-    DWORD start = GetTickCount();
     StopLaunches(&docklet);
-    // Well below the 10 s after which the stop gives up on its workers.
-    EXPECT_LT(GetTickCount() - start, 5000u) << "the waits were cut short";
     EXPECT_EQ(docklet.Launches, nullptr);
     for (_ACCOUNT_DATA* account : {beforeStart, afterStart}) {
         EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
-        EXPECT_TRUE(test::FileExists(PathFor(account->AccountName)));
+        EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)))
+            << "a cancelled launch deletes its file";
+        EXPECT_FALSE(IsRunningLaunchFile(PathFor(account->AccountName).c_str()));
     }
     EXPECT_EQ(Peek(beforeStart->hSessionProcess), nullptr) << "no client after a stop in the first wait";
     EXPECT_TRUE(IsSessionRunning(afterStart->hSessionProcess));
-    EXPECT_TRUE(test::PumpUntil(60000, [&] { return Clients().size() == 1; }));
+    ASSERT_TRUE(test::PumpUntil(60000, [&] { return Clients().size() == 1; }));
+    DWORD client = *Clients().begin();
+    std::wstring text;
+    std::vector<unsigned char> bytes = RecordedFile(client);
+    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    EXPECT_NE(text.find(L"full address:s:host.example.test"), std::wstring::npos)
+        << "the client read the whole file before it went";
+}
+
+// No reference on the module, no worker: the click animates, writes nothing
+// and keeps no reference on the record; with the reference the worker runs
+// holding it, and gives it back as it ends.
+TEST_F(Launching, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
+    SetLaunchDelaysForTesting(60000, 60000);
+    LONG before = HeldModuleReferences();
+    SetModuleReferenceForTesting([](HMODULE& module) {
+        module = nullptr;
+        return false;
+    });
+    _ACCOUNT_DATA* account = NewAccount(L"no reference");
+    ConnectAccount(&docklet, account);
+    SetModuleReferenceForTesting(nullptr);
+    EXPECT_EQ(Attention(), 1);
+    EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
+    EXPECT_EQ(account->RefCount, 1) << "the launch went with its reference on the record";
+    EXPECT_EQ(HeldModuleReferences(), before);
+
+    ConnectAccount(&docklet, account);
+    EXPECT_NE(Peek(account->hLaunchThread), nullptr);
+    EXPECT_EQ(HeldModuleReferences(), before + 1);
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(PathFor(account->AccountName)); }));
+    StopLaunches(&docklet);
+    EXPECT_EQ(HeldModuleReferences(), before);
+    EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)));
 }
 
 // Many connects while workers end: every worker's handle is in place before
@@ -476,7 +556,7 @@ TEST(SessionTracking, ShowsTheFirstVisibleWindowOfTheProcessAndNoHiddenOne) {
 
 // The real DLL, as the dock drives it: a left click launches the current
 // account with the real waits, and OnDestroy in the wait after the client's
-// start ends the worker, leaves its file and the client alone.
+// start ends the worker, which deletes its file and leaves the client alone.
 TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
     typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
     typedef void(__stdcall * OnDestroyProc)(void*, HWND);
@@ -495,10 +575,10 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
         window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
         const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
-    std::set<DWORD> before = test::RunningThreads();
+    std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
 
     test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
-    std::set<DWORD> during = test::RunningThreads();
+    std::set<DWORD> during = test::RunningThreads(test::PelorinDll());
     std::set<DWORD> started;
     for (DWORD id : during)
         if (!before.count(id))
@@ -516,7 +596,7 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
 
     test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
     EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
-    EXPECT_TRUE(test::FileExists(path)) << "a stopped worker leaves its file";
+    EXPECT_FALSE(test::FileExists(path)) << "a stopped worker deletes its file";
     DWORD client = wcstoul(record.c_str(), nullptr, 10);
     HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client);
     ASSERT_NE(process, nullptr);
@@ -524,6 +604,255 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
     TerminateProcess(process, 0);
     WaitForSingleObject(process, 10000);
     CloseHandle(process);
+    DeleteFileW(path.c_str());
+    devhost::ResetStates();
+    DestroyWindow(window);
+}
+
+// Every value written is one line, whichever way it came into the account:
+// a written value holding a character that breaks a line or a control gives
+// no file, for the launch as for Export, and no client; the record the
+// Connection Files page shows names the account and the field. The same
+// account with its values clean connects, and its file clears the record.
+// (A gateway address that breaks a line is no gateway address, whose value is
+// never written: ConnectionFile.OptionsOfTodaysConnections... has it.)
+TEST_F(Launching, ValuesThatAreNotOneLineWriteNoFileAndStartNothing) {
+    SetLaunchDelaysForTesting(0, 300);
+    struct Field {
+        const wchar_t* name;
+        void (*set)(_ACCOUNT_DATA&, const wchar_t*);
+    } fields[] = {
+        {L"computer name", [](_ACCOUNT_DATA& a, const wchar_t* v) { CopyText(a.ComputerName, v); }},
+        {L"user name", [](_ACCOUNT_DATA& a, const wchar_t* v) { CopyText(a.User, v); }},
+        {L"saved password", [](_ACCOUNT_DATA& a, const wchar_t* v) { CopyText(a.PasswordHash, v); }},
+        {L"program path",
+         [](_ACCOUNT_DATA& a, const wchar_t* v) {
+             a.RunProgram = 1;
+             CopyText(a.ProgramToRun, v);
+         }},
+        {L"start-in folder",
+         [](_ACCOUNT_DATA& a, const wchar_t* v) {
+             a.RunProgram = 1;
+             CopyText(a.ProgramFolder, v);
+         }},
+    };
+    const wchar_t forbidden[] = {0x0001, L'\t', L'\r', L'\n', 0x0085, 0x2028, 0x2029, 0x007F};
+    test::TempFolder exports;
+    int clicks = 0;
+    for (const Field& field : fields)
+        for (wchar_t c : forbidden) {
+            SCOPED_TRACE(test::Narrow(field.name) + " with U+" + std::to_string(static_cast<unsigned>(c)));
+            _ACCOUNT_DATA* account = NewAccount(L"one line");
+            const wchar_t value[] = {L'a', L'b', c, L'c', L'd', 0};
+            field.set(*account, value);
+            std::wstring exported = exports.File(L"exported.rdp");
+            EXPECT_FALSE(WriteConnectionFileTo(*account, exported.c_str()));
+            EXPECT_FALSE(test::FileExists(exported)) << "Export writes no file";
+
+            ConnectAccount(&docklet, account);
+            ++clicks;
+            ASSERT_TRUE(WorkerDone(account));
+            EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)));
+            EXPECT_EQ(Peek(account->hSessionProcess), nullptr);
+            wchar_t message[kSigningMessageChars];
+            EXPECT_EQ(LastLaunchProblem(message), LaunchProblem::NotWritten);
+            EXPECT_EQ(std::wstring(message), L"The connection file for " +
+                                                 std::wstring(account->AccountName) +
+                                                 L" was not written: its " + field.name +
+                                                 L" holds a line break or control character.");
+        }
+    EXPECT_EQ(Attention(), clicks);
+    EXPECT_TRUE(Clients().empty()) << "no client was started";
+
+    _ACCOUNT_DATA* clean = NewAccount(L"one line");
+    for (const Field& field : fields)
+        field.set(*clean, L"abcd");
+    ConnectAccount(&docklet, clean);
+    EXPECT_NE(LaunchedClient(clean), 0u) << "the same account with clean values connects";
+    wchar_t message[kSigningMessageChars];
+    EXPECT_NE(LastLaunchProblem(message), LaunchProblem::NotWritten) << test::Narrow(message);
+}
+
+// ---- Waking the computer before connecting, on the loopback address only:
+// the packet goes through its seam to a UDP listener on 127.0.0.1, and the
+// computer is a TCP port on 127.0.0.1.
+
+// The wake-up packet the tests expect for 00-11-22-AA-BB-CC: six 0xFF bytes,
+// then the address sixteen times.
+std::vector<unsigned char> ExpectedPacket() {
+    std::vector<unsigned char> packet(6, 0xFF);
+    for (int i = 0; i < 16; ++i)
+        packet.insert(packet.end(), {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC});
+    return packet;
+}
+
+class Waking : public Launching {
+  protected:
+    void SetUp() override {
+        Launching::SetUp();
+        ASSERT_TRUE(packets.Ready());
+        SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
+        SetLaunchDelaysForTesting(0, 300);
+    }
+    void TearDown() override {
+        Launching::TearDown();
+        SetWakeDestinationForTesting(nullptr, 0);
+        SetWakeWaitForTesting(kWakeLimitMs, kWakeRetryMs);
+    }
+    _ACCOUNT_DATA* WakingAccount(const wchar_t* computer, const wchar_t* mac = L"00-11-22-AA-BB-CC") {
+        _ACCOUNT_DATA* account = NewAccount(L"wake", computer);
+        account->WakeOnLan = 1;
+        CopyText(account->WakeMac, mac);
+        // The configured destination is never used while the seam is set;
+        // a real broadcast address here would show any leak past it.
+        CopyText(account->WakeAddress, L"255.255.255.255");
+        return account;
+    }
+    test::LoopbackDatagrams packets;
+};
+
+// Every written form of the address gives the same 102 bytes; a stored value
+// that is no MAC address sends nothing and connects as usual.
+TEST_F(Waking, ThePacketForEachFormOfTheAddress) {
+    test::LoopbackListener computer(test::LoopbackListener::kListening);
+    ASSERT_TRUE(computer.Ready());
+    for (const wchar_t* form :
+         {L"00:11:22:aa:bb:cc", L"00-11-22-AA-BB-CC", L"001122AABBCC", L"001122aabbcc"}) {
+        SCOPED_TRACE(test::Narrow(form));
+        _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str(), form);
+        ConnectAccount(&docklet, account);
+        std::vector<unsigned char> packet = packets.Receive(30000);
+        ASSERT_EQ(packet.size(), 102u);
+        EXPECT_EQ(packet, ExpectedPacket());
+        EXPECT_NE(LaunchedClient(account), 0u) << "the computer answers: the client starts";
+    }
+    for (const wchar_t* stored : {L"office pc", L"00-11-22-AA-BB-CC-DD", L""}) {
+        SCOPED_TRACE(test::Narrow(stored));
+        _ACCOUNT_DATA* account = WakingAccount(L"host.example.test", stored);
+        ConnectAccount(&docklet, account);
+        EXPECT_NE(LaunchedClient(account), 0u) << "connects as usual";
+        EXPECT_TRUE(packets.Receive(0).empty()) << "nothing was sent before the client started";
+    }
+    EXPECT_EQ(Attention(), 7);
+}
+
+// A computer that starts answering later: the click returns at once and
+// plays the animation, the packet goes first, and the client starts once the
+// computer answers. The limit is far beyond the test's bounds, so a client
+// that starts at all started on the answer.
+TEST_F(Waking, TheClientStartsOnceTheComputerAnswers) {
+    SetWakeWaitForTesting(3600000, 200);
+    SetLaunchDelaysForTesting(0, 5000); // the client reads the file before it goes
+    test::LoopbackListener computer(test::LoopbackListener::kClosed);
+    ASSERT_TRUE(computer.Ready());
+    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(Attention(), 1);
+    EXPECT_NE(Peek(account->hLaunchThread), nullptr) << "the click returned with the worker waiting";
+    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
+    // The computer refuses until it listens; no client meanwhile.
+    EXPECT_TRUE(Clients().empty()) << "no client while the computer does not answer";
+    EXPECT_EQ(Peek(account->hSessionProcess), nullptr);
+    EXPECT_TRUE(test::FileExists(PathFor(account->AccountName))) << "the file waits with the launch";
+
+    ASSERT_TRUE(computer.Listen());
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u) << "the client starts on the answer";
+    // The client records the file it read once it has read it.
+    std::wstring wanted = L"full address:s:" + computer.Address() + L"\r\n";
+    std::wstring text;
+    EXPECT_TRUE(test::PumpUntil(30000,
+                                [&] {
+                                    std::vector<unsigned char> bytes = RecordedFile(client);
+                                    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()),
+                                                bytes.size() / 2);
+                                    return text.find(wanted) != std::wstring::npos;
+                                }))
+        << "the client got this computer's file: " << test::Narrow(text);
+    EXPECT_EQ(Clients().size(), 1u);
+}
+
+// A computer that never answers: the client starts at the limit all the same.
+TEST_F(Waking, TheClientStartsAtTheLimitWhenTheComputerNeverAnswers) {
+    SetWakeWaitForTesting(1500, 200);
+    test::LoopbackListener computer(test::LoopbackListener::kClosed);
+    ASSERT_TRUE(computer.Ready());
+    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
+    DWORD clicked = GetTickCount();
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(Attention(), 1);
+    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u) << "the client starts at the limit";
+    EXPECT_GE(GetTickCount() - clicked, 1500u) << "not before the limit";
+    EXPECT_EQ(Clients(), std::set<DWORD>{client});
+}
+
+// A stop during the wait ends it at once: no client, and the file goes.
+TEST_F(Waking, StopDuringTheWaitEndsItWithoutAClient) {
+    SetWakeWaitForTesting(3600000, 200);
+    test::LoopbackListener computer(
+        test::LoopbackListener::kFull); // silent: each try runs its whole time-out
+    ASSERT_TRUE(computer.Ready());
+    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
+    ConnectAccount(&docklet, account);
+    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
+    ASSERT_TRUE(test::FileExists(PathFor(account->AccountName)));
+
+    StopLaunches(&docklet, Deadline(kStopWaitMs));
+    EXPECT_EQ(docklet.Launches, nullptr);
+    EXPECT_EQ(Peek(account->hLaunchThread), nullptr) << "the worker ended within the deadline";
+    EXPECT_EQ(Peek(account->hSessionProcess), nullptr) << "no client after a stop in the wait";
+    EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)));
+    EXPECT_TRUE(Clients().empty());
+}
+
+// The real DLL, as the dock drives it, with the account's own destination
+// (127.0.0.1 and the listener's port, configured as a user would): a left
+// click sends the packet there and waits for a computer that does not
+// answer; OnDestroy ends the wait within the instance's deadline, and no
+// client starts.
+TEST(DockletLaunch, OnDestroyDuringTheWakeWaitEndsTheWorker) {
+    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
+    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
+    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
+    ASSERT_NE(test::PelorinDll(), nullptr);
+    test::LoopbackDatagrams packets;
+    test::LoopbackListener computer(test::LoopbackListener::kClosed);
+    ASSERT_TRUE(packets.Ready() && computer.Ready());
+    test::TempFolder folder, records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    wchar_t name[64];
+    FormatText(name, 64, L"dll wake %lu", GetCurrentProcessId());
+    std::wstring path = PathFor(name);
+    test::WriteBytes(folder.File(L"dock.ini"),
+                     "[Docklet1]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=" + test::Narrow(name) +
+                         "\r\nA0-ComputerName=" + test::Narrow(computer.Address()) +
+                         "\r\nA0-WakeOnLan=1\r\nA0-WakeMac=00:11:22:aa:bb:cc\r\nA0-WakeAddress=127.0.0.1"
+                         "\r\nA0-WakePort=" +
+                         std::to_string(packets.Port()) + "\r\n");
+    HWND window = test::MakeDockletWindow();
+    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
+        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
+        const_cast<char*>("Docklet1"));
+    ASSERT_NE(instance, nullptr);
+    std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
+
+    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    std::set<DWORD> started;
+    for (DWORD id : test::RunningThreads(test::PelorinDll()))
+        if (!before.count(id))
+            started.insert(id);
+    EXPECT_FALSE(started.empty()) << "the click started a worker";
+    EXPECT_EQ(devhost::StateOf(window).attentionCount, 1);
+    EXPECT_EQ(packets.Receive(30000), ExpectedPacket()) << "sent to the account's own address and port";
+
+    // OnDestroy waits no longer than the instance's deadline: a worker still
+    // running when it returns did not end within it.
+    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
+    EXPECT_FALSE(test::FileExists(path)) << "a stopped worker deletes its file";
+    EXPECT_TRUE(test::FirstFileName(records.File(L"*.rdp")).empty()) << "no client was started";
     DeleteFileW(path.c_str());
     devhost::ResetStates();
     DestroyWindow(window);

@@ -12,74 +12,37 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
-using Lines = std::vector<std::wstring>;
-
-// The message rebuilt from a signed file's lines, as a reader of the file
-// must: the lines the scope names, in the scope's order, then the scope line.
-std::wstring MessageFromScope(const Lines& lines, const std::wstring& scopeLine) {
-    std::wstring names = scopeLine.substr(wcslen(L"signscope:s:"));
-    std::wstring message;
-    size_t start = names.empty() ? 1 : 0;
-    while (start <= names.size()) {
-        size_t end = names.find(L',', start);
-        if (end == std::wstring::npos)
-            end = names.size();
-        std::wstring name = names.substr(start, end - start);
-        const SecureSetting* setting = std::find_if(kSecureSettings, kSecureSettings + kSecureSettingCount,
-                                                    [&](const SecureSetting& s) { return name == s.name; });
-        if (setting == kSecureSettings + kSecureSettingCount)
-            return L"";
-        for (const std::wstring& line : lines)
-            if (line.compare(0, wcslen(setting->prefix), setting->prefix) == 0) {
-                message += line + L"\r\n";
-                break;
-            }
-        start = end + 1;
-    }
-    return message + scopeLine + L"\r\n" + L'\0';
-}
-
-// The DER in a signature line, header checked and taken off.
-std::vector<BYTE> DerOf(const std::wstring& signatureLine) {
-    std::string base64 = test::Narrow(signatureLine.substr(wcslen(L"signature:s:")));
-    DWORD size = 0;
-    CryptStringToBinaryA(base64.c_str(), 0, CRYPT_STRING_BASE64, nullptr, &size, nullptr, nullptr);
-    std::vector<BYTE> blob(size);
-    if (!CryptStringToBinaryA(base64.c_str(), 0, CRYPT_STRING_BASE64, blob.data(), &size, nullptr, nullptr) ||
-        size < 12)
-        return {};
-    DWORD header[3];
-    memcpy(header, blob.data(), 12);
-    EXPECT_EQ(header[0], 0x00010001u);
-    EXPECT_EQ(header[1], 0x00000001u);
-    EXPECT_EQ(header[2], size - 12);
-    return std::vector<BYTE>(blob.begin() + 12, blob.begin() + size);
-}
-
-bool Verifies(const std::vector<BYTE>& der, const std::wstring& message) {
-    CRYPT_VERIFY_MESSAGE_PARA para{};
-    para.cbSize = sizeof para;
-    para.dwMsgAndCertEncodingType = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
-    const BYTE* parts[] = {reinterpret_cast<const BYTE*>(message.data())};
-    DWORD sizes[] = {static_cast<DWORD>(message.size() * sizeof(wchar_t))};
-    return CryptVerifyDetachedMessageSignature(&para, 0, der.data(), static_cast<DWORD>(der.size()), 1, parts,
-                                               sizes, nullptr) != FALSE;
-}
+using signing_test::DerOf;
+using signing_test::Lines;
+using signing_test::MessageFromScope;
+using signing_test::Verifies;
 
 class Signing : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { made_ = new signing_test::MadeCertificate(); }
+    static void SetUpTestSuite() {
+        made_ = new signing_test::MadeCertificate();
+        wchar_t message[kSigningMessageChars];
+        if (made_->get())
+            key_ = SigningKeyFor(made_->Thumbprint().c_str(), KeyPrompt::Never, message);
+    }
     static void TearDownTestSuite() {
+        key_.reset();
+        ForgetSigningKey();
         delete made_;
         made_ = nullptr;
     }
     static PCCERT_CONTEXT Made() { return made_->get(); }
+    // The made certificate's key, acquired as a launch acquires it.
+    static SigningKey Key() { return key_ ? key_->Key() : SigningKey{}; }
     static signing_test::MadeCertificate* made_;
+    static std::shared_ptr<const ReadySigningKey> key_;
 };
 signing_test::MadeCertificate* Signing::made_ = nullptr;
+std::shared_ptr<const ReadySigningKey> Signing::key_;
 
 TEST_F(Signing, MadeCertificateHasItsPropertiesAndSigns) {
     ASSERT_TRUE(Made()) << made_->message;
@@ -100,18 +63,6 @@ TEST_F(Signing, MadeCertificateHasItsPropertiesAndSigns) {
     EXPECT_NE(name.find(user), std::wstring::npos) << test::Narrow(name);
     EXPECT_NE(name.find(computer), std::wstring::npos) << test::Narrow(name);
 
-    BYTE usage = 0;
-    EXPECT_TRUE(CertGetIntendedKeyUsage(X509_ASN_ENCODING, &info, &usage, 1));
-    EXPECT_EQ(usage, CERT_DIGITAL_SIGNATURE_KEY_USAGE);
-    DWORD size = 0;
-    ASSERT_TRUE(CertGetEnhancedKeyUsage(c, CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG, nullptr, &size));
-    std::vector<BYTE> buffer(size);
-    auto* eku = reinterpret_cast<CERT_ENHKEY_USAGE*>(buffer.data());
-    ASSERT_TRUE(CertGetEnhancedKeyUsage(c, CERT_FIND_EXT_ONLY_ENHKEY_USAGE_FLAG, eku, &size));
-    std::vector<std::string> purposes(eku->rgpszUsageIdentifier,
-                                      eku->rgpszUsageIdentifier + eku->cUsageIdentifier);
-    EXPECT_EQ(purposes, (std::vector<std::string>{szOID_PKIX_KP_SERVER_AUTH, szOID_PKIX_KP_CODE_SIGNING}));
-
     ULARGE_INTEGER from, to;
     from.LowPart = info.NotBefore.dwLowDateTime;
     from.HighPart = info.NotBefore.dwHighDateTime;
@@ -128,6 +79,55 @@ TEST_F(Signing, MadeCertificateHasItsPropertiesAndSigns) {
     wchar_t message[kSigningMessageChars];
     UniqueCertificate found = SigningCertificateFor(thumbprint, message);
     ASSERT_TRUE(found) << test::Narrow(message);
+
+    // Its extensions as the personal store holds them, and nothing more:
+    // basic constraints (critical, no certificate authority), key usage
+    // digital signature (critical), extended key usage server authentication.
+    UniqueCertStore my(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                                     CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG, L"MY"));
+    UniqueCertificate stored(
+        CertFindCertificateInStore(my.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, c, nullptr));
+    ASSERT_TRUE(stored);
+    const CERT_INFO& storedInfo = *stored.get()->pCertInfo;
+    std::vector<std::string> oids;
+    for (DWORD i = 0; i < storedInfo.cExtension; ++i)
+        oids.push_back(storedInfo.rgExtension[i].pszObjId);
+    std::sort(oids.begin(), oids.end());
+    EXPECT_EQ(oids, (std::vector<std::string>{"2.5.29.15", "2.5.29.19", "2.5.29.37"}));
+    auto decoded = [&](const char* oid, LPCSTR type, bool& critical) {
+        std::vector<BYTE> out;
+        PCERT_EXTENSION extension = CertFindExtension(oid, storedInfo.cExtension, storedInfo.rgExtension);
+        if (!extension)
+            return out;
+        critical = extension->fCritical != FALSE;
+        DWORD size = 0;
+        CryptDecodeObject(X509_ASN_ENCODING, type, extension->Value.pbData, extension->Value.cbData, 0,
+                          nullptr, &size);
+        out.resize(size);
+        if (!CryptDecodeObject(X509_ASN_ENCODING, type, extension->Value.pbData, extension->Value.cbData, 0,
+                               out.data(), &size))
+            out.clear();
+        return out;
+    };
+    bool critical = false;
+    std::vector<BYTE> basic = decoded("2.5.29.19", X509_BASIC_CONSTRAINTS2, critical);
+    ASSERT_FALSE(basic.empty());
+    EXPECT_TRUE(critical);
+    EXPECT_FALSE(reinterpret_cast<CERT_BASIC_CONSTRAINTS2_INFO*>(basic.data())->fCA);
+    EXPECT_FALSE(reinterpret_cast<CERT_BASIC_CONSTRAINTS2_INFO*>(basic.data())->fPathLenConstraint);
+    std::vector<BYTE> keyUsage = decoded("2.5.29.15", X509_KEY_USAGE, critical);
+    ASSERT_FALSE(keyUsage.empty());
+    EXPECT_TRUE(critical);
+    auto* bits = reinterpret_cast<CRYPT_BIT_BLOB*>(keyUsage.data());
+    ASSERT_EQ(bits->cbData, 1u);
+    EXPECT_EQ(bits->pbData[0], 0x80) << "digital signature alone";
+    std::vector<BYTE> extended = decoded("2.5.29.37", X509_ENHANCED_KEY_USAGE, critical);
+    ASSERT_FALSE(extended.empty());
+    EXPECT_FALSE(critical);
+    auto* eku = reinterpret_cast<CERT_ENHKEY_USAGE*>(extended.data());
+    std::vector<std::string> purposes(eku->rgpszUsageIdentifier,
+                                      eku->rgpszUsageIdentifier + eku->cUsageIdentifier);
+    EXPECT_EQ(purposes, (std::vector<std::string>{"1.3.6.1.5.5.7.3.1"}));
 
     // The private key stays in its container: it cannot be exported.
     HCRYPTPROV_OR_NCRYPT_KEY_HANDLE provider = 0;
@@ -190,7 +190,7 @@ TEST_F(Signing, SignatureCoversTheSecureLinesInTheirOrderAndNothingElse) {
         SCOPED_TRACE(c.what);
         Lines lines = c.lines;
         std::wstring scope, signature;
-        ASSERT_EQ(SignConnectionLines(lines, Made(), scope, signature), static_cast<DWORD>(ERROR_SUCCESS));
+        ASSERT_EQ(SignConnectionLines(lines, Key(), scope, signature), static_cast<DWORD>(ERROR_SUCCESS));
         EXPECT_EQ(scope, c.scope);
         std::vector<BYTE> der = DerOf(signature);
         ASSERT_FALSE(der.empty());
@@ -212,7 +212,7 @@ TEST_F(Signing, SignatureCoversTheSecureLinesInTheirOrderAndNothingElse) {
     Lines lines = {L"full address:s:host"};
     EXPECT_EQ(lines.size(), 1u);
     std::wstring scope, signature;
-    SignConnectionLines(lines, Made(), scope, signature);
+    SignConnectionLines(lines, Key(), scope, signature);
     EXPECT_EQ(lines, (Lines{L"full address:s:host", L"alternate full address:s:host"}));
 }
 

@@ -3,8 +3,11 @@
 // its cycles twice over: the first run may still fill Wine's caches and
 // heaps, the second must add next to nothing, so a leak shows as growth per
 // cycle in the second run. The bounds are about leaks, not speed: a leaked
-// handle or GDI object per cycle, or a few KB per cycle, goes past them. The
-// long run and its figures are in the benchmark.
+// handle, GDI object or menu per cycle, or a sample bitmap's 35 KB per cycle,
+// goes past them. Private memory grows in steps of 64 KB under Wine: each
+// memory bound leaves room for about one step a run. A leaked menu's memory
+// does not show there at all under Wine, so the menus are counted. The long
+// run and its figures are in the benchmark.
 #include "process_usage.h"
 #include "soak.h"
 
@@ -40,27 +43,38 @@ struct SoakRound {
     const char* what;
     int cycles;
     long maxBytesPerCycle; // growth of the second run over its cycles
+    bool opensWindows;     // the sheets and editors, whose first and second runs may both make fonts
     std::function<int(test::Soak&, int)> run;
 };
 
 TEST(Soak, EverydayWorkLeavesMemoryHandlesAndGdiObjectsFlat) {
     const long kMaxFirstRunGrowthBytes = 1024 * 1024; // caches made once
     const long kMaxExtraHandles = 5;                  // below the cycles of every round
-    // Likewise, in the run that grew less: Wine makes the fonts and caches of
-    // the sheet's pages during the first run, and at times some more in the
-    // second under load, while a leak grows in both runs alike.
+    // GDI objects are judged by the run that grew less: Wine makes the fonts
+    // and caches of the sheet's pages during the first run, and under load
+    // several more in the second, while an object leaked per cycle grows both
+    // runs by at least their cycles. The windows' rounds allow just below one
+    // object a cycle, the others a few.
     const long kMaxExtraGdiObjects = 4;
+    const long kMaxExtraWindowGdiObjects = 7; // below the 8 cycles of the windows' rounds
     const SoakRound rounds[] = {
-        {"icon refreshes", 300, 1024, [](test::Soak& s, int n) { return s.IconRefreshes(n); }},
-        {"menu opens and dismissals", 20, 8192, [](test::Soak& s, int n) { return s.MenuOpens(n); }},
-        {"settings sheet opened and cancelled", 8, 16384,
+        {"icon refreshes", 300, 1024, false, [](test::Soak& s, int n) { return s.IconRefreshes(n); }},
+        {"menu opens and dismissals", 60, 4096, false, [](test::Soak& s, int n) { return s.MenuOpens(n); }},
+        {"settings sheet opened and cancelled", 8, 8192, true,
          [](test::Soak& s, int n) { return s.SettingsSheets(n); }},
-        {"account editor opened and cancelled", 8, 16384,
+        {"account editor opened and cancelled", 8, 8192, true,
          [](test::Soak& s, int n) { return s.AccountEditors(n); }},
-        {"launches of the stand-in client", 8, 16384, [](test::Soak& s, int n) { return s.Launches(n); }},
+        {"launches of the stand-in client", 8, 8192, false,
+         [](test::Soak& s, int n) { return s.Launches(n); }},
     };
     test::Soak soak;
     ASSERT_NE(test::MeasureProcessUsage().gdiObjects, 0u) << "the GDI objects cannot be counted";
+    {
+        HMENU probe = CreatePopupMenu();
+        DWORD menus = test::MenuCount();
+        DestroyMenu(probe);
+        ASSERT_EQ(menus, test::MenuCount() + 1) << "the menus cannot be counted";
+    }
     for (const SoakRound& round : rounds) {
         SCOPED_TRACE(round.what);
         ASSERT_EQ(round.run(soak, 3), 3) << "warm-up";
@@ -78,11 +92,13 @@ TEST(Soak, EverydayWorkLeavesMemoryHandlesAndGdiObjectsFlat) {
         EXPECT_LE(grown(middle.privateBytes, end.privateBytes),
                   static_cast<long long>(round.maxBytesPerCycle) * round.cycles)
             << "per cycle: " << grown(middle.privateBytes, end.privateBytes) / round.cycles << " bytes";
+        EXPECT_LE(grown(start.menus, middle.menus), 0) << "menus left behind";
+        EXPECT_LE(grown(middle.menus, end.menus), 0) << "menus left behind";
         EXPECT_LE(grown(start.handles, middle.handles), kMaxExtraHandles);
         EXPECT_LE(grown(middle.handles, end.handles), kMaxExtraHandles);
         EXPECT_LE(
             std::min(grown(start.gdiObjects, middle.gdiObjects), grown(middle.gdiObjects, end.gdiObjects)),
-            kMaxExtraGdiObjects)
+            round.opensWindows ? kMaxExtraWindowGdiObjects : kMaxExtraGdiObjects)
             << grown(start.gdiObjects, middle.gdiObjects) << " then "
             << grown(middle.gdiObjects, end.gdiObjects);
     }

@@ -375,9 +375,19 @@ std::vector<Fixture> Fixtures() {
           {"RunProgram", L"1"},
           {"ProgramToRun", std::wstring(269, L'p')}},
          {L"username", L"alternate shell"}},
+        // A CR inside a line would end it early for the client.
         {L"inner cr.rdp",
          Encoding::Utf16,
          L"full address:s:h\r\nusername:s:a\rfull address:s:evil\r\n",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"the user name (\"username\") holds a line break or control character"},
+        {L"inner cr elsewhere.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\r\nno setting\rfull address:s:evil\r\n",
          true,
          {{"ComputerName", L"h"}},
          {},
@@ -411,7 +421,16 @@ std::vector<Fixture> Fixtures() {
          {},
          0,
          0,
-         L"control characters"},
+         L"the user name (\"username\") holds a line break or control character"},
+        {L"control elsewhere.rdp",
+         Encoding::Utf16,
+         L"full address:s:h\nunknown setting:s:a\x1B[2Jb",
+         false,
+         {},
+         {},
+         0,
+         0,
+         L"it is no text (it holds control characters)"},
         {L"odd utf16.rdp",
          Encoding::Bytes,
          L"\xFF\xFE"
@@ -641,6 +660,59 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
         Fields actual = Describe(*back);
         for (const auto& field : expected)
             EXPECT_EQ(actual[field.first], field.second) << field.first;
+    }
+}
+
+// Every setting the writer writes refuses the file when its value holds a
+// character that could break its line, and the refusal names the setting. A
+// line feed ends the line in any file: what follows it is a line of its own.
+TEST(RdpImport, ValuesThatBreakTheirLineGiveNoAccount) {
+    const struct {
+        const wchar_t* line; // the setting, up to its value
+        const wchar_t* named;
+    } settings[] = {
+        {L"full address:s:h", L"the computer (\"full address\")"},
+        {L"username:s:ann", L"the user name (\"username\")"},
+        {L"domain:s:CORP", L"the domain (\"domain\")"},
+        {L"alternate shell:s:C:\\run.exe", L"the program to start (\"alternate shell\")"},
+        {L"shell working directory:s:C:\\Work", L"the program's folder (\"shell working directory\")"},
+        {L"gatewayhostname:s:gw.example.test", L"the gateway (\"gatewayhostname\")"},
+        {L"drivestoredirect:s:*", L"the list of drives (\"drivestoredirect\")"},
+        {L"devicestoredirect:s:*", L"the list of devices (\"devicestoredirect\")"},
+        {L"selectedmonitors:s:0", L"the list of monitors (\"selectedmonitors\")"},
+        {L"winposstr:s:0,1,0,0,800,600", L"the window's place (\"winposstr\")"},
+        {L"session bpp:i:32", L"the setting \"session bpp\""},
+    };
+    const wchar_t breaking[] = {0x0001, L'\t', L'\r', 0x0085, 0x2028, 0x2029, 0x007F};
+    for (const auto& setting : settings)
+        for (wchar_t c : breaking) {
+            SCOPED_TRACE(test::Narrow(setting.line) + " " + std::to_string(static_cast<int>(c)));
+            Account account = NewAccount();
+            RdpImportNotes notes;
+            std::wstring text = L"full address:s:srv.example.test\r\n" + std::wstring(setting.line) + c +
+                                L"x\r\nusername:s:last\r\n";
+            EXPECT_FALSE(ReadConnectionText(text, *account, notes));
+            EXPECT_EQ(notes.refused,
+                      std::wstring(setting.named) + L" holds a line break or control character");
+        }
+    Account account = NewAccount();
+    RdpImportNotes notes;
+    ASSERT_TRUE(
+        ReadConnectionText(L"full address:s:srv.example.test\nusername:s:one\ntwo\n", *account, notes));
+    EXPECT_STREQ(account->User, L"one");
+    EXPECT_EQ(notes.badLines, 1u);
+}
+
+// The account's name comes from the file's: one that would break a line gives no account.
+TEST(RdpImport, FileNameThatBreaksALineGivesNoAccount) {
+    test::TempFolder folder;
+    for (const wchar_t* name : {L"one\x2028two.rdp", L"one\x0085two.rdp", L"one\x2029two.rdp"}) {
+        std::wstring path = folder.File(name);
+        test::WriteBytes(path, "full address:s:h\r\n");
+        Account account = NewAccount();
+        RdpImportNotes notes;
+        EXPECT_FALSE(ReadConnectionFile(path.c_str(), *account, notes)) << test::Narrow(name);
+        EXPECT_EQ(notes.refused, L"its name holds a line break or control character");
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
+
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -70,6 +72,12 @@ inline void FillDistinct(Docklet& d, unsigned accounts) {
         a->GatewayCredentialsForComputer = 0;
         a->AdministrativeSession = 1;
         a->WebSignIn = 1;
+        FormatText(a->Group, 128, L"Group & %u", i % 2);
+        a->WakeOnLan = 1;
+        FormatText(a->WakeMac, 32, L"00-11-22-AA-BB-%02X", i % 256);
+        wcscpy(a->WakeAddress, L"192.168.1.255");
+        a->WakePort = 7;
+        a->Hotkey = ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | ('A' + i % 26);
     }
     d.CurrentAccount = accounts - 1;
 }
@@ -139,6 +147,12 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
              a.GatewayCredentialsForComputer != 1 ? Number(a.GatewayCredentialsForComputer) : L""},
             {p + L"AdministrativeSession", a.AdministrativeSession ? Number(a.AdministrativeSession) : L""},
             {p + L"WebSignIn", a.WebSignIn ? Number(a.WebSignIn) : L""},
+            {p + L"Group", a.Group},
+            {p + L"WakeOnLan", a.WakeOnLan ? Number(a.WakeOnLan) : L""},
+            {p + L"WakeMac", a.WakeMac},
+            {p + L"WakeAddress", a.WakeAddress},
+            {p + L"WakePort", a.WakePort != 9 ? Number(a.WakePort) : L""},
+            {p + L"Hotkey", a.Hotkey ? Number(a.Hotkey) : L""},
         };
         for (const auto& kv : later)
             if (!kv.second.empty())
@@ -189,7 +203,10 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(ProgramToRun)                                                                                          \
     X(ProgramFolder)                                                                                         \
     X(SelectedMonitors)                                                                                      \
-    X(GatewayHostName)
+    X(GatewayHostName)                                                                                       \
+    X(Group)                                                                                                 \
+    X(WakeMac)                                                                                               \
+    X(WakeAddress)
 #define STORE_TEST_ACCOUNT_NUMBERS(X)                                                                        \
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \
@@ -215,7 +232,9 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(GatewayLogonMethod)                                                                                    \
     X(GatewayCredentialsForComputer)                                                                         \
     X(AdministrativeSession)                                                                                 \
-    X(WebSignIn)
+    X(WebSignIn)                                                                                             \
+    X(WakeOnLan)                                                                                             \
+    X(WakePort)
 
 inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& expected,
                               const std::string& what) {

@@ -727,4 +727,213 @@ TEST_F(Settings, SigningCertificateIsWrittenOnceSet) {
     }
 }
 
+// The group came later: a file that never held one stays byte for byte what it
+// was, the key is written after an account's other keys once the account has
+// a group, and written empty once it had one; backups carry it.
+TEST_F(Settings, GroupIsWrittenOnceAnAccountHasOne) {
+    std::string path = HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n"
+                                   "A0-ComputerName=one.example.test\r\nA1-AccountName=Two\r\n",
+                                   L"groups.ini");
+    std::wstring file = folder.File(L"groups.ini");
+    Docklet first;
+    Load(first, path);
+    Save(first, path);
+    std::vector<unsigned char> saved = test::ReadBytes(file);
+    for (const auto& kv : store_test::ReadSection(file, kSectionW))
+        EXPECT_EQ(kv.first.find(L"Group"), std::wstring::npos) << "no group key without a group";
+    Docklet again;
+    Load(again, path);
+    EXPECT_STREQ(again.AccountList[0]->Group, L"");
+    Save(again, path);
+    EXPECT_EQ(test::ReadBytes(file), saved) << "saved again byte for byte";
+
+    wcscpy(again.AccountList[1]->Group, L"R&D lab");
+    Save(again, path);
+    KeyValues keys = store_test::ReadSection(file, kSectionW);
+    ASSERT_FALSE(keys.empty());
+    EXPECT_EQ(keys.back(), (std::pair<std::wstring, std::wstring>{L"A1-Group", L"R&D lab"}));
+    EXPECT_EQ(keys[keys.size() - 2].first, L"A1-ServerAuthentication");
+    EXPECT_EQ(std::count_if(keys.begin(), keys.end(), [](const auto& kv) { return kv.first == L"A0-Group"; }),
+              0);
+    Docklet grouped;
+    Load(grouped, path);
+    EXPECT_STREQ(grouped.AccountList[0]->Group, L"");
+    EXPECT_STREQ(grouped.AccountList[1]->Group, L"R&D lab");
+
+    // Left the group: written empty, and, as for every later key, in each
+    // account once the file held it for one.
+    grouped.AccountList[1]->Group[0] = 0;
+    Save(grouped, path);
+    keys = store_test::ReadSection(file, kSectionW);
+    for (const wchar_t* key : {L"A0-Group", L"A1-Group"})
+        EXPECT_NE(std::find(keys.begin(), keys.end(), std::make_pair(std::wstring(key), std::wstring())),
+                  keys.end())
+            << test::Narrow(key);
+    Docklet left;
+    Load(left, path);
+    EXPECT_STREQ(left.AccountList[1]->Group, L"");
+
+    // A backup carries the group and brings it back.
+    Docklet backedUp;
+    store_test::FillDistinct(backedUp, 3);
+    std::wstring backup = folder.File(L"backup.ini");
+    ASSERT_TRUE(WriteBackup(&backedUp, backup.c_str()));
+    Docklet restored;
+    ReadBackup(&restored, backup.c_str());
+    ASSERT_EQ(restored.AccountCount, 3u);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_STREQ(restored.AccountList[i]->Group, i % 2 ? L"Group & 1" : L"Group & 0") << i;
+
+    // A hand-written group ends at its first character that cannot stand in a line.
+    struct Case {
+        const char* value;
+        const wchar_t* loaded;
+    } cases[] = {{"Lab\tWest", L"Lab"}, {"\x01Lab", L""}, {"Lab", L"Lab"}};
+    for (const Case& c : cases) {
+        Docklet hand;
+        Load(hand, HandWritten(std::string("[Docklet_1]\r\nAccounts=1\r\nA0-Group=") + c.value + "\r\n"));
+        ASSERT_EQ(hand.AccountCount, 1u);
+        EXPECT_STREQ(hand.AccountList[0]->Group, c.loaded) << c.value;
+    }
+}
+
 } // namespace
+
+namespace {
+
+// Waking came later: a file that never held its keys stays byte for byte what
+// it was; the keys are written after an account's others once it is used;
+// a backup carries them; hand-written values load as written, but one that
+// holds a character that cannot stand in a line is emptied.
+TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
+    std::string path =
+        HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=0\r\nA0-AccountName=One\r\n"
+                    "A0-ComputerName=one.example.test\r\nA1-AccountName=Two\r\nA1-Group=Lab\r\n",
+                    L"wake.ini");
+    std::wstring file = folder.File(L"wake.ini");
+    Docklet first;
+    Load(first, path);
+    Save(first, path);
+    std::vector<unsigned char> saved = test::ReadBytes(file);
+    for (const auto& kv : store_test::ReadSection(file, kSectionW))
+        EXPECT_EQ(kv.first.find(L"Wake"), std::wstring::npos) << "no wake key while unused";
+    Docklet again;
+    Load(again, path);
+    EXPECT_EQ(again.AccountList[1]->WakeOnLan, 0);
+    EXPECT_EQ(again.AccountList[1]->WakePort, 9);
+    Save(again, path);
+    EXPECT_EQ(test::ReadBytes(file), saved) << "saved again byte for byte";
+
+    _ACCOUNT_DATA& two = *again.AccountList[1];
+    two.WakeOnLan = 1;
+    wcscpy(two.WakeMac, L"00-11-22-AA-BB-CC");
+    Save(again, path);
+    KeyValues keys = store_test::ReadSection(file, kSectionW);
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys[keys.size() - 3].first, L"A1-ServerAuthentication") << "after the account's other keys";
+    EXPECT_EQ(keys[keys.size() - 2], (std::pair<std::wstring, std::wstring>{L"A1-WakeOnLan", L"1"}));
+    EXPECT_EQ(keys.back(), (std::pair<std::wstring, std::wstring>{L"A1-WakeMac", L"00-11-22-AA-BB-CC"}));
+    Docklet woken;
+    Load(woken, path);
+    EXPECT_EQ(woken.AccountList[1]->WakeOnLan, 1);
+    EXPECT_STREQ(woken.AccountList[1]->WakeMac, L"00-11-22-AA-BB-CC");
+    EXPECT_STREQ(woken.AccountList[1]->WakeAddress, L"");
+    EXPECT_EQ(woken.AccountList[1]->WakePort, 9);
+    EXPECT_EQ(woken.AccountList[0]->WakeOnLan, 0);
+
+    // Turned off again: written off.
+    woken.AccountList[1]->WakeOnLan = 0;
+    Save(woken, path);
+    keys = store_test::ReadSection(file, kSectionW);
+    EXPECT_NE(std::find(keys.begin(), keys.end(),
+                        std::make_pair(std::wstring(L"A1-WakeOnLan"), std::wstring(L"0"))),
+              keys.end());
+
+    // A backup carries every wake key and brings it back.
+    Docklet backedUp;
+    store_test::FillDistinct(backedUp, 3);
+    std::wstring backup = folder.File(L"backup.ini");
+    ASSERT_TRUE(WriteBackup(&backedUp, backup.c_str()));
+    Docklet restored;
+    ReadBackup(&restored, backup.c_str());
+    ASSERT_EQ(restored.AccountCount, 3u);
+    for (unsigned i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(restored.AccountList[i]->WakeOnLan, 1);
+        EXPECT_STREQ(restored.AccountList[i]->WakeMac, backedUp.AccountList[i]->WakeMac);
+        EXPECT_STREQ(restored.AccountList[i]->WakeAddress, L"192.168.1.255");
+        EXPECT_EQ(restored.AccountList[i]->WakePort, 7);
+    }
+
+    // Hand-written values load as written (a click reads them again), save
+    // for a line break or control character, which empties the value.
+    struct Case {
+        const char* mac;
+        const char* address;
+        const wchar_t* loadedMac;
+        const wchar_t* loadedAddress;
+    } cases[] = {
+        {"00:11:22:aa:bb:cc", "10.0.0.255", L"00:11:22:aa:bb:cc", L"10.0.0.255"},
+        {"office pc", "broadcast", L"office pc", L"broadcast"},
+        {"00-11-22-AA-BB-CC\tx", "10.0.0.255\x01", L"", L""},
+        {"00-11-22-AA-BB-CC-DD-EE-FF-00-11-22-33", "", L"00-11-22-AA-BB-CC-DD-EE-FF-00-1", L""},
+    };
+    for (const Case& c : cases) {
+        Docklet hand;
+        Load(hand, HandWritten(std::string("[Docklet_1]\r\nAccounts=1\r\nA0-WakeOnLan=1\r\nA0-WakeMac=") +
+                               c.mac + "\r\nA0-WakeAddress=" + c.address + "\r\nA0-WakePort=0\r\n"));
+        ASSERT_EQ(hand.AccountCount, 1u);
+        EXPECT_STREQ(hand.AccountList[0]->WakeMac, c.loadedMac) << c.mac;
+        EXPECT_STREQ(hand.AccountList[0]->WakeAddress, c.loadedAddress) << c.address;
+        EXPECT_EQ(hand.AccountList[0]->WakePort, 0) << "kept; a click wakes nothing with it";
+    }
+}
+
+} // namespace
+
+// The hotkeys came later: a file that never held one stays byte for byte what
+// it was; the menu's key is written after the account groups and an
+// account's after its other keys once set, as the hotkey control gives them
+// (Ctrl+Alt+Q is 0x0651); backups carry both.
+TEST_F(Settings, HotkeysAreWrittenOnceUsed) {
+    std::string path = HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n"
+                                   "A0-ComputerName=one.example.test\r\nA1-AccountName=Two\r\n",
+                                   L"hotkeys.ini");
+    std::wstring file = folder.File(L"hotkeys.ini");
+    Docklet first;
+    Load(first, path);
+    EXPECT_EQ(first.MenuHotkey, 0);
+    EXPECT_EQ(first.AccountList[1]->Hotkey, 0);
+    Save(first, path);
+    std::vector<unsigned char> saved = test::ReadBytes(file);
+    for (const auto& kv : store_test::ReadSection(file, kSectionW))
+        EXPECT_EQ(kv.first.find(L"Hotkey"), std::wstring::npos) << "no hotkey key without a hotkey";
+    Docklet again;
+    Load(again, path);
+    Save(again, path);
+    EXPECT_EQ(test::ReadBytes(file), saved) << "saved again byte for byte";
+
+    again.MenuHotkey = 0x0651;
+    again.AccountList[1]->Hotkey = 0x0357; // Ctrl+Shift+W
+    Save(again, path);
+    KeyValues keys = store_test::ReadSection(file, kSectionW);
+    ASSERT_GE(keys.size(), 3u);
+    EXPECT_EQ(keys.back(), (std::pair<std::wstring, std::wstring>{L"MenuHotkey", L"1617"}));
+    EXPECT_EQ(keys[keys.size() - 2], (std::pair<std::wstring, std::wstring>{L"A1-Hotkey", L"855"}));
+    EXPECT_EQ(keys[keys.size() - 3].first, L"A1-ServerAuthentication");
+    Docklet used;
+    Load(used, path);
+    EXPECT_EQ(used.MenuHotkey, 0x0651);
+    EXPECT_EQ(used.AccountList[0]->Hotkey, 0);
+    EXPECT_EQ(used.AccountList[1]->Hotkey, 0x0357);
+
+    // A backup carries them and brings them back.
+    std::wstring backup = folder.File(L"backup.ini");
+    ASSERT_TRUE(WriteBackup(&used, backup.c_str()));
+    Docklet restored;
+    ReadBackup(&restored, backup.c_str());
+    ASSERT_EQ(restored.AccountCount, 2u);
+    EXPECT_EQ(restored.MenuHotkey, 0x0651);
+    EXPECT_EQ(restored.AccountList[0]->Hotkey, 0);
+    EXPECT_EQ(restored.AccountList[1]->Hotkey, 0x0357);
+}

@@ -175,6 +175,49 @@ void SelectListItem(HWND dialog, int id, int index) {
     SendMessageW(GetDlgItem(dialog, id), LB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
+namespace {
+
+struct OwnedSearch {
+    HWND owner;
+    HWND found;
+};
+
+BOOL CALLBACK FindOwned(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<OwnedSearch*>(parameter);
+    if (GetWindow(window, GW_OWNER) == search->owner && IsWindowVisible(window) &&
+        ClassOf(window) == L"#32770") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Reads the box's text, answers it and waits until it is gone.
+MessageBoxSeen Answer(HWND box, int button) {
+    MessageBoxSeen seen;
+    seen.window = box;
+    if (!box)
+        return seen;
+    seen.owner = GetWindow(box, GW_OWNER);
+    EnumChildWindows(box, CollectStatic, reinterpret_cast<LPARAM>(&seen.text));
+    PostCommand(box, button);
+    WaitUntilGone(box);
+    return seen;
+}
+
+} // namespace
+
+MessageBoxSeen AnswerMessageBoxOf(HWND owner, int button, DWORD ms) {
+    return Answer(Poll(ms,
+                       [&]() -> HWND {
+                           OwnedSearch search{owner, nullptr};
+                           EnumThreadWindows(GetWindowThreadProcessId(owner, nullptr), FindOwned,
+                                             reinterpret_cast<LPARAM>(&search));
+                           return search.found;
+                       }),
+                  button);
+}
+
 MessageBoxSeen AnswerMessageBox(const wchar_t* caption, int button, DWORD ms) {
     MessageBoxSeen seen;
     seen.window = WaitForDialog(caption, ms);

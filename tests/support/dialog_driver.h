@@ -47,6 +47,9 @@ struct MessageBoxSeen {
     std::wstring text;
 };
 MessageBoxSeen AnswerMessageBox(const wchar_t* caption, int button, DWORD ms = 30000);
+// The same for the message box that owner owns, whatever its caption (one
+// that bears its owner's caption cannot be told from it by title).
+MessageBoxSeen AnswerMessageBoxOf(HWND owner, int button, DWORD ms = 30000);
 
 // The common file dialog titled title: types path and confirms, answering
 // Yes when the dialog asks to create the file; an empty path cancels it.

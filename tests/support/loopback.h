@@ -1,5 +1,5 @@
 // Listeners on the loopback address, for the checks of which computers
-// answer. Nothing here ever reaches beyond 127.0.0.1 or ::1.
+// answer. Nothing here ever reaches beyond 127.0.0.0/8 or ::1.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,30 +12,59 @@ class LoopbackListener {
     enum Kind {
         kListening, // accepts connections (into its backlog)
         kClosed,    // a port bound but not listening: connects are refused
-        kFull,      // listening with its backlog filled and never accepting:
-                    // further connects get no answer at all
+        kFull,      // listening with its accept queue filled and never
+                    // accepting: further connects get no answer at all
     };
-    // ipv6 listens on ::1, otherwise on 127.0.0.1.
+    // ipv6 listens on ::1, otherwise on 127.0.0.1, at a free port.
     explicit LoopbackListener(Kind kind, bool ipv6 = false);
+    // An IPv4 loopback address ("127.0.0.2") and a port; 0 takes a free one.
+    LoopbackListener(Kind kind, const wchar_t* ipv4, unsigned short port);
     ~LoopbackListener();
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;
 
-    // False when the system gave no such listener (no IPv6 loopback, say).
+    // False when the system gave no such listener (no IPv6 loopback, an
+    // address it would not bind, or a full queue it would not keep silent).
     bool Ready() const { return ready_; }
     unsigned short Port() const { return port_; }
     // "127.0.0.1:<port>" or "[::1]:<port>", as an account's ComputerName.
     std::wstring Address() const;
     // Takes every connection waiting in the backlog, making room for more.
     void AcceptWaiting();
+    // A closed listener starts listening: connects are answered from now on.
+    bool Listen();
 
   private:
+    void Open(Kind kind, const void* address, int length);
+    bool Fill(const void* address, int length);
+
     bool ready_ = false;
     bool ipv6_ = false;
+    std::wstring host_;
     unsigned short port_ = 0;
     std::uintptr_t socket_;
     std::vector<std::uintptr_t> clients_; // the connections that fill a full backlog
     std::vector<std::uintptr_t> accepted_;
+};
+
+// A UDP socket bound to 127.0.0.1 that receives datagrams, for the wake-up
+// packet sent through its seam.
+class LoopbackDatagrams {
+  public:
+    LoopbackDatagrams();
+    ~LoopbackDatagrams();
+    LoopbackDatagrams(const LoopbackDatagrams&) = delete;
+    LoopbackDatagrams& operator=(const LoopbackDatagrams&) = delete;
+
+    bool Ready() const { return ready_; }
+    unsigned short Port() const { return port_; }
+    // The next datagram, waited for until ms; empty when none came.
+    std::vector<unsigned char> Receive(unsigned long ms);
+
+  private:
+    bool ready_ = false;
+    unsigned short port_ = 0;
+    std::uintptr_t socket_;
 };
 
 } // namespace test

@@ -98,6 +98,14 @@ DWORD GdiObjectCount() {
     return count;
 }
 
+DWORD MenuCount() {
+    // User handles are 0x0020 + 2 * slot, up to 0xFFEF.
+    DWORD count = 0;
+    for (ULONG_PTR handle = 0x0020; handle <= 0xFFEF; handle += 2)
+        count += IsMenu(reinterpret_cast<HMENU>(handle)) ? 1 : 0;
+    return count;
+}
+
 ProcessUsage MeasureProcessUsage() {
     ProcessUsage usage;
     PROCESS_MEMORY_COUNTERS_EX counters{};
@@ -109,10 +117,33 @@ ProcessUsage MeasureProcessUsage() {
         usage.privateBytes = CommittedPrivateBytes();
     usage.handles = ProcessHandleCount();
     usage.gdiObjects = GdiObjectCount();
+    usage.menus = MenuCount();
     return usage;
 }
 
-std::set<DWORD> RunningThreads() {
+namespace {
+
+// Whether the thread's start address (ThreadQuerySetWin32StartAddress, 9)
+// lies in module's image.
+bool StartedIn(DWORD id, HMODULE module) {
+    using QueryThread = LONG(WINAPI*)(HANDLE, int, PVOID, ULONG, PULONG);
+    static const QueryThread query = reinterpret_cast<QueryThread>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, id);
+    if (!thread || !query)
+        return false;
+    ULONG_PTR start = 0;
+    LONG status = query(thread, 9, &start, sizeof start, nullptr);
+    CloseHandle(thread);
+    auto base = reinterpret_cast<ULONG_PTR>(module);
+    auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(module);
+    auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    return status >= 0 && start >= base && start < base + nt->OptionalHeader.SizeOfImage;
+}
+
+} // namespace
+
+std::set<DWORD> RunningThreads(HMODULE startedIn) {
     std::set<DWORD> ids;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
@@ -120,7 +151,8 @@ std::set<DWORD> RunningThreads() {
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId())
+        if (entry.th32OwnerProcessID == GetCurrentProcessId() &&
+            (!startedIn || StartedIn(entry.th32ThreadID, startedIn)))
             ids.insert(entry.th32ThreadID);
     CloseHandle(snapshot);
     return ids;

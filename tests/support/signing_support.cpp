@@ -2,6 +2,7 @@
 
 #include "launch/signing_certificate.h"
 
+#include <cwctype>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -120,6 +121,110 @@ UnusableCertificate::UnusableCertificate(Unusable kind) {
     CertFreeCertificateContext(made);
     if (kind != Unusable::Expired)
         DeleteContainer(container_);
+}
+
+Lines FileLines(const std::vector<unsigned char>& bytes) {
+    Lines lines;
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE)
+        return lines;
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L"\r\n", start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::wstring MessageFromScope(const Lines& lines, const std::wstring& scopeLine) {
+    const std::wstring head = L"signscope:s:";
+    if (scopeLine.compare(0, head.size(), head) != 0)
+        return L"";
+    std::wstring names = scopeLine.substr(head.size());
+    std::wstring message;
+    size_t start = 0;
+    while (!names.empty() && start <= names.size()) {
+        size_t end = names.find(L',', start);
+        if (end == std::wstring::npos)
+            end = names.size();
+        std::wstring key = names.substr(start, end - start);
+        for (wchar_t& c : key)
+            c = static_cast<wchar_t>(towlower(c));
+        key += L':';
+        bool found = false;
+        for (const std::wstring& line : lines)
+            if (line.compare(0, key.size(), key) == 0) {
+                message += line + L"\r\n";
+                found = true;
+                break;
+            }
+        if (!found)
+            return L"";
+        start = end + 1;
+    }
+    return message + scopeLine + L"\r\n" + L'\0';
+}
+
+std::vector<BYTE> DerOf(const std::wstring& signatureLine) {
+    const std::wstring head = L"signature:s:";
+    if (signatureLine.compare(0, head.size(), head) != 0)
+        return {};
+    std::wstring base64 = signatureLine.substr(head.size());
+    DWORD size = 0;
+    if (!CryptStringToBinaryW(base64.c_str(), 0, CRYPT_STRING_BASE64, nullptr, &size, nullptr, nullptr))
+        return {};
+    std::vector<BYTE> blob(size);
+    if (!CryptStringToBinaryW(base64.c_str(), 0, CRYPT_STRING_BASE64, blob.data(), &size, nullptr, nullptr) ||
+        size < 12)
+        return {};
+    DWORD header[3];
+    memcpy(header, blob.data(), 12);
+    if (header[0] != 0x00010001u || header[1] != 1u || header[2] != size - 12)
+        return {};
+    return std::vector<BYTE>(blob.begin() + 12, blob.begin() + size);
+}
+
+bool Verifies(const std::vector<BYTE>& der, const std::wstring& message, std::wstring* signer) {
+    if (der.empty() || message.empty())
+        return false;
+    CRYPT_VERIFY_MESSAGE_PARA para{};
+    para.cbSize = sizeof para;
+    para.dwMsgAndCertEncodingType = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
+    const BYTE* parts[] = {reinterpret_cast<const BYTE*>(message.data())};
+    DWORD sizes[] = {static_cast<DWORD>(message.size() * sizeof(wchar_t))};
+    PCCERT_CONTEXT certificate = nullptr;
+    bool verified = CryptVerifyDetachedMessageSignature(&para, 0, der.data(), static_cast<DWORD>(der.size()),
+                                                        1, parts, sizes, &certificate) != FALSE;
+    if (signer) {
+        wchar_t thumbprint[kThumbprintChars] = L"";
+        ThumbprintOf(certificate, thumbprint);
+        *signer = thumbprint;
+    }
+    if (certificate)
+        CertFreeCertificateContext(certificate);
+    return verified;
+}
+
+std::string SignedFileProblem(const std::vector<unsigned char>& bytes, std::wstring* signer) {
+    Lines lines = FileLines(bytes);
+    if (lines.size() < 3)
+        return "not a connection file with a scope and a signature";
+    const std::wstring &scope = lines[lines.size() - 2], &signature = lines.back();
+    if (scope.rfind(L"signscope:s:", 0) != 0 || signature.rfind(L"signature:s:", 0) != 0)
+        return "the last two lines are not the scope and the signature";
+    std::vector<BYTE> der = DerOf(signature);
+    if (der.empty())
+        return "the signature line holds no signature the client can read";
+    Lines settings(lines.begin(), lines.end() - 2);
+    std::wstring message = MessageFromScope(settings, scope);
+    if (message.empty())
+        return "the scope names a line the file does not have";
+    if (!Verifies(der, message, signer))
+        return "the signature does not verify";
+    return "";
 }
 
 } // namespace signing_test

@@ -1,12 +1,14 @@
 // Certificates in the user's personal store of the Wine prefix, for the
 // tests of signing: one made as the Connection Files page makes it, and ones
 // that cannot sign. Each is taken out of the store, and its key container
-// deleted, when the object goes.
+// deleted, when the object goes. And the check of a signed connection file
+// as its reader makes it, with the system's CMS verifier.
 #pragma once
 #include <windows.h>
 #include <wincrypt.h>
 
 #include <string>
+#include <vector>
 
 namespace signing_test {
 
@@ -40,5 +42,31 @@ class UnusableCertificate : public StoredCertificate {
   public:
     explicit UnusableCertificate(Unusable kind);
 };
+
+using Lines = std::vector<std::wstring>;
+
+// The lines of a connection file's bytes (UTF-16LE with its byte-order mark),
+// each without its CR LF; none without the mark.
+Lines FileLines(const std::vector<unsigned char>& bytes);
+
+// The message rebuilt from a signed file's lines as a reader of the file
+// must: for each name of the scope, in its order, the line whose key is that
+// name in lower case, with CR LF; then the scope line with CR LF and one NUL.
+// Empty when a name has no line.
+std::wstring MessageFromScope(const Lines& lines, const std::wstring& scopeLine);
+
+// The DER in a signature line, its 12-byte header checked and taken off;
+// empty when the line or its header is not what the client reads.
+std::vector<BYTE> DerOf(const std::wstring& signatureLine);
+
+// True when der is a detached signature of message that the system's
+// verifier accepts; signer, when given, receives the signing certificate's
+// SHA-1 thumbprint.
+bool Verifies(const std::vector<BYTE>& der, const std::wstring& message, std::wstring* signer = nullptr);
+
+// A whole signed file checked: its last two lines the scope and the
+// signature, the signature verified over the message its scope gives.
+// Empty when it verifies, or what is wrong; signer as above.
+std::string SignedFileProblem(const std::vector<unsigned char>& bytes, std::wstring* signer = nullptr);
 
 } // namespace signing_test

@@ -680,6 +680,68 @@ TEST_F(AccountEditor, ProgramsKeepTheirTextsWhileDisabled) {
     EXPECT_EQ(SavedKey(L"A1-ProgramToRun").size(), 269u) << "cut at the field's capacity";
 }
 
+// Every box whose value reaches the connection file refuses each character
+// that could break its line: OK and another tab leave the page shown, with a
+// message naming the field, and nothing is stored until the value is one line.
+TEST_F(AccountEditor, RefusesLineBreaksInEveryWrittenField) {
+    const struct {
+        int page;
+        int box;
+        const wchar_t* message;
+    } fields[] = {
+        {kGeneral, IDC_ACCOUNT_NAME, L"The account name"},
+        {kGeneral, IDC_ACCOUNT_COMPUTER, L"The computer name"},
+        {kGeneral, IDC_ACCOUNT_USER, L"The user name"},
+        {kPrograms, IDC_PROGRAMS_PATH, L"The program to start"},
+        {kPrograms, IDC_PROGRAMS_FOLDER, L"The program's folder"},
+    };
+    const wchar_t breaking[] = {0x0001, L'\t', L'\r', L'\n', 0x0085, 0x2028, 0x2029, 0x007F};
+    std::vector<std::vector<std::string>> keys(std::size(fields), {"User=kept", "RunProgram=1"});
+    EditEach(keys, [&](size_t i, HWND editor) {
+        const auto& field = fields[i];
+        HWND page = Show(editor, field.page);
+        std::wstring expected = std::wstring(field.message) +
+                                L" holds a line break or control character. Remove it to keep the account.";
+        for (wchar_t c : breaking) {
+            SCOPED_TRACE(static_cast<int>(c));
+            std::wstring value = std::wstring(L"one") + c + L"two";
+            test::SetText(page, field.box, value);
+            ASSERT_EQ(test::Text(page, field.box), value) << "the box holds the character";
+            // OK for one half of the characters, another tab for the other.
+            if (c == L'\t' || c == L'\n' || c == 0x2028 || c == 0x007F)
+                PostMessageW(editor, PSM_SETCURSEL, field.page == kGeneral ? kDisplay : kGeneral, 0);
+            else
+                test::PressOk(editor);
+            test::MessageBoxSeen refusal = test::AnswerMessageBoxOf(editor, IDOK);
+            EXPECT_EQ(refusal.text, expected);
+            SendMessageW(editor, WM_NULL, 0, 0);
+            EXPECT_TRUE(IsWindow(editor)) << "the editor stays";
+            EXPECT_EQ(test::CurrentPage(editor), page) << "on the same page";
+        }
+        test::SetText(page, field.box, L"one line");
+        test::PressOk(editor);
+    });
+    EXPECT_EQ(SavedKey(L"A0-AccountName"), L"one line");
+    EXPECT_EQ(SavedKey(L"A1-ComputerName"), L"one line");
+    EXPECT_EQ(SavedKey(L"A2-User"), L"one line");
+    EXPECT_EQ(SavedKey(L"A3-ProgramToRun"), L"one line");
+    EXPECT_EQ(SavedKey(L"A4-ProgramFolder"), L"one line");
+    EXPECT_EQ(SavedKey(L"A3-User"), L"kept");
+}
+
+// Cancel after a refusal keeps the account as it was.
+TEST_F(AccountEditor, CancelAfterARefusalKeepsTheAccount) {
+    EditEach({{"User=kept"}}, [&](size_t, HWND editor) {
+        HWND general = test::CurrentPage(editor);
+        test::SetText(general, IDC_ACCOUNT_USER, std::wstring(L"new") + L'\x2029' + L"user");
+        test::PressOk(editor);
+        EXPECT_NE(test::AnswerMessageBoxOf(editor, IDOK).window, nullptr);
+        SendMessageW(editor, WM_NULL, 0, 0);
+        test::PressCancel(editor);
+    });
+    EXPECT_EQ(SavedKey(L"A0-User"), L"kept");
+}
+
 // The dock's whole road: the right-click menu's Settings entry, Add through
 // every page, both sheets accepted, the saved settings, and the connection
 // file that a left click then hands to the client.
@@ -788,7 +850,7 @@ TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
     for (const std::wstring& line : lines)
         EXPECT_NE(text.find(line), std::wstring::npos) << test::Narrow(line);
 
-    // The client ends here; OnDestroy stops the worker, which leaves its file.
+    // The client ends here; OnDestroy stops the worker, which deletes its file.
     DWORD client = wcstoul(record.c_str(), nullptr, 10);
     if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
         TerminateProcess(process, 0);
@@ -943,6 +1005,106 @@ TEST_F(AccountEditor, GatewayAndSignInReachTheAccount) {
     // The key is used in A0, so every group writes it: A1's holds off.
     EXPECT_EQ(SavedKey(L"A1-AdministrativeSession"), L"0") << "an option left off stays off";
     EXPECT_EQ(SavedKey(L"A1-WebSignIn"), L"0");
+}
+
+// Waking the computer on the Advanced page: the boxes follow the tick; with
+// it on, a MAC address of another form, an address that is not a numeric
+// IPv4 one and a port outside 1 to 65535 are refused with a message and the
+// page stays; the MAC address is stored in one form and the limited
+// broadcast address as none. Unticked, the option is stored off and the
+// boxes' values stay what the account held, even one that is no address.
+TEST_F(AccountEditor, WakeBoxesRefuseOtherFormsAndStoreOne) {
+    const wchar_t* kMacRefused =
+        L"The MAC address must be six pairs of hexadecimal digits, separated by colons, "
+        L"hyphens or nothing, as 00-11-22-AA-BB-CC.";
+    const wchar_t* kAddressRefused =
+        L"The address to send to must be a numeric IPv4 address, as 255.255.255.255.";
+    const wchar_t* kPortRefused = L"The port must be a number from 1 to 65535.";
+    const struct {
+        const wchar_t* mac;
+        const wchar_t* address;
+        const wchar_t* port;
+        int box;
+        const wchar_t* message;
+    } refused[] = {
+        {L"", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00:11:22:aa:bb", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00-11-22:AA-BB-CC", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00:11:22:aa:bb:cg", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00 11 22 aa bb cc", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"00:11:22:aa:bb:cc\r\nx", L"255.255.255.255", L"9", IDC_ADVANCED_WAKE_MAC, kMacRefused},
+        {L"001122AABBCC", L"broadcast.example.test", L"9", IDC_ADVANCED_WAKE_ADDRESS, kAddressRefused},
+        {L"001122AABBCC", L"256.1.1.1", L"9", IDC_ADVANCED_WAKE_ADDRESS, kAddressRefused},
+        {L"001122AABBCC", L"::1", L"9", IDC_ADVANCED_WAKE_ADDRESS, kAddressRefused},
+        {L"001122AABBCC", L"", L"9", IDC_ADVANCED_WAKE_ADDRESS, kAddressRefused},
+        {L"001122AABBCC", L"10.0.0.255", L"0", IDC_ADVANCED_WAKE_PORT, kPortRefused},
+        {L"001122AABBCC", L"10.0.0.255", L"65536", IDC_ADVANCED_WAKE_PORT, kPortRefused},
+        {L"001122AABBCC", L"10.0.0.255", L"", IDC_ADVANCED_WAKE_PORT, kPortRefused},
+    };
+    std::wstring note, shownMac, shownAddress, shownPort;
+    bool enabledAtFirst = true, enabledOnTick = false, ticked = false, boxesShowStored = false;
+    EditEach({{},
+              {"WakeOnLan=1", "WakeMac=001122aabbcc", "WakeAddress=10.0.0.255", "WakePort=7"},
+              {"WakeMac=office pc"}},
+             [&](size_t i, HWND editor) {
+                 HWND advanced = Show(editor, kAdvanced);
+                 if (i == 0) {
+                     note = test::Text(advanced, IDC_ADVANCED_WAKE_NOTE);
+                     enabledAtFirst = IsWindowEnabled(GetDlgItem(advanced, IDC_ADVANCED_WAKE_MAC));
+                     shownAddress = test::Text(advanced, IDC_ADVANCED_WAKE_ADDRESS);
+                     shownPort = test::Text(advanced, IDC_ADVANCED_WAKE_PORT);
+                     Tick(advanced, IDC_ADVANCED_WAKE);
+                     enabledOnTick = IsWindowEnabled(GetDlgItem(advanced, IDC_ADVANCED_WAKE_MAC)) &&
+                                     IsWindowEnabled(GetDlgItem(advanced, IDC_ADVANCED_WAKE_ADDRESS)) &&
+                                     IsWindowEnabled(GetDlgItem(advanced, IDC_ADVANCED_WAKE_PORT));
+                     for (const auto& c : refused) {
+                         SCOPED_TRACE(test::Narrow(c.mac) + " " + test::Narrow(c.address) + ":" +
+                                      test::Narrow(c.port));
+                         test::SetText(advanced, IDC_ADVANCED_WAKE_MAC, c.mac);
+                         test::SetText(advanced, IDC_ADVANCED_WAKE_ADDRESS, c.address);
+                         test::SetText(advanced, IDC_ADVANCED_WAKE_PORT, c.port);
+                         test::PressOk(editor);
+                         EXPECT_EQ(test::AnswerMessageBoxOf(editor, IDOK).text, c.message);
+                         SendMessageW(editor, WM_NULL, 0, 0);
+                         EXPECT_TRUE(IsWindow(editor)) << "the editor stays";
+                         EXPECT_EQ(test::CurrentPage(editor), advanced) << "on the same page";
+                         GUITHREADINFO focus{};
+                         focus.cbSize = sizeof focus;
+                         GetGUIThreadInfo(GetWindowThreadProcessId(editor, nullptr), &focus);
+                         EXPECT_EQ(focus.hwndFocus, GetDlgItem(advanced, c.box))
+                             << "the box refused has the focus";
+                     }
+                     test::SetText(advanced, IDC_ADVANCED_WAKE_MAC, L"00:11:22:aa:bb:cc");
+                     test::SetText(advanced, IDC_ADVANCED_WAKE_ADDRESS, L"255.255.255.255");
+                     test::SetText(advanced, IDC_ADVANCED_WAKE_PORT, L"9");
+                 } else if (i == 1) {
+                     ticked = Checked(advanced, IDC_ADVANCED_WAKE);
+                     boxesShowStored = test::Text(advanced, IDC_ADVANCED_WAKE_MAC) == L"001122aabbcc" &&
+                                       test::Text(advanced, IDC_ADVANCED_WAKE_ADDRESS) == L"10.0.0.255" &&
+                                       test::Text(advanced, IDC_ADVANCED_WAKE_PORT) == L"7";
+                     Tick(advanced, IDC_ADVANCED_WAKE); // off
+                 } else {
+                     shownMac = test::Text(advanced, IDC_ADVANCED_WAKE_MAC);
+                 }
+                 test::PressOk(editor);
+             });
+    EXPECT_EQ(note, L"Sends the wake-up packet, then waits up to 60 seconds for the computer to answer.");
+    EXPECT_FALSE(enabledAtFirst) << "the boxes wait for the tick";
+    EXPECT_TRUE(enabledOnTick);
+    EXPECT_EQ(shownAddress, L"255.255.255.255") << "the default shown";
+    EXPECT_EQ(shownPort, L"9");
+    EXPECT_EQ(Saved(0, L"WakeOnLan"), 1);
+    EXPECT_EQ(SavedKey(L"A0-WakeMac"), L"00-11-22-AA-BB-CC") << "one stored form";
+    EXPECT_EQ(SavedKey(L"A0-WakeAddress"), L"") << "the limited broadcast address is stored as none";
+    EXPECT_EQ(SavedKey(L"A0-WakePort"), L"9");
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(boxesShowStored);
+    EXPECT_EQ(Saved(1, L"WakeOnLan"), 0);
+    EXPECT_EQ(SavedKey(L"A1-WakeMac"), L"001122aabbcc") << "kept as held while unticked";
+    EXPECT_EQ(SavedKey(L"A1-WakeAddress"), L"10.0.0.255");
+    EXPECT_EQ(Saved(1, L"WakePort"), 7);
+    EXPECT_EQ(shownMac, L"office pc");
+    EXPECT_EQ(SavedKey(L"A2-WakeMac"), L"office pc") << "unticked: nothing refused, nothing changed";
 }
 
 // Through the real DLL on the system's monitors: ctest's ui_monitors entry

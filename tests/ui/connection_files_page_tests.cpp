@@ -1,10 +1,14 @@
-// The Connection Files page and the steps it offers, through the real DLL:
-// the thumbprint list of the publisher policy, the entry point that writes
-// the machine's list, what the page says the client will show for each state
-// of the stores and the policy values, choosing or making a certificate, and
-// a click whose file cannot be signed. Policy values and store entries a test
-// writes in the Wine prefix are put back as they were when it ends.
+// The Connection Files page and the steps it offers: the two forms of a
+// certificate's entry in the publisher policy, the machine's list as the
+// system's registry tool rewrites it (the start with administrator rights
+// goes through the test's seam, in the docklet's code linked into the test
+// program), what the page says the client will show for each state of the
+// stores and the policy values (through the real DLL), choosing, making or
+// replacing a certificate, and a click whose file cannot be signed. Policy
+// values and store entries a test writes in the Wine prefix are put back as
+// they were when it ends.
 #include "ground/handles.h"
+#include "ground/text.h"
 #include "launch/connection_file.h"
 #include "launch/signing_certificate.h"
 #include "process_usage.h"
@@ -13,12 +17,14 @@
 #include "signing_support.h"
 #include "store/settings_file.h"
 #include "ui/publisher_trust.h"
+#include "ui/settings_sheet.h"
 #include "ui_support.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <set>
 
 namespace {
@@ -27,94 +33,287 @@ using test::ConfiguredDocklet;
 
 const int kConnectionFilesPage = 3;
 
-TEST(ThumbprintPolicy, MergeKeepsTheListAndAddsTheThumbprintOnce) {
-    const wchar_t* ours = L"0123456789ABCDEF0123456789ABCDEF01234567";
-    struct Case {
-        const char* what;
-        const wchar_t* listed;
-        std::wstring merged;
-    } cases[] = {
-        {"no value", nullptr, ours},
-        {"an empty value", L"", ours},
-        {"other thumbprints", L"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,bbbb",
-         std::wstring(L"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,bbbb,") + ours},
-        {"ours in lower case", L"0123456789abcdef0123456789abcdef01234567",
-         L"0123456789abcdef0123456789abcdef01234567"},
-        {"ours with spaces among others",
-         L"X, 01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD EF 01 23 45 67 ,Y",
-         L"X, 01 23 45 67 89 AB CD EF 01 23 45 67 89 AB CD EF 01 23 45 67 ,Y"},
-        {"a value that is no thumbprint", L"not a thumbprint", std::wstring(L"not a thumbprint,") + ours},
-        {"a trailing separator", L"AB, ", std::wstring(L"AB,") + ours},
-        {"ours as part of a longer entry", L"0123456789ABCDEF0123456789ABCDEF0123456789",
-         std::wstring(L"0123456789ABCDEF0123456789ABCDEF0123456789,") + ours},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(MergeThumbprint(c.listed, ours), c.merged);
-        EXPECT_TRUE(ListsThumbprint(c.merged.c_str(), ours));
-    }
+// A certificate with known thumbprints, made outside Wine with OpenSSL
+// (CN=Pelorin policy test, P-256, server authentication):
+//   openssl x509 -noout -fingerprint -sha1 -sha256
+const char kKnownCertificate[] =
+    "MIIBqDCCAU6gAwIBAgIUA3qbPGtCPDrOklRsy204J6r0ZCUwCgYIKoZIzj0EAwIwHjEcMBoGA1UEAwwTUGVsb3JpbiBwb2xpY3kg"
+    "dGVzdDAgFw0yNjEyMTUyMjI1MjlaGA8yMTI2MTEyMTIyMjUyOVowHjEcMBoGA1UEAwwTUGVsb3JpbiBwb2xpY3kgdGVzdDBZMBMG"
+    "ByqGSM49AgEGCCqGSM49AwEHA0IABPldytSoy32pCdNITbHPEko0P7ZGm5VToI40ezxT8hikmyD3khErbWQKfFdmhrttdms2PDUf"
+    "FxsFRUyvXwgikQGjaDBmMB0GA1UdDgQWBBQe3ZzGbB7q3YwCwphqDRvZ83T7PjAfBgNVHSMEGDAWgBQe3ZzGbB7q3YwCwphqDRvZ"
+    "83T7PjAPBgNVHRMBAf8EBTADAQH/MBMGA1UdJQQMMAoGCCsGAQUFBwMBMAoGCCqGSM49BAMCA0gAMEUCIF9czXqxFjMDWDHWU8s/"
+    "H1hipEImyd1ObprBBOEVehpDAiEAi1vLQ6cTobVdN8wfNl4nUeAV4QSCmbduotKpUkD4KmU=";
+const wchar_t kKnownSha1[] = L"409140EC6FA1E98AC367551BA61E2B2E6766450D";
+const wchar_t kKnownSha256[] = L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2";
+
+PublisherThumbprints KnownThumbprints() {
+    PublisherThumbprints known{};
+    wcscpy(known.sha1, kKnownSha1);
+    wcscpy(known.sha256, kKnownSha256);
+    return known;
 }
 
-// A policy value (HKLM or HKCU) as it was, put back when the object goes.
+// The known certificate in the user's personal store (no private key: the
+// page's policy steps need none), taken out again when the object goes.
+class KnownCertificate {
+  public:
+    KnownCertificate() {
+        DWORD size = 0;
+        CryptStringToBinaryA(kKnownCertificate, 0, CRYPT_STRING_BASE64, nullptr, &size, nullptr, nullptr);
+        std::vector<BYTE> der(size);
+        CryptStringToBinaryA(kKnownCertificate, 0, CRYPT_STRING_BASE64, der.data(), &size, nullptr, nullptr);
+        UniqueCertStore my(
+            CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"MY"));
+        CertAddEncodedCertificateToStore(my.get(), X509_ASN_ENCODING, der.data(), size,
+                                         CERT_STORE_ADD_REPLACE_EXISTING, &stored_);
+        CertControlStore(my.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    }
+    ~KnownCertificate() {
+        if (!stored_)
+            return;
+        UniqueCertStore my(
+            CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"MY"));
+        PCCERT_CONTEXT found =
+            CertFindCertificateInStore(my.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, stored_, nullptr);
+        if (found)
+            CertDeleteCertificateFromStore(found);
+        CertControlStore(my.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+        CertFreeCertificateContext(stored_);
+    }
+    KnownCertificate(const KnownCertificate&) = delete;
+    KnownCertificate& operator=(const KnownCertificate&) = delete;
+    PCCERT_CONTEXT get() const { return stored_; }
+
+  private:
+    PCCERT_CONTEXT stored_ = nullptr;
+};
+
+// A policy value (HKLM or HKCU, 64-bit view) as it was, type and bytes,
+// put back when the object goes.
 class PolicyValue {
   public:
-    explicit PolicyValue(HKEY root) : root_(root) { had_ = ReadPolicyThumbprints(root, was_); }
-    ~PolicyValue() {
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(root_, kPublisherPolicyKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
-                            nullptr, &key, nullptr) != ERROR_SUCCESS)
-            return;
-        if (had_)
-            RegSetValueExW(key, kPublisherPolicyValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(was_.c_str()),
-                           static_cast<DWORD>((was_.size() + 1) * sizeof(wchar_t)));
-        else
-            RegDeleteValueW(key, kPublisherPolicyValue);
-        RegCloseKey(key);
-    }
-    void Set(const std::wstring& value) {
+    struct Raw {
+        bool present = false;
+        DWORD type = REG_NONE;
+        std::string bytes;
+    };
+    explicit PolicyValue(HKEY root) : root_(root), was_(Now()) {}
+    ~PolicyValue() { Put(was_); }
+    PolicyValue(const PolicyValue&) = delete;
+    PolicyValue& operator=(const PolicyValue&) = delete;
+
+    void Put(const Raw& raw) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(root_, kPublisherPolicyKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
                                   nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        RegSetValueExW(key, kPublisherPolicyValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+        if (raw.present)
+            RegSetValueExW(key, kPublisherPolicyValue, 0, raw.type,
+                           reinterpret_cast<const BYTE*>(raw.bytes.data()),
+                           static_cast<DWORD>(raw.bytes.size()));
+        else
+            RegDeleteValueW(key, kPublisherPolicyValue);
         RegCloseKey(key);
     }
-    std::wstring Now() const {
-        std::wstring value;
-        return ReadPolicyThumbprints(root_, value) ? value : L"<none>";
+    // A string value, with its terminator.
+    void Set(const std::wstring& value) { Put({true, REG_SZ, Bytes(value + L'\0')}); }
+    // The value as the registry holds it now.
+    Raw Now() const {
+        Raw raw;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root_, kPublisherPolicyKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
+            ERROR_SUCCESS)
+            return raw;
+        DWORD size = 0;
+        if (RegQueryValueExW(key, kPublisherPolicyValue, nullptr, &raw.type, nullptr, &size) ==
+            ERROR_SUCCESS) {
+            raw.bytes.assign(size, '\0');
+            raw.present = RegQueryValueExW(key, kPublisherPolicyValue, nullptr, &raw.type,
+                                           reinterpret_cast<BYTE*>(&raw.bytes[0]), &size) == ERROR_SUCCESS;
+            raw.bytes.resize(size);
+        }
+        RegCloseKey(key);
+        return raw;
+    }
+    static std::string Bytes(const std::wstring& text) {
+        return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
     }
 
   private:
     HKEY root_;
-    bool had_ = false;
-    std::wstring was_;
+    Raw was_;
 };
 
-using AllowProc = void(__stdcall*)(HWND, HINSTANCE, LPSTR, int);
+// What the page asked to run with administrator rights. The start is made
+// as the consent prompt would once accepted, but without elevation: Wine's
+// prefix lets any of its processes write the machine's policy key, so the
+// system's registry tool really parses the command line and writes.
+struct StartRecord {
+    int starts = 0;
+    std::wstring program, parameters;
+};
+StartRecord g_started;
 
-// Wine has no administrator prompt: the elevated entry point is called as
-// rundll32 would call it once Windows has asked.
-TEST(ThumbprintPolicy, ElevatedEntryListsOnlyAThumbprintAndKeepsTheList) {
-    PolicyValue machine(HKEY_LOCAL_MACHINE);
-    machine.Set(L"AAAA,0123456789abcdef0123456789abcdef01234567");
-    auto allow = test::DllExport<AllowProc>("AllowPublisherThumbprint");
-    ASSERT_TRUE(allow);
-    for (const char* refused :
-         {"", "12", "0123456789ABCDEF0123456789ABCDEF012345678", "0123456789ABCDEF0123456789ABCDEF0123456 ",
-          "0123456789ABCDEF0123456789ABCDEF012345G7", "FEDCBA9876543210FEDCBA9876543210FEDCBA98 /x",
-          " FEDCBA9876543210FEDCBA9876543210FEDCBA98"}) {
-        std::string argument = refused;
-        allow(nullptr, nullptr, &argument[0], SW_HIDE);
-        EXPECT_EQ(machine.Now(), L"AAAA,0123456789abcdef0123456789abcdef01234567") << refused;
+DWORD RecordAndRun(HWND, const wchar_t* program, const wchar_t* parameters, HANDLE& process) {
+    ++g_started.starts;
+    g_started.program = program;
+    g_started.parameters = parameters;
+    std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + parameters;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &started))
+        return GetLastError();
+    CloseHandle(started.hThread);
+    process = started.hProcess;
+    return ERROR_SUCCESS;
+}
+
+// The seam set for the object's life, and the record emptied.
+class RecordedStarts {
+  public:
+    RecordedStarts() {
+        g_started = StartRecord();
+        SetElevatedStarterForTesting(RecordAndRun);
     }
-    std::string same = "0123456789ABCDEF0123456789ABCDEF01234567";
-    allow(nullptr, nullptr, &same[0], SW_HIDE);
-    EXPECT_EQ(machine.Now(), L"AAAA,0123456789abcdef0123456789abcdef01234567") << "listed once";
-    std::string other = "fedcba9876543210fedcba9876543210fedcba98";
-    allow(nullptr, nullptr, &other[0], SW_HIDE);
-    EXPECT_EQ(machine.Now(),
-              L"AAAA,0123456789abcdef0123456789abcdef01234567,FEDCBA9876543210FEDCBA9876543210FEDCBA98");
+    ~RecordedStarts() { SetElevatedStarterForTesting(nullptr); }
+    RecordedStarts(const RecordedStarts&) = delete;
+    RecordedStarts& operator=(const RecordedStarts&) = delete;
+};
+
+bool SameText(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+const wchar_t kRegistryTool[] = L"C:\\windows\\system32\\reg.exe";
+
+std::wstring RegistryToolArguments(const std::wstring& value) {
+    return L"add \"HKLM\\SOFTWARE\\Policies\\Microsoft\\Windows NT\\Terminal Services\" /v "
+           L"TrustedCertThumbprints "
+           L"/t REG_SZ /d \"" +
+           value + L"\" /f /reg:64";
+}
+
+TEST(ThumbprintPolicy, BothFormsOfACertificatesThumbprint) {
+    KnownCertificate known;
+    ASSERT_TRUE(known.get());
+    PublisherThumbprints thumbprints;
+    ASSERT_TRUE(ThumbprintsOf(known.get(), thumbprints));
+    EXPECT_STREQ(thumbprints.sha1, kKnownSha1);
+    EXPECT_STREQ(thumbprints.sha256, kKnownSha256);
+}
+
+// The machine's value, whatever it holds, is rewritten only as a string read
+// whole with both forms added to what was there, by the system's registry
+// tool with a fixed command line; anything else is left byte for byte, with
+// the reason naming the value.
+TEST(ThumbprintPolicy, MachineListingKeepsTheAdministratorsListOrWritesNothing) {
+    const PublisherThumbprints ours = KnownThumbprints();
+    const std::wstring sha1 = kKnownSha1, sha256 = kKnownSha256;
+    const std::wstring both = sha1 + L"," + sha256;
+    std::wstring large;
+    while (large.size() * sizeof(wchar_t) <= 64 * 1024)
+        large += L"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,";
+    PolicyValue machine(HKEY_LOCAL_MACHINE);
+    using Raw = PolicyValue::Raw;
+    auto text = [](const std::wstring& value) {
+        return Raw{true, REG_SZ, PolicyValue::Bytes(value + L'\0')};
+    };
+    struct Row {
+        const char* what;
+        Raw before;
+        const wchar_t* written; // the value the tool writes; null: nothing written
+        const wchar_t* refusal; // a part of the reason; null: no refusal
+    } rows[] = {
+        {"absent", Raw{},
+         L"409140EC6FA1E98AC367551BA61E2B2E6766450D,"
+         L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2",
+         nullptr},
+        {"empty", text(L""),
+         L"409140EC6FA1E98AC367551BA61E2B2E6766450D,"
+         L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2",
+         nullptr},
+        {"only separators", text(L",,"),
+         L"409140EC6FA1E98AC367551BA61E2B2E6766450D,"
+         L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2",
+         nullptr},
+        {"ours in lower case with spaces among others",
+         text(L"1111111111111111111111111111111111111111, 40 91 40 ec 6f a1 e9 8a c3 67 55 1b a6 1e 2b 2e 67 "
+              L"66 "
+              L"45 0d"),
+         L"1111111111111111111111111111111111111111, 40 91 40 ec 6f a1 e9 8a c3 67 55 1b a6 1e 2b 2e 67 66 "
+         L"45 "
+         L"0d,sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2",
+         nullptr},
+        {"SHA-1 only", text(L"409140EC6FA1E98AC367551BA61E2B2E6766450D"),
+         L"409140EC6FA1E98AC367551BA61E2B2E6766450D,"
+         L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2",
+         nullptr},
+        {"sha256 only, in lower case",
+         text(L"SHA256:0fd86116a3343e60faea68d0ed450bee54b2f0a0290e670abd3abb51f7ea84d2, "),
+         L"SHA256:0fd86116a3343e60faea68d0ed450bee54b2f0a0290e670abd3abb51f7ea84d2,"
+         L"409140EC6FA1E98AC367551BA61E2B2E6766450D",
+         nullptr},
+        {"ours as part of a longer entry", text(L"409140EC6FA1E98AC367551BA61E2B2E6766450D00"),
+         L"409140EC6FA1E98AC367551BA61E2B2E6766450D00,409140EC6FA1E98AC367551BA61E2B2E6766450D,"
+         L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2",
+         nullptr},
+        {"both", text(both), nullptr, nullptr},
+        {"REG_MULTI_SZ", Raw{true, REG_MULTI_SZ, PolicyValue::Bytes(std::wstring(L"AAAA\0BBBB\0\0", 11))},
+         nullptr, L"is a REG_MULTI_SZ value"},
+        {"REG_DWORD", Raw{true, REG_DWORD, std::string("\x01\0\0\0", 4)}, nullptr, L"is a REG_DWORD value"},
+        {"REG_EXPAND_SZ", Raw{true, REG_EXPAND_SZ, PolicyValue::Bytes(std::wstring(L"AAAA", 5))}, nullptr,
+         L"is a REG_EXPAND_SZ value"},
+        {"an embedded NUL", Raw{true, REG_SZ, PolicyValue::Bytes(std::wstring(L"AAAA\0BBBB\0", 10))}, nullptr,
+         L"NUL character"},
+        {"larger than 64 KiB", text(large), nullptr, L"would be longer"},
+        {"a quote that would add arguments", text(L"AAAA\" /t REG_DWORD /d \"1"), nullptr,
+         L"other than letters, digits, spaces, commas and colons"},
+        {"a lone quote", text(L"AAAA\"BBBB"), nullptr,
+         L"other than letters, digits, spaces, commas and colons"},
+        {"a backslash before the closing quote", text(L"AAAA\\"), nullptr,
+         L"other than letters, digits, spaces, commas and colons"},
+    };
+    RecordedStarts recorded;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        machine.Put(row.before);
+        g_started = StartRecord();
+        MachineListing listing = PlanMachineListing(ours);
+        DWORD result = ListForMachine(nullptr, listing, ours);
+        Raw after = machine.Now();
+        if (row.written) {
+            EXPECT_EQ(listing.outcome, MachineListing::Write);
+            EXPECT_EQ(result, static_cast<DWORD>(ERROR_SUCCESS));
+            EXPECT_EQ(g_started.starts, 1);
+            EXPECT_TRUE(SameText(g_started.program, kRegistryTool)) << test::Narrow(g_started.program);
+            EXPECT_EQ(g_started.parameters, RegistryToolArguments(row.written));
+            EXPECT_TRUE(after.present);
+            EXPECT_EQ(after.type, static_cast<DWORD>(REG_SZ));
+            EXPECT_EQ(after.bytes, PolicyValue::Bytes(std::wstring(row.written) + L'\0'));
+        } else {
+            EXPECT_EQ(g_started.starts, 0) << "nothing is started";
+            EXPECT_EQ(after.present, row.before.present);
+            EXPECT_EQ(after.type, row.before.type);
+            EXPECT_EQ(after.bytes, row.before.bytes) << "the value is left as it was";
+            if (row.refusal) {
+                EXPECT_EQ(listing.outcome, MachineListing::Refused);
+                EXPECT_NE(result, static_cast<DWORD>(ERROR_SUCCESS));
+                EXPECT_NE(
+                    listing.refusal.find(L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Microsoft\\Windows NT\\"
+                                         L"Terminal Services\\TrustedCertThumbprints"),
+                    std::wstring::npos)
+                    << test::Narrow(listing.refusal);
+                EXPECT_NE(listing.refusal.find(row.refusal), std::wstring::npos)
+                    << test::Narrow(listing.refusal);
+            } else {
+                EXPECT_EQ(listing.outcome, MachineListing::AlreadyListed);
+                EXPECT_EQ(result, static_cast<DWORD>(ERROR_SUCCESS));
+            }
+        }
+    }
 }
 
 // The user's trusted roots, with a certificate taken out again at the end.
@@ -136,6 +335,19 @@ class TrustedRoot {
   private:
     PCCERT_CONTEXT added_ = nullptr;
 };
+
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr))
+        return L"<no clipboard>";
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    if (data) {
+        text = static_cast<const wchar_t*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
 
 class ConnectionFiles : public ConfiguredDocklet {
   protected:
@@ -168,6 +380,12 @@ TEST_F(ConnectionFiles, PageTellsWhatTheClientShowsForEachState) {
     std::wstring spaced;
     for (size_t i = 0; i < thumbprint.size(); i += 2)
         spaced += (i ? L" " : L"") + thumbprint.substr(i, 2);
+    PublisherThumbprints forms;
+    ASSERT_TRUE(ThumbprintsOf(made.get(), forms));
+    std::wstring lower = forms.sha256 + 7;
+    for (wchar_t& c : lower)
+        c = static_cast<wchar_t>(towlower(c));
+    std::string sha256Bytes = PolicyValue::Bytes(forms.sha256); // what a value of another type holds
     PolicyValue machine(HKEY_LOCAL_MACHINE), user(HKEY_CURRENT_USER);
     TrustedRoot root;
 
@@ -190,12 +408,13 @@ TEST_F(ConnectionFiles, PageTellsWhatTheClientShowsForEachState) {
              root.Remember(made.get());
          },
          L"names the publisher", false, true},
-        {"trusted and listed for the machine",
+        {"trusted, the machine's value of another type",
          [&] {
-             std::string argument = test::Narrow(thumbprint);
-             test::DllExport<AllowProc>("AllowPublisherThumbprint")(nullptr, nullptr, &argument[0], SW_HIDE);
+             machine.Put({true, REG_DWORD, sha256Bytes});
          },
-         L"without a warning", false, false},
+         L"names the publisher", false, true},
+        {"trusted and listed for the machine in the sha256 form alone, in lower case",
+         [&] { machine.Set(L"abc,SHA256:" + lower + L" "); }, L"without a warning", false, false},
     };
     SettingsSigningWith(thumbprint);
     Create();
@@ -234,12 +453,9 @@ TEST_F(ConnectionFiles, TrustStepMakesTheClientNameThePublisher) {
         test::ClickNow(page, IDC_SIGNING_COPY);
         test::PressOk(sheet);
     });
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    EXPECT_EQ(std::wstring(data ? static_cast<const wchar_t*>(GlobalLock(data)) : L""), made.Thumbprint());
-    if (data)
-        GlobalUnlock(data);
-    CloseClipboard();
+    std::wstring copied = ClipboardText();
+    EXPECT_EQ(copied.substr(0, 48), made.Thumbprint() + L",sha256:") << test::Narrow(copied);
+    EXPECT_EQ(copied.size(), 112u) << test::Narrow(copied);
     EXPECT_EQ(SavedKey(L"SigningCertificate"), made.Thumbprint());
 }
 
@@ -369,9 +585,9 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
         Create();
         expectShown(problemShown(), row.before);
 
-        std::set<DWORD> threads = test::RunningThreads();
+        std::set<DWORD> threads = test::RunningThreads(test::PelorinDll());
         EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr), TRUE);
-        std::set<DWORD> after = test::RunningThreads();
+        std::set<DWORD> after = test::RunningThreads(test::PelorinDll());
         EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](DWORD id) { return !threads.count(id); }))
             << "the click left its worker running";
         std::wstring record;
@@ -387,14 +603,16 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
             << test::Narrow(commandLine);
         std::wstring text = textOf(bytes);
         if (row.isSigned) {
-            EXPECT_NE(text.find(L"\r\nsignscope:s:Full Address,"), std::wstring::npos);
-            EXPECT_NE(text.find(L"\r\nsignature:s:"), std::wstring::npos);
+            // Signed by the chosen certificate, over what the client got.
+            std::wstring signer;
+            EXPECT_EQ(signing_test::SignedFileProblem(bytes, &signer), "");
+            EXPECT_EQ(signer, row.thumbprint);
         } else {
             EXPECT_EQ(text, textOf(test::ReadBytes(plain))) << "the client got the unsigned file";
         }
         expectShown(problemShown(), row.after);
 
-        // OnDestroy stops the worker in its wait, which leaves its file; the client ends here.
+        // OnDestroy stops the worker in its wait, which deletes its file; the client ends here.
         test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
         instance = nullptr;
         if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
@@ -406,6 +624,248 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
         DeleteFileW(records.File(record.c_str()).c_str());
     }
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+}
+
+// The settings sheet of the docklet's code linked into the test program,
+// over docklet, on its Connection Files page: the copy whose elevated start
+// the test's seam replaces.
+void OnLinkedPage(_DOCKLET_DATA* docklet, const std::function<void(HWND sheet, HWND page)>& driver) {
+    HWND owner =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    _SETTINGS_EDIT_DATA context{0, docklet};
+    test::WhileModal<int>(
+        [&] {
+            ShowSettingsSheet(test::PelorinDll(), owner, &context);
+            return 0;
+        },
+        [&] {
+            HWND sheet = test::WaitForDialog(L"Configure Pelorin");
+            if (!sheet) {
+                ADD_FAILURE() << "the settings sheet never showed";
+                return;
+            }
+            test::SelectPage(sheet, kConnectionFilesPage);
+            driver(sheet, test::CurrentPage(sheet));
+            if (IsWindow(sheet) && !test::WaitUntilGone(sheet, 15000)) {
+                ADD_FAILURE() << "the sheet was left open";
+                test::CloseModals(sheet);
+                test::PressCancel(sheet);
+                test::WaitUntilGone(sheet);
+            }
+        });
+    DestroyWindow(owner);
+}
+
+// "Open without a warning..." pressed as the user presses it: the command
+// the page starts with administrator rights, the value it writes, what the
+// page says afterwards; and a value the page refuses to touch.
+TEST(ConnectionFilesQuiet, ButtonStartsTheRegistryToolWithTheMergedValue) {
+    KnownCertificate known;
+    ASSERT_TRUE(known.get());
+    PolicyValue machine(HKEY_LOCAL_MACHINE), user(HKEY_CURRENT_USER);
+    user.Put({});
+    test::SampleDocklet docklet;
+    CopyText(docklet.SigningCertificate, kKnownSha1);
+    RecordedStarts recorded;
+    struct Row {
+        const char* what;
+        PolicyValue::Raw before;
+        const wchar_t* written; // null: nothing is started
+        const wchar_t* message; // a part of the message box's text; null: none
+        const wchar_t* formAfter;
+    } rows[] = {
+        {"an administrator's list",
+         {true, REG_SZ, PolicyValue::Bytes(std::wstring(L"aaaa, BBBB", 11))},
+         L"aaaa, BBBB,409140EC6FA1E98AC367551BA61E2B2E6766450D,"
+         L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2",
+         nullptr,
+         L"without a warning"},
+        {"a list of several strings",
+         {true, REG_MULTI_SZ, PolicyValue::Bytes(std::wstring(L"aaaa\0BBBB\0\0", 11))},
+         nullptr,
+         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Microsoft\\Windows NT\\Terminal Services\\"
+         L"TrustedCertThumbprints is a REG_MULTI_SZ value",
+         L"red warning"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        machine.Put(row.before);
+        g_started = StartRecord();
+        OnLinkedPage(&docklet, [&](HWND sheet, HWND page) {
+            EXPECT_NE(test::Text(page, IDC_SIGNING_FORM).find(L"red warning"), std::wstring::npos);
+            ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_SIGNING_QUIET)));
+            if (row.message) {
+                test::Click(page, IDC_SIGNING_QUIET);
+                test::MessageBoxSeen seen = test::AnswerMessageBox(L"Connection Files", IDOK);
+                EXPECT_NE(seen.text.find(row.message), std::wstring::npos) << test::Narrow(seen.text);
+                EXPECT_NE(seen.text.find(L"nothing was written"), std::wstring::npos)
+                    << test::Narrow(seen.text);
+                SendMessageW(page, WM_NULL, 0, 0);
+            } else {
+                test::ClickNow(page, IDC_SIGNING_QUIET); // returns once the tool has ended
+            }
+            std::wstring form = test::Text(page, IDC_SIGNING_FORM);
+            EXPECT_NE(form.find(row.formAfter), std::wstring::npos) << test::Narrow(form);
+            test::ClickNow(page, IDC_SIGNING_COPY);
+            test::PressCancel(sheet);
+        });
+        EXPECT_EQ(ClipboardText(),
+                  L"409140EC6FA1E98AC367551BA61E2B2E6766450D,"
+                  L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2");
+        PolicyValue::Raw after = machine.Now();
+        if (row.written) {
+            EXPECT_EQ(g_started.starts, 1);
+            EXPECT_TRUE(SameText(g_started.program, kRegistryTool)) << test::Narrow(g_started.program);
+            EXPECT_EQ(g_started.parameters, RegistryToolArguments(row.written));
+            EXPECT_EQ(after.type, static_cast<DWORD>(REG_SZ));
+            EXPECT_EQ(after.bytes, PolicyValue::Bytes(std::wstring(row.written) + L'\0'));
+        } else {
+            EXPECT_EQ(g_started.starts, 0);
+            EXPECT_EQ(after.type, row.before.type);
+            EXPECT_EQ(after.bytes, row.before.bytes);
+        }
+    }
+}
+
+// A self-signed certificate as an earlier Pelorin made them: code signing
+// as well as server authentication, no basic constraints; with its key, in
+// the personal store and among the user's trusted roots. Whatever of it is
+// left goes when the object goes.
+class EarlierCertificate {
+  public:
+    EarlierCertificate() {
+        container_ = L"Pelorin earlier " + std::to_wstring(GetCurrentProcessId());
+        HCRYPTPROV provider = 0;
+        HCRYPTKEY key = 0;
+        CryptAcquireContextW(&provider, container_.c_str(), MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES,
+                             CRYPT_DELETEKEYSET);
+        if (!CryptAcquireContextW(&provider, container_.c_str(), MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES,
+                                  CRYPT_NEWKEYSET))
+            return;
+        CryptGenKey(provider, AT_SIGNATURE, 1024 << 16, &key);
+        BYTE name[256];
+        DWORD nameSize = sizeof name;
+        CertStrToNameW(X509_ASN_ENCODING, L"CN=\"Pelorin (earlier on TEST)\"", CERT_X500_NAME_STR, nullptr,
+                       name, &nameSize, nullptr);
+        CERT_NAME_BLOB subject = {nameSize, name};
+        LPSTR purposes[] = {const_cast<LPSTR>("1.3.6.1.5.5.7.3.1"), const_cast<LPSTR>("1.3.6.1.5.5.7.3.3")};
+        CERT_ENHKEY_USAGE usage = {2, purposes};
+        BYTE encoded[64];
+        DWORD encodedSize = sizeof encoded;
+        CryptEncodeObject(X509_ASN_ENCODING, X509_ENHANCED_KEY_USAGE, &usage, encoded, &encodedSize);
+        CERT_EXTENSION extension = {const_cast<LPSTR>("2.5.29.37"), FALSE, {encodedSize, encoded}};
+        CERT_EXTENSIONS extensions = {1, &extension};
+        CRYPT_KEY_PROV_INFO info{};
+        info.pwszContainerName = const_cast<wchar_t*>(container_.c_str());
+        info.pwszProvName = const_cast<wchar_t*>(MS_ENH_RSA_AES_PROV_W);
+        info.dwProvType = PROV_RSA_AES;
+        info.dwKeySpec = AT_SIGNATURE;
+        CRYPT_ALGORITHM_IDENTIFIER algorithm = {const_cast<LPSTR>(szOID_RSA_SHA256RSA), {0, nullptr}};
+        PCCERT_CONTEXT made = CertCreateSelfSignCertificate(provider, &subject, 0, &info, &algorithm, nullptr,
+                                                            nullptr, &extensions);
+        CryptDestroyKey(key);
+        CryptReleaseContext(provider, 0);
+        if (!made)
+            return;
+        UniqueCertStore my(
+            CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"MY"));
+        CertAddCertificateContextToStore(my.get(), made, CERT_STORE_ADD_REPLACE_EXISTING, &certificate_);
+        CertSetCertificateContextProperty(certificate_, CERT_KEY_PROV_INFO_PROP_ID, 0, &info);
+        CertControlStore(my.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+        CertFreeCertificateContext(made);
+        TrustCertificateForUser(certificate_);
+    }
+    ~EarlierCertificate() {
+        if (certificate_) {
+            for (const wchar_t* name : {L"MY", L"Root"}) {
+                UniqueCertStore store(
+                    CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, name));
+                PCCERT_CONTEXT found = CertFindCertificateInStore(store.get(), X509_ASN_ENCODING, 0,
+                                                                  CERT_FIND_EXISTING, certificate_, nullptr);
+                if (found)
+                    CertDeleteCertificateFromStore(found);
+                CertControlStore(store.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+            }
+            CertFreeCertificateContext(certificate_);
+        }
+        HCRYPTPROV gone = 0;
+        CryptAcquireContextW(&gone, container_.c_str(), MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES,
+                             CRYPT_DELETEKEYSET);
+    }
+    EarlierCertificate(const EarlierCertificate&) = delete;
+    EarlierCertificate& operator=(const EarlierCertificate&) = delete;
+    PCCERT_CONTEXT get() const { return certificate_; }
+    std::wstring Thumbprint() const {
+        wchar_t thumbprint[kThumbprintChars];
+        ThumbprintOf(certificate_, thumbprint);
+        return thumbprint;
+    }
+    bool InStore(const wchar_t* name) const {
+        UniqueCertStore store(CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0,
+                                            CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_READONLY_FLAG, name));
+        return UniqueCertificate(CertFindCertificateInStore(store.get(), X509_ASN_ENCODING, 0,
+                                                            CERT_FIND_EXISTING, certificate_, nullptr))
+                   .get() != nullptr;
+    }
+    bool KeyThere() const {
+        HCRYPTPROV provider = 0;
+        if (!CryptAcquireContextW(&provider, container_.c_str(), MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES, 0))
+            return false;
+        CryptReleaseContext(provider, 0);
+        return true;
+    }
+
+  private:
+    PCCERT_CONTEXT certificate_ = nullptr;
+    std::wstring container_;
+};
+
+// The page points out a certificate an earlier Pelorin made broader than it
+// needs; "Create a certificate for this computer" replaces it: out of the
+// personal store with its key, and out of the trusted roots when the user
+// says yes.
+TEST_F(ConnectionFiles, CreateReplacesACertificateMadeBroaderByAnEarlierPelorin) {
+    struct Row {
+        const char* what;
+        int answer;
+        bool stillTrusted;
+    } rows[] = {{"the user takes it out of the roots too", IDYES, false},
+                {"the user keeps it among the roots", IDNO, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EarlierCertificate earlier;
+        ASSERT_TRUE(earlier.get());
+        ASSERT_TRUE(earlier.InStore(L"Root"));
+        SettingsSigningWith(earlier.Thumbprint());
+        Create();
+        std::wstring chosen;
+        OnPage([&](HWND sheet, HWND page) {
+            std::wstring problem = test::Text(page, IDC_SIGNING_PROBLEM);
+            EXPECT_NE(problem.find(L"earlier Pelorin"), std::wstring::npos) << test::Narrow(problem);
+            test::Click(page, IDC_SIGNING_CREATE);
+            test::MessageBoxSeen asked = test::AnswerMessageBox(L"Connection Files", row.answer, 120000);
+            EXPECT_NE(asked.text.find(L"trusted root"), std::wstring::npos) << test::Narrow(asked.text);
+            SendMessageW(page, WM_NULL, 0, 0);
+            std::wstring text = test::Text(page, IDC_SIGNING_CHOSEN);
+            size_t at = text.find(L"Thumbprint: ");
+            ASSERT_NE(at, std::wstring::npos) << test::Narrow(text);
+            chosen = text.substr(at + 12, 40);
+            EXPECT_EQ(test::Text(page, IDC_SIGNING_PROBLEM).find(L"earlier Pelorin"), std::wstring::npos);
+            EXPECT_LT(RowOf(page, earlier.Thumbprint()), 0) << "the earlier certificate is still listed";
+            test::PressOk(sheet);
+        });
+        EXPECT_NE(chosen, earlier.Thumbprint());
+        EXPECT_EQ(SavedKey(L"SigningCertificate"), chosen);
+        EXPECT_FALSE(earlier.InStore(L"MY"));
+        EXPECT_FALSE(earlier.KeyThere());
+        EXPECT_EQ(earlier.InStore(L"Root"), row.stillTrusted);
+        UniqueCertificate made = FindSigningCertificate(chosen.c_str());
+        ASSERT_TRUE(made);
+        EXPECT_TRUE(IsNarrowCertificate(made.get()));
+        RemoveOwnCertificate(made.get());
+        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        instance = nullptr;
+    }
 }
 
 } // namespace

@@ -97,20 +97,26 @@ TEST_F(RdpFiles, DropOfTwoFilesAddsTwoAccounts) {
 TEST_F(RdpFiles, SummaryNamesWhatWasLeftOutAndFilesWithoutAccount) {
     Fixture(L"binary.rdp", std::string("full address:s:h\n\0\x01\x02", 20));
     Fixture(L"saved.rdp", "full address:s:saved.example.test\r\nspan monitors:i:1\r\nsession bpp:i:12\r\n");
+    // U+2028 in UTF-8.
+    Fixture(L"separator.rdp", "full address:s:h.example.test\r\nusername:s:ann\xE2\x80\xA8"
+                              "full address:s:evil.example.test\r\n");
     WriteAccounts({"A"}, 0);
     Create();
     test::MessageBoxSeen summary;
     Configure([&](HWND sheet) {
         HWND page = test::CurrentPage(sheet);
-        ImportThroughDialog(page, {L"binary.rdp", L"saved.rdp"});
+        ImportThroughDialog(page, {L"binary.rdp", L"saved.rdp", L"separator.rdp"});
         summary = test::AnswerMessageBox(kImportTitle, IDOK);
         SendMessageW(page, WM_NULL, 0, 0);
         EXPECT_EQ(AddedAfter(page, 1), (std::vector<std::wstring>{L"saved"}));
         test::PressOk(sheet);
     });
-    EXPECT_NE(summary.text.find(L"Imported 1 of 2 files. Left out:"), std::wstring::npos)
+    EXPECT_NE(summary.text.find(L"Imported 1 of 3 files. Left out:"), std::wstring::npos)
         << test::Narrow(summary.text);
     EXPECT_NE(summary.text.find(L"binary.rdp: no account, it is no text"), std::wstring::npos);
+    EXPECT_NE(summary.text.find(L"separator.rdp: no account, the user name (\"username\") holds a line break "
+                                L"or control character."),
+              std::wstring::npos);
     EXPECT_NE(summary.text.find(L"session bpp: \"12\" taken as High Color (15 bit)"), std::wstring::npos);
     EXPECT_NE(summary.text.find(L"1 other setting that accounts do not keep"), std::wstring::npos);
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"saved"}));
@@ -157,7 +163,7 @@ TEST_F(RdpFiles, ExportedPasswordComesBackThroughImport) {
     if (!record.empty()) {
         EXPECT_EQ(test::ReadBytes(exported), test::ReadBytes(records.File(record.c_str())));
     }
-    // The worker is stopped in its wait and leaves its file; the client is ended.
+    // The worker is stopped in its wait and deletes its file; the client is ended.
     test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
     instance = nullptr;
     if (HANDLE client =

@@ -243,4 +243,175 @@ TEST_F(SettingsSheet, ShowsThreePagesWithCommonControls6) {
     });
 }
 
+// ---- Groups and Find
+
+struct Listed {
+    const char* name;
+    const char* computer;
+    const char* group;
+};
+
+class FindAccounts : public ConfiguredDocklet {
+  protected:
+    void WriteListed(const std::vector<Listed>& accounts, int current) {
+        std::vector<std::string> lines{"Accounts=" + std::to_string(accounts.size()),
+                                       "CurrentAccount=" + std::to_string(current)};
+        for (size_t i = 0; i < accounts.size(); ++i) {
+            std::string prefix = "A" + std::to_string(i) + "-";
+            lines.push_back(prefix + "AccountName=" + accounts[i].name);
+            lines.push_back(prefix + "ComputerName=" + accounts[i].computer);
+            if (*accounts[i].group)
+                lines.push_back(prefix + "Group=" + accounts[i].group);
+        }
+        WriteSettings(lines);
+    }
+    const std::vector<Listed> lab = {{"Build server", "build01.example.test", ""},
+                                     {"Office desk", "desk42.example.test", "Office"},
+                                     {"Mail relay", "mx1.example.test", "Office"},
+                                     {"Lab printer", "lp.example.test", "R&D"}};
+};
+
+TEST_F(FindAccounts, FindNarrowsTheListToNameComputerOrGroupCaseIgnored) {
+    struct Case {
+        std::vector<Listed> accounts;
+        std::vector<std::pair<std::wstring, std::vector<std::wstring>>> finds; // typed, entries shown
+    };
+    const Case cases[] = {
+        {lab,
+         {{L"",
+           {L"Build server", L"Office desk \x2014 Office", L"Mail relay \x2014 Office",
+            L"Lab printer \x2014 R&D"}},
+          {L"office", {L"Office desk \x2014 Office", L"Mail relay \x2014 Office"}},
+          {L"DESK4", {L"Office desk \x2014 Office"}},
+          {L"r&d", {L"Lab printer \x2014 R&D"}},
+          {L"EXAMPLE.test",
+           {L"Build server", L"Office desk \x2014 Office", L"Mail relay \x2014 Office",
+            L"Lab printer \x2014 R&D"}},
+          {L"zzz", {}},
+          {L"",
+           {L"Build server", L"Office desk \x2014 Office", L"Mail relay \x2014 Office",
+            L"Lab printer \x2014 R&D"}}}},
+        {{{"A", "a.example.test", ""}, {"B", "b.example.test", ""}},
+         {{L"b", {L"B"}}, {L"a.e", {L"A"}}, {L"", {L"A", L"B"}}}},
+        {{}, {{L"a", {}}, {L"", {}}}},
+    };
+    for (const Case& c : cases) {
+        WriteListed(c.accounts, c.accounts.empty() ? -1 : 0);
+        Create();
+        Configure([&](HWND sheet) {
+            HWND page = test::CurrentPage(sheet);
+            for (const auto& [typed, shown] : c.finds) {
+                SCOPED_TRACE(test::Narrow(typed));
+                test::SetText(page, IDC_ACCOUNT_FIND, typed);
+                EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST), shown);
+            }
+            test::PressCancel(sheet);
+        });
+        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        instance = nullptr;
+    }
+}
+
+TEST_F(FindAccounts, ButtonsActOnTheSelectedNarrowedEntryAndUpDownKeepTheFullOrder) {
+    WriteListed(lab, 0);
+    Create();
+    std::wstring edited;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SetText(page, IDC_ACCOUNT_FIND, L"lab");
+        ASSERT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST),
+                  std::vector<std::wstring>{L"Lab printer \x2014 R&D"});
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+        EXPECT_TRUE(InEditor(page, IDC_EDIT_ACCOUNT, [&](HWND editor) {
+            edited = test::Text(test::CurrentPage(editor), IDC_ACCOUNT_NAME);
+            test::PressCancel(editor);
+        }));
+
+        // Up on the second of two Office entries: it passes over its
+        // neighbour in the whole list, which is itself.
+        test::SetText(page, IDC_ACCOUNT_FIND, L"office");
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 1);
+        test::ClickNow(page, IDC_MOVE_UP);
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST),
+                  (std::vector<std::wstring>{L"Mail relay \x2014 Office", L"Office desk \x2014 Office"}));
+        EXPECT_EQ(SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0), 0);
+        // Down twice: among all accounts, past the hidden "Lab printer".
+        test::ClickNow(page, IDC_MOVE_DOWN);
+        test::ClickNow(page, IDC_MOVE_DOWN);
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST),
+                  (std::vector<std::wstring>{L"Office desk \x2014 Office", L"Mail relay \x2014 Office"}));
+        EXPECT_EQ(SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0), 1);
+
+        // Delete the first narrowed entry: "Office desk".
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+        test::Click(page, IDC_DELETE_ACCOUNT);
+        test::AnswerMessageBox(L"Delete Account", IDYES);
+        SendMessageW(page, WM_NULL, 0, 0);
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST),
+                  std::vector<std::wstring>{L"Mail relay \x2014 Office"});
+        test::SetText(page, IDC_ACCOUNT_FIND, L"");
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST),
+                  (std::vector<std::wstring>{L"Build server", L"Lab printer \x2014 R&D",
+                                             L"Mail relay \x2014 Office"}));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(edited, L"Lab printer");
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"Build server", L"Lab printer", L"Mail relay"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 2) << "the moved account stays current";
+}
+
+TEST_F(FindAccounts, AnAccountAddedWhileFindHidesItClearsFind) {
+    WriteListed(lab, 0);
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SetText(page, IDC_ACCOUNT_FIND, L"office");
+        EXPECT_TRUE(InEditor(page, IDC_ADD_ACCOUNT, [](HWND editor) { test::PressOk(editor); }));
+        EXPECT_EQ(test::Text(page, IDC_ACCOUNT_FIND), L"");
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST).size(), 5u);
+        EXPECT_EQ(SendDlgItemMessageW(page, IDC_ACCOUNT_LIST, LB_GETCURSEL, 0, 0), 4) << "the new account";
+        test::PressCancel(sheet);
+    });
+}
+
+// The editor's Group box offers the groups in use, in the order they first
+// appear; a group typed another way takes the offered one, and the spaces
+// around it go.
+TEST_F(FindAccounts, TheGroupBoxOffersTheGroupsInUse) {
+    WriteListed(lab, 0);
+    Create();
+    std::vector<std::wstring> offered;
+    std::wstring shown;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 3);
+        EXPECT_TRUE(InEditor(page, IDC_EDIT_ACCOUNT, [&](HWND editor) {
+            HWND general = test::CurrentPage(editor);
+            HWND box = GetDlgItem(general, IDC_ACCOUNT_GROUP);
+            int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                wchar_t text[200] = L"";
+                SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                offered.push_back(text);
+            }
+            shown = test::Text(general, IDC_ACCOUNT_GROUP);
+            test::SetText(general, IDC_ACCOUNT_GROUP, L"  office ");
+            test::PressOk(editor);
+        }));
+        EXPECT_TRUE(InEditor(page, IDC_ADD_ACCOUNT, [&](HWND editor) {
+            test::SetText(test::CurrentPage(editor), IDC_ACCOUNT_GROUP, L"New group");
+            test::PressOk(editor);
+        }));
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST),
+                  (std::vector<std::wstring>{L"Build server", L"Office desk \x2014 Office",
+                                             L"Mail relay \x2014 Office", L"Lab printer \x2014 Office",
+                                             L"New Account \x2014 New group"}));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(offered, (std::vector<std::wstring>{L"Office", L"R&D"}));
+    EXPECT_EQ(shown, L"R&D");
+    EXPECT_EQ(SavedKey(L"A3-Group"), L"Office");
+    EXPECT_EQ(SavedKey(L"A4-Group"), L"New group");
+}
+
 } // namespace

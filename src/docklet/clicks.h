@@ -1,0 +1,9 @@
+// The account menu, shared by a right click on the icon and the menu's hotkey.
+#pragma once
+#include <windows.h>
+
+struct _DOCKLET_DATA;
+
+// On the host's thread: shows the account menu at the mouse pointer, owned by
+// owner (the docklet window when null), and carries out the entry chosen.
+void RunAccountMenu(_DOCKLET_DATA* docklet, HWND owner);

@@ -1,0 +1,68 @@
+#include "launch/connection_sweep.h"
+#include "ground/handles.h"
+#include "ground/text.h"
+#include "launch/connection_file.h"
+#include "launch/launch_worker.h"
+
+#include <iterator>
+
+namespace {
+
+LONG g_swept = 0;
+
+ULONGLONG Ticks(const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Written more than kStaleFileMs before now; a time after now (a clock set
+// back) tells nothing, and the file stays.
+bool IsStale(const FILETIME& written, const FILETIME& now) {
+    ULONGLONG then = Ticks(written);
+    ULONGLONG current = Ticks(now);
+    return then <= current && current - then > static_cast<ULONGLONG>(kStaleFileMs) * 10000;
+}
+
+bool HasRdpExtension(const wchar_t* name) {
+    size_t length = wcslen(name);
+    return length > 4 && CompareStringOrdinal(name + length - 4, -1, L".rdp", -1, TRUE) == CSTR_EQUAL;
+}
+
+} // namespace
+
+unsigned RemoveStaleConnectionFiles() {
+    wchar_t folder[kConnectionPathChars];
+    if (!ConnectionFolder(folder))
+        return 0;
+    wchar_t pattern[kConnectionPathChars + 8];
+    if (FormatText(pattern, std::size(pattern), L"%s\\*.rdp", folder) < 0)
+        return 0;
+    WIN32_FIND_DATAW found;
+    UniqueFind find(FindFirstFileExW(pattern, FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    if (!find)
+        return 0;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    unsigned removed = 0;
+    unsigned entries = 0;
+    do {
+        // The pattern also matches longer extensions through their short names.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !HasRdpExtension(found.cFileName) ||
+            !IsStale(found.ftLastWriteTime, now))
+            continue;
+        wchar_t path[kConnectionPathChars + MAX_PATH];
+        if (FormatText(path, std::size(path), L"%s\\%s", folder, found.cFileName) < 0)
+            continue;
+        if (!IsRunningLaunchFile(path) && DeleteFileW(path))
+            ++removed;
+    } while (++entries < kSweepEntries && FindNextFileW(find.get(), &found));
+    return removed;
+}
+
+void SweepConnectionFilesOnce() {
+    if (InterlockedExchange(&g_swept, 1) == 0)
+        RemoveStaleConnectionFiles();
+}
+
+void SweepAgainForTesting() {
+    InterlockedExchange(&g_swept, 0);
+}

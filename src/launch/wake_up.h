@@ -1,0 +1,42 @@
+// Waking an account's computer before its client starts (Wake-on-LAN).
+//
+// On a launch worker's thread, before the client starts: when the account
+// asks for it and its stored values are of their forms (store/wake_options.h),
+// the standard wake-up packet (six 0xFF bytes, then the computer's MAC
+// address sixteen times: 102 bytes) goes by UDP, broadcast allowed, to the
+// account's address and port. Then the computer is tried at the address and
+// port the client will use, with the computers' checks' own connect
+// (CheckComputer, launch/answer_checks.h), every kWakeRetryMs whatever the
+// instance's "Show which computers answer" says, until it answers or
+// kWakeLimitMs has passed; the client starts either way. The launch's cancel
+// event ends the wait at once (a name query under way ends on its own).
+//
+// The packet's destination goes through one seam: tests point it at a UDP
+// listener on the loopback address, so no test sends anywhere else.
+#pragma once
+#include <windows.h>
+
+#include "store/wake_options.h"
+
+struct _ACCOUNT_DATA;
+
+// How long a launch waits at most for a woken computer, as the Advanced page
+// tells the user, and how often it tries it meanwhile.
+constexpr DWORD kWakeLimitMs = 60000;
+constexpr DWORD kWakeRetryMs = 3000;
+constexpr size_t kWakePacketBytes = 102;
+
+// The wake-up packet for mac.
+void BuildWakePacket(const unsigned char (&mac)[6], unsigned char (&packet)[kWakePacketBytes]);
+
+// On the launch's thread: wakes the account's computer and waits for it as
+// above. True when the client is to start now: the account wakes nothing (the
+// option is off or a stored value is not of its form), the computer answered,
+// or the limit has passed. False once cancel is set.
+bool WakeBeforeConnecting(const _ACCOUNT_DATA& account, HANDLE cancel);
+
+// Tests only. The destination of every packet from now on: a numeric IPv4
+// address and a port (null: each account's own). The limit and the interval
+// of the waits begun from now on.
+void SetWakeDestinationForTesting(const wchar_t* address, unsigned short port);
+void SetWakeWaitForTesting(DWORD limitMs, DWORD retryMs);

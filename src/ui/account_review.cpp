@@ -1,0 +1,172 @@
+// The review of accounts from outside. Every text it shows comes from a file
+// someone else may have written, so it is shown as plain text in a read-only
+// edit box (no mnemonics, nothing drawn from it), with the characters that
+// could make one value look like several lines, or reorder what is read,
+// spelled out.
+#include "ui/account_review.h"
+#include "ground/account.h"
+#include "ground/center_window.h"
+#include "ground/docklet.h"
+#include "ground/text.h"
+#include "launch/answer_checks.h"
+#include "res/resource.h"
+#include "store/connection_options.h"
+#include "store/option_tables.h"
+#include "ui/modal_dialog.h"
+
+#include <cwchar>
+#include <iterator>
+
+namespace {
+
+const wchar_t kIntroImport[] =
+    L"Pelorin signs the connection files it writes, so Windows opens these connections as coming from a "
+    L"publisher you trust, without its warning about unknown connections. Add them only if you know each "
+    L"computer and want it to have what is listed here.";
+const wchar_t kIntroRestore[] =
+    L"Pelorin signs the connection files it writes, so Windows opens these connections as coming from a "
+    L"publisher you trust, without its warning about unknown connections. Restore them, in place of every "
+    L"account, only if you know each computer and want it to have what is listed here.";
+const wchar_t kIndent[] = L"    ";
+
+// The local resources in the order the review names them.
+const struct {
+    int bit;
+    const wchar_t* name;
+} kShared[] = {
+    {RedirectDrives, L"all drives"},      {RedirectClipboard, L"the clipboard"},
+    {RedirectPrinters, L"printers"},      {RedirectSerialPorts, L"serial ports"},
+    {RedirectSmartCards, L"smart cards"}, {RedirectPnpDevices, L"Plug and Play devices"},
+};
+
+// The explicit bidirectional formatting characters.
+bool ReordersText(wchar_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// The text with the characters above spelled out.
+std::wstring Shown(const wchar_t* chars, size_t length) {
+    std::wstring text;
+    for (size_t i = 0; i < length; ++i) {
+        wchar_t c = chars[i];
+        if (BreaksLine(c) || ReordersText(c)) {
+            wchar_t code[12];
+            FormatText(code, std::size(code), L"<U+%04X>", static_cast<unsigned>(c));
+            text += code;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// A text field up to its terminator, never past the field.
+template <size_t N> std::wstring Shown(const WCHAR (&field)[N]) {
+    return Shown(field, wcsnlen(field, N));
+}
+
+void AddLine(std::wstring& text, const std::wstring& line) {
+    text += kIndent;
+    text += line;
+    text += L"\r\n";
+}
+
+std::wstring ComputerLine(const _ACCOUNT_DATA& account) {
+    std::wstring host;
+    unsigned short port = 0;
+    if (!SplitComputerAddress(account.ComputerName, host, port))
+        return L"Computer: " + Shown(account.ComputerName) + L" (no valid address)";
+    return L"Computer: " + Shown(host.c_str(), host.size()) + L", port " + std::to_wstring(port);
+}
+
+struct ReviewAction {
+    ReviewReason reason;
+    const std::wstring* text;
+};
+
+class ReviewDialog : public ModalDialog {
+  public:
+    explicit ReviewDialog(LPARAM parameter) : action_(reinterpret_cast<const ReviewAction*>(parameter)) {}
+
+    INT_PTR Init(HWND dialog) override {
+        CenterWindow(dialog, 0);
+        if (!action_ || !action_->text) {
+            EndDialog(dialog, IDCANCEL);
+            return FALSE;
+        }
+        bool restore = action_->reason == ReviewReason::Restore;
+        if (restore) {
+            SetWindowTextW(dialog, L"Review Restored Connections");
+            SetDlgItemTextW(dialog, IDOK, L"Restore");
+        }
+        SetDlgItemTextW(dialog, IDC_REVIEW_INTRO, restore ? kIntroRestore : kIntroImport);
+        HWND list = GetDlgItem(dialog, IDC_REVIEW_TEXT);
+        SendMessageW(list, EM_SETLIMITTEXT, 0, 0); // room for any number of accounts
+        SetWindowTextW(list, action_->text->c_str());
+        // The list has the focus, for the keys that scroll it, with nothing selected.
+        SetFocus(list);
+        SendMessageW(list, EM_SETSEL, 0, 0);
+        return FALSE;
+    }
+
+    bool Command(HWND dialog, WORD id, WORD) override {
+        if (id != IDOK && id != IDCANCEL)
+            return false;
+        EndDialog(dialog, id);
+        return true;
+    }
+
+  private:
+    const ReviewAction* action_;
+};
+
+INT_PTR CALLBACK ReviewDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DialogProcedure<ReviewDialog>(window, message, wParam, lParam);
+}
+
+} // namespace
+
+bool ReviewsNewAccounts(const _DOCKLET_DATA& docklet) {
+    return docklet.SigningCertificate[0] != 0;
+}
+
+std::wstring DescribeForReview(const _ACCOUNT_DATA& account) {
+    std::wstring text = account.AccountName[0] ? Shown(account.AccountName) : L"(no name)";
+    text += L"\r\n";
+    AddLine(text, ComputerLine(account));
+    if (UsesGateway(account))
+        AddLine(text, L"Gateway: " + Shown(account.GatewayHostName));
+    std::wstring shared;
+    for (const auto& resource : kShared)
+        if (account.RedirectDevices & resource.bit)
+            shared += (shared.empty() ? L"" : L", ") + std::wstring(resource.name);
+    if (!shared.empty())
+        AddLine(text, L"Shares: " + shared);
+    if (account.RunProgram != 0) {
+        AddLine(text, L"Starts: " +
+                          (account.ProgramToRun[0] ? Shown(account.ProgramToRun) : L"(the usual desktop)"));
+        if (account.ProgramFolder[0])
+            AddLine(text, L"In folder: " + Shown(account.ProgramFolder));
+    }
+    if (account.WebSignIn == 1)
+        AddLine(text, L"Signs in with a web account");
+    if (account.AdministrativeSession == 1)
+        AddLine(text, L"Connects to the administrative session");
+    return text;
+}
+
+bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,
+                    size_t count) {
+    std::wstring text;
+    for (size_t i = 0; i < count; ++i) {
+        if (!accounts[i])
+            continue;
+        if (!text.empty())
+            text += L"\r\n";
+        text += DescribeForReview(*accounts[i]);
+    }
+    ReviewAction action{reason, &text};
+    return DialogBoxParamW(module, MAKEINTRESOURCEW(IDD_ACCOUNT_REVIEW), owner, ReviewDialogProc,
+                           reinterpret_cast<LPARAM>(&action)) == IDOK;
+}

@@ -1,0 +1,286 @@
+// The Connect to dialog; see connect_to_dialog.h.
+#include "ui/connect_to_dialog.h"
+#include "ground/center_window.h"
+#include "ground/docklet.h"
+#include "ground/text.h"
+#include "res/resource.h"
+#include "store/account_groups.h"
+#include "store/connection_options.h"
+#include "ui/edit_result.h"
+#include "ui/modal_dialog.h"
+
+#include <commctrl.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT_PTR kBoxSubclass = 1;
+constexpr size_t kComputerChars = sizeof(_CONNECT_TO_ACTION::Computer) / sizeof(WCHAR);
+
+// The box hands the keys that move through a list on to the list.
+LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                              DWORD_PTR list) {
+    if (message == WM_KEYDOWN &&
+        (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT)) {
+        SendMessageW(reinterpret_cast<HWND>(list), message, wParam, lParam);
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(box, BoxProcedure, kBoxSubclass);
+    return DefSubclassProc(box, message, wParam, lParam);
+}
+
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring Trimmed(const std::wstring& text) {
+    size_t first = text.find_first_not_of(L' ');
+    if (first == std::wstring::npos)
+        return std::wstring();
+    return text.substr(first, text.find_last_not_of(L' ') - first + 1);
+}
+
+struct Column {
+    const wchar_t* title;
+    int width; // dialog units
+};
+const Column kColumns[] = {{L"Name", 104}, {L"Computer", 96}, {L"Group", 58}};
+
+class ConnectToDialog : public ModalDialog {
+  public:
+    explicit ConnectToDialog(LPARAM parameter) : action_(reinterpret_cast<_CONNECT_TO_ACTION*>(parameter)) {}
+
+    INT_PTR Init(HWND dialog) override {
+        CenterWindow(dialog, 1);
+        if (action_ && !action_->Docklet)
+            action_ = nullptr;
+        box_ = GetDlgItem(dialog, IDC_CONNECT_TO_TEXT);
+        list_ = GetDlgItem(dialog, IDC_CONNECT_TO_LIST);
+        SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER,
+                     LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        for (size_t i = 0; i < std::size(kColumns); ++i) {
+            RECT width{0, 0, kColumns[i].width, 0};
+            MapDialogRect(dialog, &width);
+            LVCOLUMNW column{};
+            column.mask = LVCF_TEXT | LVCF_WIDTH;
+            column.pszText = const_cast<wchar_t*>(kColumns[i].title);
+            column.cx = width.right;
+            SendMessageW(list_, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+        }
+        SendMessageW(box_, EM_LIMITTEXT, kComputerChars - 1, 0);
+        SetWindowSubclass(box_, BoxProcedure, kBoxSubclass, reinterpret_cast<DWORD_PTR>(list_));
+        Narrow(dialog);
+        SetFocus(box_);
+        return FALSE;
+    }
+
+    bool Command(HWND dialog, WORD id, WORD code) override {
+        switch (id) {
+        case IDOK:
+            if (!action_)
+                EndDialog(dialog, IDCANCEL);
+            else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+                Connect(dialog);
+            return true;
+        case IDCANCEL:
+            if (action_)
+                action_->Result = kEditCancelled;
+            EndDialog(dialog, IDCANCEL);
+            return true;
+        case IDC_CONNECT_TO_TEXT:
+            if (code == EN_CHANGE && action_ && !setting_)
+                Typed(dialog);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    bool Message(HWND dialog, UINT message, WPARAM, LPARAM lParam, INT_PTR& result) override {
+        if (message != WM_NOTIFY || !action_)
+            return false;
+        const NMHDR& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (header.hwndFrom != list_)
+            return false;
+        switch (header.code) {
+        case LVN_GETDISPINFOW:
+            Describe(reinterpret_cast<NMLVDISPINFOW*>(lParam)->item);
+            break;
+        case LVN_ITEMCHANGED:
+            Explain(dialog);
+            break;
+        case NM_DBLCLK:
+            if (reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem >= 0 && Selected() >= 0)
+                Connect(dialog);
+            break;
+        default:
+            return false;
+        }
+        result = TRUE;
+        return true;
+    }
+
+  private:
+    unsigned Accounts() const {
+        const _DOCKLET_DATA& docklet = *action_->Docklet;
+        unsigned listed = docklet.AccountList.GetCount();
+        return docklet.AccountCount < listed ? docklet.AccountCount : listed;
+    }
+    const _ACCOUNT_DATA& AccountAt(unsigned index) const { return *action_->Docklet->AccountList[index]; }
+
+    // The first name, computer or group, in list order, that begins with text
+    // and is longer; null when none.
+    const wchar_t* Completion(const std::wstring& text) const {
+        for (unsigned i = 0; i < Accounts(); ++i) {
+            const _ACCOUNT_DATA& account = AccountAt(i);
+            for (const wchar_t* field : {account.AccountName, account.ComputerName, account.Group})
+                if (wcslen(field) > text.size() && BeginsWithNoCase(field, text.c_str()))
+                    return field;
+        }
+        return nullptr;
+    }
+
+    // The box changed: text typed on at its end is completed, and the list
+    // follows what was typed.
+    void Typed(HWND dialog) {
+        std::wstring text = WindowText(box_);
+        DWORD start = 0, end = 0;
+        SendMessageW(box_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        bool typedOn = text.size() > typed_.size() && start == end && end == text.size();
+        typed_ = text;
+        if (typedOn && !text.empty())
+            if (const wchar_t* completion = Completion(text)) {
+                std::wstring whole = text + (completion + text.size());
+                setting_ = true;
+                SetWindowTextW(box_, whole.c_str());
+                SendMessageW(box_, EM_SETSEL, text.size(), whole.size());
+                setting_ = false;
+            }
+        Narrow(dialog);
+    }
+
+    // The list of the accounts that match what was typed, with the account
+    // that the box names whole selected.
+    void Narrow(HWND dialog) {
+        matches_.clear();
+        if (action_)
+            for (unsigned i = 0; i < Accounts(); ++i)
+                if (AccountMatches(AccountAt(i), typed_.c_str()))
+                    matches_.push_back(i);
+        SendMessageW(list_, LVM_SETITEMCOUNT, matches_.size(), 0);
+        std::wstring whole = Trimmed(WindowText(box_));
+        int named = -1;
+        for (int pass = 0; pass < 2 && named < 0 && !whole.empty(); ++pass)
+            for (size_t m = 0; m < matches_.size() && named < 0; ++m) {
+                const _ACCOUNT_DATA& account = AccountAt(matches_[m]);
+                bool same = pass == 0 ? SameGroup(account.AccountName, whole.c_str()) ||
+                                            SameGroup(account.ComputerName, whole.c_str())
+                                      : SameGroup(account.Group, whole.c_str());
+                if (same)
+                    named = static_cast<int>(m);
+            }
+        LVITEMW state{};
+        state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+        if (named >= 0) {
+            state.state = LVIS_SELECTED | LVIS_FOCUSED;
+            SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(named),
+                         reinterpret_cast<LPARAM>(&state));
+            SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(named), FALSE);
+        }
+        InvalidateRect(list_, nullptr, TRUE);
+        Explain(dialog);
+    }
+
+    int Selected() const {
+        int item =
+            static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        return item >= 0 && static_cast<size_t>(item) < matches_.size() ? item : -1;
+    }
+
+    // The computer the box names when no account is selected, or empty text.
+    std::wstring TypedComputer() const {
+        std::wstring computer = Trimmed(WindowText(box_));
+        return IsGatewayAddress(computer.c_str()) ? computer : std::wstring();
+    }
+
+    // The line under the list: what Connect does. Connect is available only
+    // when it does something.
+    void Explain(HWND dialog) {
+        if (!action_)
+            return;
+        wchar_t note[600] = L"";
+        int selected = Selected();
+        std::wstring computer = selected < 0 ? TypedComputer() : std::wstring();
+        if (selected >= 0) {
+            const _ACCOUNT_DATA& account = AccountAt(matches_[static_cast<size_t>(selected)]);
+            FormatText(note, std::size(note),
+                       L"Connect starts \x201C%s\x201D, which becomes the current account.",
+                       account.AccountName);
+        } else if (!computer.empty()) {
+            const _DOCKLET_DATA& docklet = *action_->Docklet;
+            int current = docklet.CurrentAccount;
+            if (current >= 0 && static_cast<unsigned>(current) < Accounts())
+                FormatText(note, std::size(note),
+                           L"Connect starts %s with the settings of \x201C%s\x201D; nothing is stored.",
+                           computer.c_str(), AccountAt(static_cast<unsigned>(current)).AccountName);
+            else
+                FormatText(note, std::size(note),
+                           L"Connect starts %s with the settings of a new account; nothing is stored.",
+                           computer.c_str());
+        } else if (!WindowText(box_).empty()) {
+            CopyText(note, matches_.empty() ? L"No account matches, and this is no computer name."
+                                            : L"Choose an account in the list, or type a computer name.");
+        } else {
+            CopyText(note, L"Type an account's name, a computer or a group.");
+        }
+        SetDlgItemTextW(dialog, IDC_CONNECT_TO_NOTE, note);
+        EnableWindow(GetDlgItem(dialog, IDOK), selected >= 0 || !computer.empty());
+    }
+
+    void Describe(LVITEMW& item) const {
+        if (!(item.mask & LVIF_TEXT) || item.iItem < 0 ||
+            static_cast<size_t>(item.iItem) >= matches_.size() || !item.pszText || item.cchTextMax <= 0)
+            return;
+        const _ACCOUNT_DATA& account = AccountAt(matches_[static_cast<size_t>(item.iItem)]);
+        const wchar_t* fields[] = {account.AccountName, account.ComputerName, account.Group};
+        int column = item.iSubItem;
+        CopyText(item.pszText, static_cast<size_t>(item.cchTextMax),
+                 column >= 0 && column < 3 ? fields[column] : L"");
+    }
+
+    void Connect(HWND dialog) {
+        int selected = Selected();
+        std::wstring computer = selected < 0 ? TypedComputer() : std::wstring();
+        if (selected >= 0) {
+            action_->Account = static_cast<INT>(matches_[static_cast<size_t>(selected)]);
+            action_->Computer[0] = 0;
+        } else if (!computer.empty()) {
+            action_->Account = -1;
+            CopyText(action_->Computer, computer.c_str());
+        } else {
+            return;
+        }
+        action_->Result = kEditAccepted;
+        EndDialog(dialog, IDOK);
+    }
+
+    _CONNECT_TO_ACTION* action_;
+    HWND box_ = nullptr;
+    HWND list_ = nullptr;
+    std::wstring typed_;            // the box's text without the completion
+    bool setting_ = false;          // the box is being completed
+    std::vector<unsigned> matches_; // the listed accounts' places in the list
+};
+
+} // namespace
+
+INT_PTR CALLBACK ConnectToDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return DialogProcedure<ConnectToDialog>(window, message, wParam, lParam);
+}

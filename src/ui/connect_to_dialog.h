@@ -1,0 +1,32 @@
+// The Connect to dialog that the account menu opens: one box that completes
+// as the user types, from every account's name, computer and group, and the
+// list of the accounts that match what was typed (name, computer, group).
+//
+// The list holds the accounts whose name, computer or group holds the typed
+// text, case ignored (store/account_groups.h). Typing completes the text to
+// the first name, computer or group, in list order, that begins with it; the
+// completed part stays selected, so typing on replaces it and Backspace or
+// Delete takes it away. The account whose name, computer or group the box
+// holds whole is selected (for a group, its first account); the arrow keys in
+// the box move the selection, and a line under the list says what Connect
+// will do. Connect (Enter) or a double click chooses the selected account;
+// with none selected, a box that holds a computer name (as the gateway's
+// address is checked, store/connection_options.h) chooses that computer.
+// Escape and Cancel close the dialog.
+#pragma once
+#include <windows.h>
+
+struct _DOCKLET_DATA;
+
+struct _CONNECT_TO_ACTION {
+    // kEditAccepted after Connect, kEditCancelled after Cancel (ui/edit_result.h).
+    INT Result;
+    const _DOCKLET_DATA* Docklet; // whose accounts are offered
+    // After Connect: the chosen account's place in the list, or -1 when the
+    // choice is the computer in Computer.
+    INT Account;
+    WCHAR Computer[254];
+};
+
+// Dialog 170, opened with DialogBoxParamW and the action as its parameter.
+INT_PTR CALLBACK ConnectToDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,174 @@
+// Connection files left behind, removed at the process's first OnCreate, and
+// OnDestroy during a launch and pending checks. The entry points are this
+// program's own copy of the docklet's code (the module's records are then
+// this program's to read), with the real DLL's resources.
+#include "docklet/exports.h"
+#include "ground/docklet.h"
+#include "ground/text.h"
+#include "ground/worker_group.h"
+#include "launch/answer_checks.h"
+#include "launch/connection_sweep.h"
+#include "launch/launch_worker.h"
+#include "loopback.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <string>
+
+namespace {
+
+std::wstring ConnectionFolderPath() {
+    wchar_t local[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    std::wstring folder = std::wstring(local) + L"\\Pelorin";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return folder;
+}
+
+// Sets the file's last write time to now plus offsetMinutes.
+bool SetWrittenAt(const std::wstring& path, int offsetMinutes) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER time;
+    time.LowPart = now.dwLowDateTime;
+    time.HighPart = now.dwHighDateTime;
+    time.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(offsetMinutes) * 60 * 10000000);
+    FILETIME written{time.LowPart, time.HighPart};
+    BOOL set = SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+    return set != FALSE;
+}
+
+class FirstStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        window = test::MakeDockletWindow();
+        SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+        FormatText(name, 64, L"sweep %lu", GetCurrentProcessId());
+    }
+    void TearDown() override {
+        if (instance)
+            OnDestroy(instance, window);
+        SetLaunchDelaysForTesting(500, 5000);
+        SetAnswerChecksForTesting(nullptr, 2000, 60000);
+        for (const std::wstring& path : made)
+            DeleteFileW(path.c_str());
+        devhost::ResetStates();
+        DestroyWindow(window);
+    }
+    std::wstring Made(const std::wstring& file, int offsetMinutes) {
+        std::wstring path = folder + L"\\" + file;
+        test::WriteBytes(path, "\xFF\xFE");
+        EXPECT_TRUE(SetWrittenAt(path, offsetMinutes)) << test::Narrow(path);
+        made.push_back(path);
+        return path;
+    }
+    void Create(const std::string& settings) {
+        test::WriteBytes(ini.File(L"dock.ini"), "[Docklet1]\r\n" + settings);
+        instance = OnCreate(window, test::PelorinDll(), const_cast<char*>(ini.FileA(L"dock.ini").c_str()),
+                            const_cast<char*>("Docklet1"));
+        ASSERT_NE(instance, nullptr);
+    }
+    std::string OneAccount(const std::string& computer = "sweep.example.test") {
+        return "Accounts=1\r\nCurrentAccount=0\r\nA0-AccountName=" + test::Narrow(name) +
+               "\r\nA0-ComputerName=" + computer + "\r\n";
+    }
+
+    std::wstring folder = ConnectionFolderPath();
+    test::TempFolder ini, records;
+    HWND window = nullptr;
+    _DOCKLET_DATA* instance = nullptr;
+    wchar_t name[64] = L"";
+    std::vector<std::wstring> made;
+};
+
+TEST_F(FirstStart, RemovesOnlyConnectionFilesLeftBehindForMinutes) {
+    std::wstring stem = name;
+    struct Case {
+        const wchar_t* suffix;
+        int writtenMinutesAgo;
+        bool removed;
+    } cases[] = {
+        {L" stale.rdp", 10, true},
+        {L" a day old.RDP", 24 * 60, true},
+        {L" fresh, another process's launch.rdp", 0, false},
+        {L" three minutes.rdp", 3, false},
+        {L" from a clock set back.rdp", -60, false},
+        {L" stale other.rdpx", 10, false},
+        {L" stale.txt", 10, false},
+    };
+    std::vector<std::wstring> paths;
+    for (const Case& c : cases)
+        paths.push_back(Made(stem + c.suffix, -c.writtenMinutesAgo));
+    SweepAgainForTesting();
+    Create(OneAccount());
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(test::FileExists(paths[i]), !cases[i].removed) << test::Narrow(paths[i]);
+
+    // Only the process's first start sweeps.
+    std::wstring later = Made(stem + L" stale after the first start.rdp", -10);
+    OnDestroy(instance, window);
+    instance = nullptr;
+    Create(OneAccount());
+    EXPECT_TRUE(test::FileExists(later));
+}
+
+// A running launch's file stays, however old it looks; once the launch is
+// cancelled, it deletes the file itself.
+TEST_F(FirstStart, ARunningLaunchKeepsItsFile) {
+    SetLaunchDelaysForTesting(60000, 60000);
+    Create(OneAccount());
+    std::wstring path = folder + L"\\" + name + L".rdp";
+    made.push_back(path);
+    ASSERT_TRUE(OnLeftButtonClick(instance, nullptr, nullptr));
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(path); }));
+    ASSERT_TRUE(SetWrittenAt(path, -10));
+    std::wstring stale = Made(std::wstring(name) + L" left.rdp", -10);
+
+    SweepAgainForTesting();
+    _DOCKLET_DATA* second =
+        OnCreate(window, test::PelorinDll(), const_cast<char*>(ini.FileA(L"dock.ini").c_str()),
+                 const_cast<char*>("Docklet1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(test::FileExists(path)) << "the running launch owns it";
+    EXPECT_FALSE(test::FileExists(stale));
+    OnDestroy(second, window);
+
+    OnDestroy(instance, window);
+    instance = nullptr;
+    EXPECT_FALSE(test::FileExists(path)) << "the cancelled launch deleted it";
+}
+
+// OnDestroy while a launch waits a minute and the checks wait ten at a
+// silent listener: both are cancelled, and by the time OnDestroy returns
+// every thread has given its reference on the module back and the launch's
+// file is gone.
+TEST_F(FirstStart, OnDestroyEndsALongLaunchAndPendingChecksWithinItsDeadline) {
+    test::LoopbackListener silent(test::LoopbackListener::kFull);
+    ASSERT_TRUE(silent.Ready());
+    SetLaunchDelaysForTesting(60000, 60000);
+    SetAnswerChecksForTesting(nullptr, 600000, 60000); // numeric addresses: no name query
+    LONG references = HeldModuleReferences();
+    std::string address = test::Narrow(silent.Address());
+    Create(OneAccount(address) + "ShowAnswering=1\r\n");
+    EXPECT_EQ(HeldModuleReferences(), references + 1) << "one check of the one address";
+    std::wstring path = folder + L"\\" + name + L".rdp";
+    made.push_back(path);
+    ASSERT_TRUE(OnLeftButtonClick(instance, nullptr, nullptr));
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(path); }));
+    EXPECT_EQ(HeldModuleReferences(), references + 2);
+
+    OnDestroy(instance, window);
+    instance = nullptr;
+    EXPECT_EQ(HeldModuleReferences(), references) << "every thread ended within the stop";
+    EXPECT_FALSE(test::FileExists(path));
+}
+
+} // namespace

@@ -1,0 +1,71 @@
+// The file dialogs of the settings sheet leave the process's current folder
+// where it was: it is the dock's, and a folder a dialog went to could be
+// searched for a program started by name.
+#include "res/resource.h"
+#include "ui_support.h"
+
+namespace {
+
+using test::ConfiguredDocklet;
+
+std::wstring CurrentFolder() {
+    wchar_t folder[MAX_PATH] = L"";
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    return folder;
+}
+
+// The process's current folder for one test, put back afterwards.
+class CurrentFolderScope {
+  public:
+    explicit CurrentFolderScope(const std::wstring& folder) : previous_(CurrentFolder()) {
+        SetCurrentDirectoryW(folder.c_str());
+    }
+    ~CurrentFolderScope() { SetCurrentDirectoryW(previous_.c_str()); }
+    CurrentFolderScope(const CurrentFolderScope&) = delete;
+    CurrentFolderScope& operator=(const CurrentFolderScope&) = delete;
+
+  private:
+    std::wstring previous_;
+};
+
+class FileDialogs : public ConfiguredDocklet {};
+
+TEST_F(FileDialogs, EveryFileDialogKeepsTheCurrentFolder) {
+    test::TempFolder dock, chosen;
+    WriteAccounts({"Kept"}, 0);
+    Create();
+    CurrentFolderScope scope(dock.Path());
+    ASSERT_EQ(CurrentFolder(), dock.Path());
+    struct Case {
+        const char* what;
+        int button;
+        bool question;
+        const wchar_t* title;
+        std::wstring file;
+    } cases[] = {
+        {"Back Up", IDC_BACKUP, false, L"Pelorin Accounts BackUp File", chosen.File(L"saved.ini")},
+        {"Restore", IDC_RESTORE, true, L"Pelorin Accounts BackUp File", chosen.File(L"saved.ini")},
+        {"Export", IDC_EXPORT_ACCOUNT, false, L"Export Remote Desktop File", chosen.File(L"Kept.rdp")},
+        {"Import", IDC_IMPORT_ACCOUNTS, false, L"Import Remote Desktop Files", chosen.File(L"Kept.rdp")},
+    };
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        for (const Case& c : cases) {
+            test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+            test::Click(page, c.button);
+            if (c.question)
+                test::AnswerMessageBox(L"Restore Accounts", IDYES);
+            EXPECT_TRUE(test::AnswerFileDialog(c.title, c.file)) << c.what;
+            SendMessageW(page, WM_NULL, 0, 0);
+            EXPECT_TRUE(test::FileExists(c.file)) << c.what << ": the dialog chose the file";
+            EXPECT_EQ(CompareStringOrdinal(CurrentFolder().c_str(), -1, dock.Path().c_str(), -1, TRUE),
+                      CSTR_EQUAL)
+                << c.what << " left the current folder at " << test::Narrow(CurrentFolder());
+        }
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST), (std::vector<std::wstring>{L"Kept", L"Kept"}))
+            << "each dialog did its work";
+        test::PressCancel(sheet);
+    });
+}
+
+} // namespace

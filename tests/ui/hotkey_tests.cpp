@@ -1,0 +1,266 @@
+// The hotkeys of the two General pages through the real registration: the
+// keys the instance of Pelorin.dll registers on its own message window, a
+// press as a WM_HOTKEY posted to that window, and keys that a window of the
+// test holds as another program would.
+#include "dialog_driver.h"
+#include "modal.h"
+#include "res/resource.h"
+#include "test_support.h"
+#include "ui_support.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+// As the hotkey control gives them: HOTKEYF_* in the high byte, the key in the low.
+constexpr int kCtrlAltQ = 0x0651;
+constexpr int kCtrlAltW = 0x0657;
+
+typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
+typedef void(__stdcall* OnDestroyProc)(void*, HWND);
+
+// Whether Ctrl+Alt+key is free: the test registers it on its own thread, as
+// another program would, and lets it go again.
+bool KeyFree(UINT key) {
+    if (!RegisterHotKey(nullptr, 0x7000, MOD_CONTROL | MOD_ALT, key))
+        return false;
+    UnregisterHotKey(nullptr, 0x7000);
+    return true;
+}
+
+// Ctrl+Alt+key held by a window of the test for its lifetime.
+class HeldElsewhere {
+  public:
+    explicit HeldElsewhere(UINT key) : window_(test::MakeDockletWindow()) {
+        held_ = key && RegisterHotKey(window_, 1, MOD_CONTROL | MOD_ALT, key);
+    }
+    ~HeldElsewhere() {
+        UnregisterHotKey(window_, 1);
+        DestroyWindow(window_);
+    }
+    bool Held() const { return held_; }
+
+  private:
+    HWND window_;
+    bool held_ = false;
+};
+
+// Pelorin's hotkey window, found by its class among the message-only windows.
+HWND PelorinHotkeyWindow() {
+    return FindWindowExW(HWND_MESSAGE, nullptr, L"PelorinHotkeys", nullptr);
+}
+
+class Hotkeys : public test::ConfiguredDocklet {
+  protected:
+    void WriteTwoAccounts(std::vector<std::string> more) {
+        std::vector<std::string> lines{"Accounts=2",           "CurrentAccount=0",
+                                       "A0-AccountName=Alpha", "A0-ComputerName=alpha.example.test",
+                                       "A1-AccountName=Beta",  "A1-ComputerName=beta.example.test"};
+        lines.insert(lines.end(), more.begin(), more.end());
+        WriteSettings(lines);
+    }
+    void Destroy() {
+        if (instance)
+            test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+        instance = nullptr;
+    }
+    static void SetKey(HWND page, int id, int value) {
+        SendDlgItemMessageW(page, id, HKM_SETHOTKEY, static_cast<WPARAM>(value), 0);
+    }
+};
+
+// Keys accepted with OK are saved as the control gives them, held while the
+// instance lives, and all released by OnDestroy with the window.
+TEST_F(Hotkeys, AcceptedKeysAreSavedAndHeldUntilOnDestroy) {
+    ASSERT_TRUE(KeyFree('Q'));
+    ASSERT_TRUE(KeyFree('W'));
+    WriteTwoAccounts({});
+    Create();
+    ASSERT_NE(PelorinHotkeyWindow(), nullptr) << "made with the instance";
+    Configure([&](HWND sheet) {
+        HWND general = test::CurrentPage(sheet);
+        SetKey(general, IDC_MENU_HOTKEY, kCtrlAltQ);
+        test::SelectListItem(general, IDC_ACCOUNT_LIST, 1);
+        EXPECT_TRUE(InEditor(general, IDC_EDIT_ACCOUNT, [&](HWND editor) {
+            SetKey(test::CurrentPage(editor), IDC_ACCOUNT_HOTKEY, kCtrlAltW);
+            test::PressOk(editor);
+        }));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedKey(L"MenuHotkey"), L"1617");
+    EXPECT_EQ(SavedKey(L"A1-Hotkey"), L"1623");
+    EXPECT_EQ(SavedKey(L"A0-Hotkey"), L"0") << "written for every account once one has it";
+    EXPECT_FALSE(KeyFree('Q')) << "the menu's key is held";
+    EXPECT_FALSE(KeyFree('W')) << "the account's key is held";
+
+    Destroy();
+    EXPECT_TRUE(KeyFree('Q'));
+    EXPECT_TRUE(KeyFree('W'));
+    EXPECT_EQ(PelorinHotkeyWindow(), nullptr) << "the window goes with the instance";
+}
+
+// A key someone else has is refused when the sheet closes with OK: a message
+// names the key and whose it was to be, the sheet stays, and the rest of what
+// the page holds is kept once the key is changed.
+TEST_F(Hotkeys, AKeySomeoneElseHasIsRefusedWithItsNameAndNothingElseIsLost) {
+    const struct Case {
+        const char* setting; // in the file; empty: none
+        bool heldElsewhere;
+        bool otherInstance;
+        bool menu; // the menu's box, else Alpha's in the editor
+        const wchar_t* message;
+    } cases[] = {
+        {"", true, false, true,
+         L"Ctrl+Alt+Q cannot be the hotkey of the menu: Windows or another program has it."},
+        {"A1-Hotkey=1617", false, false, true,
+         L"Ctrl+Alt+Q cannot be the hotkey of the menu: the account \"Beta\" has it."},
+        {"", false, true, true, L"Ctrl+Alt+Q cannot be the hotkey of the menu: another Pelorin icon has it."},
+        {"", true, false, false,
+         L"Ctrl+Alt+Q cannot be the hotkey of the account \"Alpha\": Windows or another program has it."},
+        {"A1-Hotkey=1617", false, false, false,
+         L"Ctrl+Alt+Q cannot be the hotkey of the account \"Alpha\": the account \"Beta\" has it."},
+        {"MenuHotkey=1617", false, false, false,
+         L"Ctrl+Alt+Q cannot be the hotkey of the account \"Alpha\": the menu has it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::Narrow(c.message));
+        ASSERT_TRUE(KeyFree('Q'));
+        HeldElsewhere elsewhere(c.heldElsewhere ? 'Q' : 0);
+        ASSERT_EQ(elsewhere.Held(), c.heldElsewhere);
+        void* other = nullptr;
+        HWND otherWindow = nullptr;
+        if (c.otherInstance) {
+            otherWindow = test::MakeDockletWindow(); // another icon of the dock
+            test::WriteBytes(folder.File(L"other.ini"), "[Other]\r\nAccounts=0\r\nMenuHotkey=1617\r\n");
+            std::string path = test::Narrow(folder.File(L"other.ini"));
+            other = test::DllExport<OnCreateProc>("OnCreate")(otherWindow, test::PelorinDll(), &path[0],
+                                                              const_cast<char*>("Other"));
+            ASSERT_NE(other, nullptr);
+            ASSERT_FALSE(KeyFree('Q'));
+        }
+        WriteTwoAccounts(*c.setting ? std::vector<std::string>{c.setting} : std::vector<std::string>{});
+        Create();
+        Configure([&](HWND sheet) {
+            HWND general = test::CurrentPage(sheet);
+            test::SetText(general, IDC_SETTINGS_LABEL, L"Kept label");
+            auto refuse = [&](HWND dialog, HWND page, int box) {
+                SetKey(page, box, kCtrlAltQ);
+                test::PressOk(dialog);
+                test::MessageBoxSeen refusal = test::AnswerMessageBoxOf(dialog, IDOK);
+                EXPECT_EQ(refusal.text, c.message);
+                SendMessageW(dialog, WM_NULL, 0, 0);
+                EXPECT_TRUE(IsWindow(dialog)) << "the sheet stays";
+                EXPECT_EQ(test::CurrentPage(dialog), page);
+                SetKey(page, box, 0);
+                test::PressOk(dialog);
+            };
+            if (c.menu) {
+                refuse(sheet, general, IDC_MENU_HOTKEY);
+            } else {
+                test::SelectListItem(general, IDC_ACCOUNT_LIST, 0);
+                EXPECT_TRUE(InEditor(general, IDC_EDIT_ACCOUNT, [&](HWND editor) {
+                    HWND page = test::CurrentPage(editor);
+                    test::SetText(page, IDC_ACCOUNT_USER, L"kept-user");
+                    refuse(editor, page, IDC_ACCOUNT_HOTKEY);
+                }));
+                test::PressOk(sheet);
+            }
+        });
+        EXPECT_EQ(SavedKey(L"Title"), L"Kept label");
+        if (!c.menu) {
+            EXPECT_EQ(SavedKey(L"A0-User"), L"kept-user");
+        }
+        // No key for Alpha: none written, or 0 once the file held one for Beta.
+        EXPECT_EQ(SavedKey(L"A0-Hotkey"), std::string(c.setting).rfind("A1-", 0) == 0 ? L"0" : L"<missing>");
+        Destroy();
+        if (other)
+            test::DllExport<OnDestroyProc>("OnDestroy")(other, otherWindow);
+        if (otherWindow)
+            DestroyWindow(otherWindow);
+    }
+}
+
+// The menu's key opens the account menu at the mouse pointer, as a right
+// click does: the same entries and marks, the arrows and Enter choose.
+TEST_F(Hotkeys, TheMenuKeyOpensTheAccountMenu) {
+    WriteTwoAccounts({"MenuHotkey=1617"});
+    Create();
+    EXPECT_FALSE(KeyFree('Q')) << "registered at OnCreate";
+    HWND keys = PelorinHotkeyWindow();
+    ASSERT_NE(keys, nullptr);
+    bool done = false;
+    std::vector<std::wstring> texts;
+    std::vector<bool> checks;
+    test::WhileModal<bool>(
+        [&] {
+            PostMessageW(keys, WM_HOTKEY, 1, MAKELPARAM(MOD_CONTROL | MOD_ALT, 'Q'));
+            return test::PumpUntil(30000, [&] { return done; });
+        },
+        [&] {
+            HWND menuWindow = test::WaitForWindow(L"#32768", nullptr);
+            EXPECT_NE(menuWindow, nullptr);
+            if (menuWindow) {
+                HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+                for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                    wchar_t text[300] = L"";
+                    GetMenuStringW(menu, static_cast<UINT>(i), text, 300, MF_BYPOSITION);
+                    texts.push_back(text);
+                    checks.push_back((GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED) !=
+                                     0);
+                }
+                test::PostKey(menuWindow, VK_DOWN);
+                test::PostKey(menuWindow, VK_DOWN);
+                test::PostKey(menuWindow, VK_RETURN); // Beta
+                test::WaitUntilGone(menuWindow);
+            }
+            done = true;
+        });
+    const std::vector<std::wstring> expected{
+        L"Alpha", L"Beta", L"", L"Connect to...", L"About Pelorin", L"Remove Entry", L"Pelorin Settings..."};
+    EXPECT_EQ(texts, expected);
+    EXPECT_EQ(checks, (std::vector<bool>{true, false, false, false, false, false, false}));
+    EXPECT_EQ(SavedKey(L"CurrentAccount"), L"1") << "chosen with the keys";
+}
+
+// An account's key makes it current and connects it: the stand-in client
+// records its start.
+TEST_F(Hotkeys, AnAccountsKeyMakesItCurrentAndConnects) {
+    test::TempFolder records;
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+    WriteTwoAccounts({"A1-Hotkey=1623"});
+    Create();
+    EXPECT_FALSE(KeyFree('W')) << "registered at OnCreate";
+    HWND keys = PelorinHotkeyWindow();
+    ASSERT_NE(keys, nullptr);
+    // The id of the second account's key: the menu's is 1, the accounts' follow.
+    PostMessageW(keys, WM_HOTKEY, 3, MAKELPARAM(MOD_CONTROL | MOD_ALT, 'W'));
+    std::wstring rdp;
+    EXPECT_TRUE(test::PumpUntil(60000, [&] {
+        rdp = test::FirstFileName(records.File(L"*.rdp"));
+        return !rdp.empty() && !test::ReadBytes(records.File(rdp.c_str())).empty();
+    }));
+    ASSERT_FALSE(rdp.empty());
+    std::vector<unsigned char> bytes = test::ReadBytes(records.File(rdp.c_str()));
+    std::wstring wide; // UTF-16LE, as the connection file is written
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+        wide += static_cast<wchar_t>(bytes[i] | (bytes[i + 1] << 8));
+    EXPECT_NE(wide.find(L"beta.example.test"), std::wstring::npos) << "Beta's computer";
+    EXPECT_EQ(SavedKey(L"CurrentAccount"), L"1");
+    Destroy();
+    // The client the key started ends with the test (its record is named by its process id).
+    if (HANDLE client =
+            OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, wcstoul(rdp.c_str(), nullptr, 10))) {
+        TerminateProcess(client, 0);
+        WaitForSingleObject(client, 10000);
+        CloseHandle(client);
+    }
+    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+}
+
+} // namespace
