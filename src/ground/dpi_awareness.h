@@ -14,7 +14,10 @@
 //
 // System dialogs that do not follow a change of scale (the colour dialog)
 // are opened in a SystemDialogDpiScope, which gives them the system's scale:
-// sharp on the main monitor, stretched by the system elsewhere.
+// sharp on the main monitor, stretched by the system elsewhere. (Wine offers
+// per monitor awareness of version 1 only, and starts a program that
+// declares nothing per monitor aware: under Wine the scope changes nothing
+// and the windows take the program's awareness, as before.)
 #pragma once
 #include <windows.h>
 
@@ -38,8 +41,28 @@ class WindowDpiScope : public DpiAwarenessScope {
     WindowDpiScope();
 };
 
-// System aware for a system dialog opened inside the scope.
+// Tests only: the context WindowDpiScope asks for from now on (null: per
+// monitor version 2 again). Wine offers per monitor awareness of version 1
+// only; a test asks for that one to see the switch on it.
+void SetWindowDpiContextForTesting(HANDLE context);
+
+// System aware for a system dialog opened inside the scope from a per monitor
+// aware window; from a window of the dock's awareness (where the system
+// offered no per monitor version 2) the dialog is made as before.
 class SystemDialogDpiScope : public DpiAwarenessScope {
   public:
     SystemDialogDpiScope();
 };
+
+// The scale, in dots per inch, of the monitor at point as a per monitor aware
+// window there takes it; the system's scale where the system has no scale
+// per monitor, and 96 where it has none at all.
+UINT DpiAt(POINT point);
+// The scale of window (the monitor's for a per monitor aware window, the
+// system's or 96 for others), by the same rules.
+UINT DpiOf(HWND window);
+
+// pixels at 96 dpi, at dpi.
+inline int AtDpi(int pixels, UINT dpi) {
+    return MulDiv(pixels, static_cast<int>(dpi), 96);
+}

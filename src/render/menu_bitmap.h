@@ -4,12 +4,14 @@
 #pragma once
 #include <windows.h>
 
-// A new 16 x 16 bitmap of the image (stretched to the square), owned by the
-// caller; null when the host cannot load the image.
-HBITMAP CreateMenuBitmap(const wchar_t* path);
+// A new size x size bitmap of the image (stretched to the square), owned by
+// the caller; null when the host cannot load the image. The menu's entries
+// take 16 pixels at 96 dpi, more at a larger scale.
+HBITMAP CreateMenuBitmap(const wchar_t* path, int size = 16);
 
 // Shows the image in the picture control controlId of dialog, scaled to fit
-// size x size with its proportions kept. The bitmap the control held before is
+// size x size (pixels at 96 dpi, in proportion at the dialog's scale) with
+// its proportions kept. The bitmap the control held before is
 // deleted. An image the host cannot load leaves the control as it was; one
 // whose scaled size has a zero side leaves the control without a picture.
 void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size);

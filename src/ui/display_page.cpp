@@ -17,6 +17,7 @@
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"
 #include "ui/choose_monitors_dialog.h"
+#include "ground/dpi_awareness.h"
 #include "ui/edit_result.h"
 #include "ui/option_list.h"
 #include "ui/property_page.h"
@@ -42,9 +43,21 @@ void SetColorStrip(HWND page, HBITMAP bitmap) {
         DeleteObject(previous);
 }
 
+// The strip of the colour depth, 165 x 14 pixels at 96 dpi. At another scale
+// it is drawn at that size: the strip's bands of flat colour, repeated
+// pixel for pixel (never smoothed), are what it would be drawn as.
 void ShowColorStrip(HWND page, int colorIndex) {
     int index = OptionIndex(colorIndex, kColorDepthCount);
-    SetColorStrip(page, index < 0 ? nullptr : ColorDepthBitmaps[index]);
+    HBITMAP strip = index < 0 ? nullptr : ColorDepthBitmaps[index];
+    const UINT dpi = DpiOf(page);
+    if (strip && dpi != 96) {
+        BITMAP size{};
+        GetObjectW(strip, sizeof size, &size);
+        if (HANDLE scaled =
+                CopyImage(strip, IMAGE_BITMAP, AtDpi(size.bmWidth, dpi), AtDpi(size.bmHeight, dpi), 0))
+            strip = static_cast<HBITMAP>(scaled);
+    }
+    SetColorStrip(page, strip);
 }
 
 // True when the account chose monitors and none of them is present now.
@@ -142,6 +155,10 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
 
     bool Message(HWND page, _ACCOUNT_EDIT_DATA& edit, UINT message, WPARAM wParam, LPARAM lParam,
                  INT_PTR& result) override {
+        if (message == kDpiChangedAfterParent) { // the editor moved to a monitor of another scale
+            ShowColorStrip(page, colorIndex_);
+            return false;
+        }
         if (message != WM_HSCROLL || reinterpret_cast<HWND>(lParam) != GetDlgItem(page, IDC_DISPLAY_SIZE))
             return false;
         int code = LOWORD(wParam);

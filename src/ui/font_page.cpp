@@ -211,7 +211,10 @@ void ShowFontSample(HWND dialog, int controlId, const wchar_t* fontName, int fon
                     COLORREF backgroundColor, int fontAlpha, int backgroundAlpha) {
     HBITMAP sample = nullptr;
     {
-        Gdiplus::Bitmap picture(kSampleWidth, kSampleHeight, PixelFormat32bppARGB);
+        // Drawn at the page's scale: every length, the text's size included,
+        // in proportion to 96 dpi.
+        const UINT dpi = DpiOf(dialog);
+        Gdiplus::Bitmap picture(AtDpi(kSampleWidth, dpi), AtDpi(kSampleHeight, dpi), PixelFormat32bppARGB);
         Gdiplus::Color backdrop(ColorRefToArgb(GetSysColor(COLOR_MENU), 255));
         {
             Gdiplus::Graphics graphics(&picture);
@@ -222,6 +225,8 @@ void ShowFontSample(HWND dialog, int controlId, const wchar_t* fontName, int fon
             graphics.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
             graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
             graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+            if (dpi != 96)
+                graphics.ScaleTransform(dpi / 96.0f, dpi / 96.0f);
             DrawLabelBox(&graphics, kSampleText, fontName, fontColor, fontAlpha, backgroundColor,
                          backgroundAlpha, static_cast<float>(fontSize), Gdiplus::Rect(5, 5, 140, 50));
         }
