@@ -146,6 +146,10 @@ class FontPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
 
     bool Message(HWND page, _SETTINGS_EDIT_DATA&, UINT message, WPARAM wParam, LPARAM lParam,
                  INT_PTR& result) override {
+        if (message == kDpiChangedAfterParent) { // the sheet took another monitor's scale
+            Redraw(page);
+            return false;
+        }
         if (message != WM_HSCROLL || !lParam)
             return false;
         WORD code = LOWORD(wParam);
