@@ -29,18 +29,28 @@ dist: build
 	cd dist && rm -f Pelorin.zip && zip -qr Pelorin.zip Pelorin
 	@echo "dist/Pelorin/ and dist/Pelorin.zip are ready"
 
+# SCALE=150 runs the demo at that display scale (a percentage; 100 unless given).
+SCALE ?= 100
 run: dist
-	@bash cmake/run-demo.sh $(BUILD)
+	@PELORIN_SCALE=$(SCALE) bash cmake/run-demo.sh $(BUILD)
 
 # The demo's snapshot without a display, and the screenshots README shows
-# copied into docs/screenshots.
+# copied into docs/screenshots; with SCALE other than 100, the screenshots of
+# that display scale, each named with the scale (settings-General-150.png).
 SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png \
 	editor-Display.png editor-Advanced.png gateway-settings.png menu.png menu-groups.png connect-to.png
+SCALED_SCREENSHOTS := settings-General.png
 screenshots: dist
-	@env -u DISPLAY bash cmake/run-demo.sh $(BUILD)
+	@env -u DISPLAY PELORIN_SCALE=$(SCALE) bash cmake/run-demo.sh $(BUILD)
 	mkdir -p docs/screenshots
+ifeq ($(SCALE),100)
 	cd $(BUILD)/demo/snapshot && cp $(SCREENSHOTS) $(CURDIR)/docs/screenshots/
 	@echo "docs/screenshots: $(SCREENSHOTS)"
+else
+	cd $(BUILD)/demo/snapshot && for shot in $(SCALED_SCREENSHOTS); do \
+		cp $$shot $(CURDIR)/docs/screenshots/$${shot%.png}-$(SCALE).png; done
+	@echo "docs/screenshots: $(SCALED_SCREENSHOTS:.png=-$(SCALE).png)"
+endif
 
 # Every part but the 10,000-account one; PARTS names the parts to run instead
 # (settings settings10000 render clicks signing menu groups font soak).

@@ -442,9 +442,11 @@ def main(out):
     write_bmp8(os.path.join(out, "colors_coarse.bmp"), 165, 14, strip(8))
     write_bmp8(os.path.join(out, "colors_high.bmp"), 165, 14, strip(24))
     write_bmp8(os.path.join(out, "colors_true.bmp"), 165, 14, strip(48))
-    about = Canvas(96, 96, (255, 255, 255, 255))
-    monitor(about, 96)
-    write_bmp24(os.path.join(out, "about.bmp"), about)
+    # The About picture at 100 %, 125 %, 150 % and 200 %.
+    for size, name in ((96, "about.bmp"), (120, "about_120.bmp"), (144, "about_144.bmp"), (192, "about_192.bmp")):
+        about = Canvas(size, size, (255, 255, 255, 255))
+        monitor(about, size)
+        write_bmp24(os.path.join(out, name), about)
     big = Canvas(256, 256)
     monitor(big, 256)
     write_png(os.path.join(out, "background.png"), big)
@@ -453,7 +455,9 @@ def main(out):
     write_png(os.path.join(out, "menu.png"), menu)
     for name, draw in PAGE_ICONS:
         sizes = []
-        for size in (32, 16):
+        # Every size a page asks for from 100 % to 200 %: the system picks the
+        # one of the page's scale and never stretches a smaller one.
+        for size in (64, 48, 40, 32, 24, 20, 16):
             ic = Icon(size)
             draw(ic)
             sizes.append(ic.c)

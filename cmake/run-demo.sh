@@ -10,8 +10,23 @@
 # open for the demo: one listening, one bound but not listening (connects are
 # refused). Nothing the demo does goes beyond the loopback address; the first
 # icon's names are never looked up, since its option stays off.
+#
+# PELORIN_SCALE (a percentage: 125, 150, 200) runs the demo at that display
+# scale, in a Wine prefix of its own whose LogPixels says so, on a virtual
+# display large enough for the windows at that scale.
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
+scale="${PELORIN_SCALE:-100}"
+if ! [[ "$scale" =~ ^[0-9]+$ ]] || [ "$scale" -lt 100 ] || [ "$scale" -gt 300 ]; then
+    echo "SCALE is a percentage from 100 to 300, not '$scale'" >&2
+    exit 2
+fi
+if [ "$scale" != 100 ]; then
+    export PELORIN_WINEPREFIX="$build/wineprefix-scale$scale"
+    export PELORIN_XVFB_SCREENS="$((1024 * scale / 100))x$((768 * scale / 100))x24"
+    "$build/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d "$((96 * scale / 100))" /f >/dev/null
+fi
 root="$build/demo"
 rm -rf "$root"
 mkdir -p "$root/Docklets"

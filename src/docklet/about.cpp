@@ -2,7 +2,9 @@
 #include "ground/center_window.h"
 #include "ground/docklet.h"
 #include "docklet/exports.h"
+#include "ground/dpi_awareness.h"
 #include "ground/visual_styles.h"
+#include "ui/image_preview.h"
 #include "res/resource.h"
 #include "ui/modal_dialog.h"
 
@@ -14,9 +16,19 @@ class AboutDialog : public ModalDialog {
 
     // Centred on the screen; FALSE: the dialog manager sets no initial focus.
     INT_PTR Init(HWND dialog) override {
+        ShowPictureAtScale(dialog);
         CenterWindow(dialog, CenterOn::kScreen);
         return FALSE;
     }
+
+    // A new scale (the dialog moved to another monitor): the picture of that scale.
+    bool Message(HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR&) override {
+        if (message == WM_DPICHANGED)
+            ShowPictureAtScale(dialog);
+        return false;
+    }
+
+    void Closing(HWND dialog) override { ClearImagePreview(dialog, IDC_ABOUT_PICTURE); }
 
     // OK (also the Enter key) and Cancel (Escape, the close box) end it with 0.
     bool Command(HWND dialog, WORD id, WORD) override {
@@ -24,6 +36,38 @@ class AboutDialog : public ModalDialog {
             return false;
         EndDialog(dialog, 0);
         return true;
+    }
+
+  private:
+    // The picture is 96 pixels square at 96 dpi. The template's is that one;
+    // at another scale the one drawn for it, or else the next larger one
+    // reduced to the size.
+    static void ShowPictureAtScale(HWND dialog) {
+        struct Picture {
+            UINT dpi;
+            int id;
+        };
+        const Picture kPictures[] = {{96, IDB_ABOUT_PICTURE},
+                                     {120, IDB_ABOUT_PICTURE_120},
+                                     {144, IDB_ABOUT_PICTURE_144},
+                                     {192, IDB_ABOUT_PICTURE_192}};
+        const UINT dpi = DpiOf(dialog);
+        const Picture* chosen = &kPictures[3];
+        for (const Picture& picture : kPictures)
+            if (picture.dpi >= dpi) {
+                chosen = &picture;
+                break;
+            }
+        HINSTANCE module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+        const int size = AtDpi(96, dpi);
+        // LR_COPYDELETEORG with a size reduces the picture with the system's own scaling.
+        HBITMAP drawn = static_cast<HBITMAP>(
+            LoadImageW(module, MAKEINTRESOURCEW(chosen->id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+        if (drawn && chosen->dpi != dpi)
+            if (HANDLE reduced = CopyImage(drawn, IMAGE_BITMAP, size, size, LR_COPYDELETEORG))
+                drawn = static_cast<HBITMAP>(reduced);
+        if (drawn)
+            ShowPictureBitmap(dialog, IDC_ABOUT_PICTURE, drawn);
     }
 };
 
@@ -33,6 +77,7 @@ INT_PTR __stdcall OnAbout(_DOCKLET_DATA* docklet) {
     if (!docklet)
         return 0;
     return Contained<INT_PTR>(0, [&] {
+        WindowDpiScope dpi;
         VisualStylesScope styles(docklet->hInstance);
         return DialogBoxParamW(docklet->hInstance, MAKEINTRESOURCEW(IDD_ABOUT), docklet->hwndDocklet,
                                AboutDocklet, 0);

@@ -6,10 +6,12 @@
 #include "ground/handles.h"
 #include "ground/host_calls.h"
 #include "ground/text.h"
+#include "ground/dpi_awareness.h"
 #include "ground/visual_styles.h"
 #include "checks/answer_checks.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
+#include "render/image_thumbnails.h"
 #include "store/account_groups.h"
 
 #include <vector>
@@ -126,11 +128,27 @@ void AppendAccounts(HMENU menu, _DOCKLET_DATA* docklet, unsigned accounts) {
     }
 }
 
+// The accounts' menu bitmap drawn for a menu at dpi: made anew when the one
+// kept is of another size (the first menu at another scale).
+void MenuBitmapAt(_DOCKLET_DATA* docklet, UINT dpi) {
+    const int size = AtDpi(16, dpi);
+    BITMAP kept{};
+    if (docklet->hMenuBitmap && GetObjectW(docklet->hMenuBitmap.get(), sizeof kept, &kept) &&
+        kept.bmWidth == size)
+        return;
+    docklet->hMenuBitmap.reset(); // the old one goes before the new one is made
+    docklet->hMenuBitmap.reset(CreateMenuBitmap(docklet->IconMenu, size));
+}
+
 UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet, HWND owner) {
+    WindowDpiScope dpi;
     VisualStylesScope styles(docklet->hInstance);
     // Checks of computers that are due start now, in the background: the
     // menu shows what is known already.
     UpdateAnswerChecks(docklet);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    MenuBitmapAt(docklet, DpiAt(cursor));
     UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         return 0;
@@ -144,8 +162,6 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet, HWND owner) {
     AppendMenuW(menu.get(), MF_STRING, kRemoveCommand, L"Remove Entry");
     AppendMenuW(menu.get(), MF_STRING, kSettingsCommand, L"Pelorin Settings...");
 
-    POINT cursor{};
-    GetCursorPos(&cursor);
     host::DockletLockMouseEffect(docklet->hwndDocklet, TRUE);
     UINT command =
         static_cast<UINT>(TrackPopupMenu(menu.get(), TPM_RETURNCMD, cursor.x, cursor.y, 0, owner, nullptr));

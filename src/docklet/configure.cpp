@@ -6,6 +6,7 @@
 #include "docklet/exports.h"
 #include "docklet/hotkeys.h"
 #include "ground/text.h"
+#include "ground/dpi_awareness.h"
 #include "ground/visual_styles.h"
 #include "checks/answer_checks.h"
 #include "render/icon_refresh.h"
@@ -128,6 +129,7 @@ INT_PTR __stdcall OnConfigure(_DOCKLET_DATA* docklet) {
     if (!docklet)
         return 0;
     return Contained<INT_PTR>(0, [&] {
+        WindowDpiScope dpi;
         VisualStylesScope styles(docklet->hInstance);
         return DialogBoxParamW(docklet->hInstance, MAKEINTRESOURCEW(IDD_PLACEHOLDER), docklet->hwndDocklet,
                                ConfigureDocklet, reinterpret_cast<LPARAM>(docklet));

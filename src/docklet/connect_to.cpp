@@ -1,6 +1,7 @@
 #include "docklet/connect_to.h"
 #include "ground/account.h"
 #include "ground/docklet.h"
+#include "ground/dpi_awareness.h"
 #include "ground/text.h"
 #include "ground/visual_styles.h"
 #include "launch/connection_file.h"
@@ -64,6 +65,7 @@ void ConnectToChosen(_DOCKLET_DATA* docklet) {
     action.Docklet = docklet;
     action.Account = -1;
     {
+        WindowDpiScope dpi;
         VisualStylesScope styles(docklet->hInstance);
         DialogBoxParamW(docklet->hInstance, MAKEINTRESOURCEW(IDD_CONNECT_TO), docklet->hwndDocklet,
                         ConnectToDialogProc, reinterpret_cast<LPARAM>(&action));

@@ -2,6 +2,7 @@
 #include "docklet/clicks.h"
 #include "ground/contained.h"
 #include "ground/docklet.h"
+#include "ground/dpi_awareness.h"
 #include "ground/handles.h"
 #include "ground/hotkeys.h"
 #include "ground/text.h"
@@ -33,6 +34,8 @@ void OpenMenu(_DOCKLET_DATA* docklet) {
     if (menuShown)
         return;
     menuShown = true;
+    // The owner and the menu are Pelorin's windows: made at the display's scale.
+    WindowDpiScope dpi;
     POINT cursor{};
     GetCursorPos(&cursor);
     UniqueWindow owner(CreateWindowExW(WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP, cursor.x, cursor.y, 0, 0,
@@ -119,8 +122,10 @@ void RegisterHotkeys(_DOCKLET_DATA* docklet, HWND owner) {
         StartHotkeys(docklet);
     std::wstring refused;
     RegisterAll(docklet, true, refused);
-    if (!refused.empty())
+    if (!refused.empty()) {
+        WindowDpiScope dpi;
         MessageBoxW(owner, refused.c_str(), L"Pelorin", MB_OK | MB_ICONWARNING);
+    }
 }
 
 void StopHotkeys(_DOCKLET_DATA* docklet) {

@@ -10,7 +10,6 @@
 
 namespace {
 
-const INT kMenuBitmapSize = 16;
 // Larger images are scaled straight to the preview; smaller ones go through a
 // thumbnail of the canvas.
 const UINT kDirectScalingThreshold = 256;
@@ -62,7 +61,7 @@ HBITMAP ThumbnailBitmap(Gdiplus::Bitmap& canvas, UINT width, UINT height, Gdiplu
 
 } // namespace
 
-HBITMAP CreateMenuBitmap(const wchar_t* path) {
+HBITMAP CreateMenuBitmap(const wchar_t* path, int size) {
     GdiplusOwner<Gdiplus::Image> image = LoadHostImage(path);
     if (!image)
         return nullptr;
@@ -71,7 +70,9 @@ HBITMAP CreateMenuBitmap(const wchar_t* path) {
     Gdiplus::ARGB backdrop = Backdrop();
     Gdiplus::Bitmap canvas(width, height, PixelFormat32bppARGB);
     PaintOnBackdrop(canvas, image.get(), width, height, backdrop);
-    return ThumbnailBitmap(canvas, kMenuBitmapSize, kMenuBitmapSize, backdrop);
+    if (size <= 0)
+        return nullptr;
+    return ThumbnailBitmap(canvas, static_cast<UINT>(size), static_cast<UINT>(size), backdrop);
 }
 
 bool CreatePreviewBitmap(const wchar_t* path, int size, UniqueBitmap& bitmap) {
@@ -83,14 +84,16 @@ bool CreatePreviewBitmap(const wchar_t* path, int size, UniqueBitmap& bitmap) {
     UINT height = image->GetHeight();
     Gdiplus::ARGB backdrop = Backdrop();
 
-    double scaleHeight = static_cast<double>(height) / size;
-    double scaleWidth = static_cast<double>(width) / size;
-    double scale = scaleHeight > scaleWidth ? scaleHeight : scaleWidth;
+    // The longer side takes the size exactly, the other its share of it (cut
+    // down to whole pixels).
     INT previewWidth = 0;
     INT previewHeight = 0;
-    if (scale > 0) {
-        previewWidth = static_cast<INT>(width / scale);
-        previewHeight = static_cast<INT>(height / scale);
+    if (width >= height && width > 0) {
+        previewWidth = size;
+        previewHeight = static_cast<INT>(static_cast<double>(height) * size / width);
+    } else if (height > 0) {
+        previewHeight = size;
+        previewWidth = static_cast<INT>(static_cast<double>(width) * size / height);
     }
     if (previewWidth <= 0 || previewHeight <= 0)
         return true;

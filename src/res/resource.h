@@ -30,6 +30,9 @@
 #define IDB_COLORS_24 136
 #define IDB_COLORS_32 135
 #define IDB_ABOUT_PICTURE 1002
+#define IDB_ABOUT_PICTURE_120 182 // the About picture drawn for 125 %, 150 % and 200 %
+#define IDB_ABOUT_PICTURE_144 183
+#define IDB_ABOUT_PICTURE_192 184
 
 #define IDC_ABOUT_TEXT 1001
 #define IDC_ABOUT_PICTURE 1003

@@ -149,6 +149,13 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         account.Hotkey = HotkeyBoxValue(page, IDC_ACCOUNT_HOTKEY);
     }
 
+    // The editor took another monitor's scale: the preview is drawn for it.
+    bool Message(HWND page, _ACCOUNT_EDIT_DATA& edit, UINT message, WPARAM, LPARAM, INT_PTR&) override {
+        if (message == kDpiChangedAfterParent && edit.Account)
+            ShowImage(page, *edit.Account);
+        return false;
+    }
+
     bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD) override {
         if (id == IDC_ACCOUNT_IMAGE_BROWSE) {
             BrowseForImage(page, edit);

@@ -16,6 +16,8 @@
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"
 #include "ui/choose_monitors_dialog.h"
+#include "ground/dpi_awareness.h"
+#include "ground/handles.h"
 #include "ui/edit_result.h"
 #include "ui/image_preview.h"
 #include "ui/option_list.h"
@@ -34,15 +36,25 @@ const int kColorStripResources[kColorDepthCount] = {IDB_COLORS_8, IDB_COLORS_15,
 
 // Shows the strip of the colour depth at colorIndex (none for one outside the
 // table), loaded from the library whose template made the page; the control
-// takes it over.
+// takes it over. The strips are 165 x 14 pixels at 96 dpi; at another scale
+// the strip is drawn at that size: its bands of flat colour, repeated pixel
+// for pixel (never smoothed), are what it would be drawn as.
 void ShowColorStrip(HWND page, int colorIndex) {
     int index = OptionIndex(colorIndex, kColorDepthCount);
-    HBITMAP strip = nullptr;
+    UniqueBitmap strip;
     if (index >= 0) {
         auto module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(page, GWLP_HINSTANCE));
-        strip = LoadBitmapW(module, MAKEINTRESOURCEW(kColorStripResources[index]));
+        strip.reset(LoadBitmapW(module, MAKEINTRESOURCEW(kColorStripResources[index])));
     }
-    ShowPictureBitmap(page, IDC_DISPLAY_COLOR_STRIP, strip);
+    const UINT dpi = DpiOf(page);
+    if (strip && dpi != 96) {
+        BITMAP size{};
+        GetObjectW(strip.get(), sizeof size, &size);
+        if (HANDLE scaled =
+                CopyImage(strip.get(), IMAGE_BITMAP, AtDpi(size.bmWidth, dpi), AtDpi(size.bmHeight, dpi), 0))
+            strip.reset(static_cast<HBITMAP>(scaled));
+    }
+    ShowPictureBitmap(page, IDC_DISPLAY_COLOR_STRIP, strip.release());
 }
 
 // True when the account chose monitors and none of them is present now.
@@ -140,6 +152,10 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
 
     bool Message(HWND page, _ACCOUNT_EDIT_DATA& edit, UINT message, WPARAM wParam, LPARAM lParam,
                  INT_PTR& result) override {
+        if (message == kDpiChangedAfterParent) { // the editor moved to a monitor of another scale
+            ShowColorStrip(page, colorIndex_);
+            return false;
+        }
         if (message != WM_HSCROLL || reinterpret_cast<HWND>(lParam) != GetDlgItem(page, IDC_DISPLAY_SIZE))
             return false;
         int code = LOWORD(wParam);

@@ -9,6 +9,7 @@
 // closes.
 #include "ui/font_page.h"
 #include "ground/docklet.h"
+#include "ground/dpi_awareness.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "render/label_overlay.h"
@@ -145,6 +146,10 @@ class FontPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
 
     bool Message(HWND page, _SETTINGS_EDIT_DATA&, UINT message, WPARAM wParam, LPARAM lParam,
                  INT_PTR& result) override {
+        if (message == kDpiChangedAfterParent) { // the sheet took another monitor's scale
+            Redraw(page);
+            return false;
+        }
         if (message != WM_HSCROLL || !lParam)
             return false;
         WORD code = LOWORD(wParam);
@@ -184,6 +189,7 @@ class FontPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         choice.rgbResult = color;
         choice.lpCustColors = custom;
         choice.Flags = CC_FULLOPEN | CC_RGBINIT;
+        SystemDialogDpiScope dpi; // the colour dialog does not follow a change of scale
         if (!ChooseColorW(&choice))
             return;
         color = choice.rgbResult;
@@ -209,7 +215,10 @@ void ShowFontSample(HWND dialog, int controlId, const wchar_t* fontName, int fon
                     COLORREF backgroundColor, int fontAlpha, int backgroundAlpha) {
     HBITMAP sample = nullptr;
     {
-        Gdiplus::Bitmap picture(kSampleWidth, kSampleHeight, PixelFormat32bppARGB);
+        // Drawn at the page's scale: every length, the text's size included,
+        // in proportion to 96 dpi.
+        const UINT dpi = DpiOf(dialog);
+        Gdiplus::Bitmap picture(AtDpi(kSampleWidth, dpi), AtDpi(kSampleHeight, dpi), PixelFormat32bppARGB);
         Gdiplus::Color backdrop(ColorRefToArgb(GetSysColor(COLOR_MENU), 255));
         {
             Gdiplus::Graphics graphics(&picture);
@@ -220,6 +229,8 @@ void ShowFontSample(HWND dialog, int controlId, const wchar_t* fontName, int fon
             graphics.SetCompositingQuality(Gdiplus::CompositingQualityHighQuality);
             graphics.SetCompositingMode(Gdiplus::CompositingModeSourceOver);
             graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+            if (dpi != 96)
+                graphics.ScaleTransform(dpi / 96.0f, dpi / 96.0f);
             DrawLabelBox(&graphics, kSampleText, fontName, fontColor, fontAlpha, backgroundColor,
                          backgroundAlpha, static_cast<float>(fontSize), Gdiplus::Rect(5, 5, 140, 50));
         }

@@ -102,6 +102,14 @@ class IconsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         return false;
     }
 
+    // The sheet took another monitor's scale: the previews are drawn for it.
+    bool Message(HWND page, _SETTINGS_EDIT_DATA& context, UINT message, WPARAM, LPARAM, INT_PTR&) override {
+        if (message == kDpiChangedAfterParent)
+            for (const ImageRow& row : kImages)
+                Show(page, *context.Docklet, row);
+        return false;
+    }
+
     void Closing(HWND page) override {
         for (const ImageRow& row : kImages)
             ClearImagePreview(page, row.preview);

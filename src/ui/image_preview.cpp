@@ -1,10 +1,12 @@
 #include "ui/image_preview.h"
+#include "ground/dpi_awareness.h"
 #include "ground/handles.h"
 #include "render/image_thumbnails.h"
 
 void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size) {
     UniqueBitmap bitmap;
-    if (CreatePreviewBitmap(path, size, bitmap))
+    // Drawn from the image at the dialog's scale.
+    if (CreatePreviewBitmap(path, AtDpi(size, DpiOf(dialog)), bitmap))
         ShowPictureBitmap(dialog, controlId, bitmap.release());
 }
 

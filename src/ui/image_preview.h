@@ -4,7 +4,8 @@
 #include <windows.h>
 
 // Shows the image in the picture control controlId of dialog, scaled to fit
-// size x size with its proportions kept. The bitmap the control held before is
+// size x size (pixels at 96 dpi, in proportion at the dialog's scale) with
+// its proportions kept. The bitmap the control held before is
 // deleted. An image the host cannot load leaves the control as it was; one
 // whose scaled size has a zero side leaves the control without a picture.
 void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size);

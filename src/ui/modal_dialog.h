@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "ground/contained.h"
+#include "ui/scaled_icons.h"
 
 #include <memory>
 #include <new>
@@ -55,13 +56,19 @@ template <typename Dialog> INT_PTR Dispatch(HWND window, UINT message, WPARAM wP
         }
         Dialog* dialog = made.get();
         SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(made.release()));
+        ShowScaledIcons(window);
         return dialog->Init(window);
     }
+    // The dialog has taken another monitor's scale (the system scales its
+    // layout and fonts): its icons are loaded at the new one.
+    if (message == WM_DPICHANGED)
+        ShowScaledIcons(window);
     Dialog* dialog = DialogOf<Dialog>(window);
     if (!dialog)
         return FALSE;
     switch (message) {
     case WM_DESTROY:
+        ReleaseScaledIcons(window);
         dialog->Closing(window);
         return FALSE;
     case WM_NCDESTROY: {

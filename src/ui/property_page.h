@@ -27,6 +27,7 @@
 
 #include "ground/contained.h"
 #include "ui/edit_result.h"
+#include "ui/scaled_icons.h"
 
 #include <memory>
 #include <new>
@@ -103,13 +104,17 @@ template <typename Page> INT_PTR Dispatch(HWND window, UINT message, WPARAM wPar
             made->description = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
             SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(made.release()));
         }
+        ShowScaledIcons(window);
         return TRUE;
     }
+    if (message == kDpiChangedAfterParent) // the sheet has taken another monitor's scale
+        ShowScaledIcons(window);
     Page* page = PageOf<Page>(window);
     if (!page)
         return FALSE;
     switch (message) {
     case WM_DESTROY: {
+        ReleaseScaledIcons(window);
         std::unique_ptr<Page> dropped(page);
         SetWindowLongPtrW(window, DWLP_USER, 0);
         dropped->Closing(window);

@@ -1,0 +1,68 @@
+// The scale of the docklet's own windows, whatever the host declares.
+//
+// A host that does not declare itself aware of the display's scale has its
+// windows stretched by the system: blurry text and pictures. The docklet
+// makes its top-level windows (sheets, dialogs, the popup menu, message
+// boxes) aware per monitor (version 2) instead, by switching the calling
+// thread's awareness around their creation and restoring it afterwards. The
+// process's awareness is never changed. A window procedure then runs in its
+// window's awareness, so whatever a Pelorin window opens from its own
+// messages (the account editor from the settings sheet, a message box from a
+// page) is made per monitor aware too. Where the system offers no thread
+// awareness (before Windows 10 version 1607) or not version 2 (before 1703),
+// the scope changes nothing and the windows are made as before.
+//
+// System dialogs that do not follow a change of scale (the colour dialog)
+// are opened in a SystemDialogDpiScope, which gives them the system's scale:
+// sharp on the main monitor, stretched by the system elsewhere. (Wine offers
+// per monitor awareness of version 1 only, and starts a program that
+// declares nothing per monitor aware: under Wine the scope changes nothing
+// and the windows take the program's awareness, as before.)
+#pragma once
+#include <windows.h>
+
+class DpiAwarenessScope {
+  public:
+    ~DpiAwarenessScope();
+    DpiAwarenessScope(const DpiAwarenessScope&) = delete;
+    DpiAwarenessScope& operator=(const DpiAwarenessScope&) = delete;
+
+  protected:
+    // context: one of the system's DPI_AWARENESS_CONTEXT values.
+    explicit DpiAwarenessScope(HANDLE context);
+
+  private:
+    HANDLE previous_ = nullptr; // the thread's context before the scope, or none when unchanged
+};
+
+// Per monitor (version 2) for the windows made inside the scope.
+class WindowDpiScope : public DpiAwarenessScope {
+  public:
+    WindowDpiScope();
+};
+
+// Tests only: the context WindowDpiScope asks for from now on (null: per
+// monitor version 2 again). Wine offers per monitor awareness of version 1
+// only; a test asks for that one to see the switch on it.
+void SetWindowDpiContextForTesting(HANDLE context);
+
+// System aware for a system dialog opened inside the scope from a per monitor
+// aware window; from a window of the dock's awareness (where the system
+// offered no per monitor version 2) the dialog is made as before.
+class SystemDialogDpiScope : public DpiAwarenessScope {
+  public:
+    SystemDialogDpiScope();
+};
+
+// The scale, in dots per inch, of the monitor at point as a per monitor aware
+// window there takes it; the system's scale where the system has no scale
+// per monitor, and 96 where it has none at all.
+UINT DpiAt(POINT point);
+// The scale of window (the monitor's for a per monitor aware window, the
+// system's or 96 for others), by the same rules.
+UINT DpiOf(HWND window);
+
+// pixels at 96 dpi, at dpi.
+inline int AtDpi(int pixels, UINT dpi) {
+    return MulDiv(pixels, static_cast<int>(dpi), 96);
+}
