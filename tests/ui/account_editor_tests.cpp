@@ -894,12 +894,12 @@ TEST(AccountGeneralPage, LeavesNoPlainPasswordOnTheStack) {
     _ACCOUNT_DATA* account = CreateAccount();
     ASSERT_NE(account, nullptr);
     SetNewAccountDefaults(account);
-    account->hInstance = test::PelorinDll();
     // Protected on another thread, whose stack this test does not search.
     std::thread([&] { ProtectPassword(stored.c_str(), account->PasswordHash); }).join();
     ASSERT_NE(account->PasswordHash[0], 0);
     _ACCOUNT_EDIT_DATA edit{};
     edit.hwndDocklet = owner;
+    edit.Module = test::PelorinDll();
     edit.Result = 1;
     wcscpy(edit.ImagesFolder, L"icons");
     edit.Account = account;
@@ -1229,7 +1229,7 @@ TEST(ChooseMonitors, ListsEveryMonitorAndStoresTheChoicePrimaryFirst) {
 // The Advanced Display Settings dialog run here on the real template, with the
 // monitor list fed through its seam (the DLL keeps its own list, and Xvfb
 // shows one monitor); driver gets the dialog and closes it.
-void InAdvancedDisplayHere(_DISPLAY_SETTINGS& settings, _ADVANCED_DISPLAY_ACTION& action,
+void InAdvancedDisplayHere(AccountSettings& settings, _ADVANCED_DISPLAY_ACTION& action,
                            const std::function<void(HWND dialog)>& driver) {
     HWND owner =
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -1261,16 +1261,21 @@ void Retype(HWND dialog, int id, const std::wstring& typed) {
     Type(dialog, id, typed);
 }
 
-std::wstring WindowPlacementLine(const _DISPLAY_SETTINGS& settings) {
+// A new account's settings, windowed at left, top, 1024 by 768 (DesktopSize 2).
+AccountSettings PlacedAt(int left, int top) {
     _ACCOUNT_DATA account{};
     SetNewAccountDefaults(&account);
+    account.Left = left;
+    account.Top = top;
+    account.Width = 1024;
+    account.Height = 768;
+    return account;
+}
+
+std::wstring WindowPlacementLine(const AccountSettings& settings) {
+    _ACCOUNT_DATA account{};
+    static_cast<AccountSettings&>(account) = settings;
     wcscpy(account.ComputerName, L"place.example.test");
-    account.DesktopSize = settings.DesktopSize;
-    account.WindowState = settings.WindowState;
-    account.Left = settings.Left;
-    account.Top = settings.Top;
-    account.Width = settings.Width;
-    account.Height = settings.Height;
     ConnectionLines lines;
     if (!ComposeConnectionLines(account, lines))
         return L"<no file>";
@@ -1311,7 +1316,7 @@ TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        _DISPLAY_SETTINGS settings{2, 1, 2, c.storedLeft, c.storedTop, 1024, 768, 3, 0, 0};
+        AccountSettings settings = PlacedAt(c.storedLeft, c.storedTop);
         _ADVANCED_DISPLAY_ACTION action{};
         std::wstring opened, shownRight, shownBottom;
         InAdvancedDisplayHere(settings, action, [&](HWND dialog) {
@@ -1340,7 +1345,7 @@ TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
     }
 
     // The arrows step through the virtual screen and wrap at its edges.
-    _DISPLAY_SETTINGS settings{2, 1, 2, -1280, -300, 1024, 768, 3, 0, 0};
+    AccountSettings settings = PlacedAt(-1280, -300);
     _ADVANCED_DISPLAY_ACTION action{};
     int leftRange[2] = {}, topRange[2] = {};
     std::vector<std::wstring> steps;
@@ -1378,7 +1383,7 @@ TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
 TEST(AdvancedDisplay, OneMonitorSpansTheScreenAndKeepsAStoredNegativePlace) {
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     test::FedMonitors monitors{{L"\\\\.\\DISPLAY1", {0, 0, cx, cy}, true}};
-    _DISPLAY_SETTINGS settings{2, 1, 2, -5, -20, 1024, 768, 3, 0, 0};
+    AccountSettings settings = PlacedAt(-5, -20);
     _ADVANCED_DISPLAY_ACTION action{};
     int leftRange[2] = {}, topRange[2] = {};
     std::wstring opened, typedTop;
