@@ -1,4 +1,5 @@
 #include "host_services.h"
+#include "ground/handles.h"
 
 #include <gdiplus.h>
 
@@ -8,7 +9,7 @@
 namespace {
 
 struct HostState {
-    CRITICAL_SECTION lock;
+    CriticalSection lock;
     std::vector<devhost::HostCall> calls;
     std::wstring recordFile;
     std::map<HWND, devhost::IconState> icons;
@@ -18,7 +19,6 @@ struct HostState {
     bool browseChosen = false;
     std::string browseImage;
     void (*listener)(HWND) = nullptr;
-    HostState() { InitializeCriticalSection(&lock); }
 };
 
 HostState& State() {
@@ -26,10 +26,9 @@ HostState& State() {
     return state;
 }
 
-class Locked {
+class Locked : public SectionGuard {
   public:
-    Locked() { EnterCriticalSection(&State().lock); }
-    ~Locked() { LeaveCriticalSection(&State().lock); }
+    Locked() : SectionGuard(State().lock) {}
 };
 
 void Record(const char* name, HWND hwnd, const char* text, long long value) {

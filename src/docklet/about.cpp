@@ -14,7 +14,7 @@ class AboutDialog : public ModalDialog {
 
     // Centred on the screen; FALSE: the dialog manager sets no initial focus.
     INT_PTR Init(HWND dialog) override {
-        CenterWindow(dialog, 1);
+        CenterWindow(dialog, CenterOn::kScreen);
         return FALSE;
     }
 

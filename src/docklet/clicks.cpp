@@ -7,7 +7,7 @@
 #include "ground/host_calls.h"
 #include "ground/text.h"
 #include "ground/visual_styles.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 #include "store/account_groups.h"
@@ -54,13 +54,13 @@ void EntryText(wchar_t (&text)[kEntryTextChars], _DOCKLET_DATA* docklet, _ACCOUN
         marks[count++] = L"connected";
     if (docklet->ShowAnswering > 0) {
         switch (AnswerOf(docklet, account)) {
-        case Reach::kAnswers:
+        case Answer::kAnswers:
             marks[count++] = L"answers";
             break;
-        case Reach::kNoAnswer:
+        case Answer::kNoAnswer:
             marks[count++] = L"does not answer";
             break;
-        case Reach::kNotKnown:
+        case Answer::kNotKnown:
             marks[count++] = L"not known yet";
             break;
         }

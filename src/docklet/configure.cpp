@@ -7,9 +7,9 @@
 #include "docklet/hotkeys.h"
 #include "ground/text.h"
 #include "ground/visual_styles.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "render/icon_refresh.h"
-#include "render/menu_bitmap.h"
+#include "render/image_thumbnails.h"
 #include "res/resource.h"
 #include "store/setting_tables.h"
 #include "ui/edit_result.h"
@@ -102,25 +102,20 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
 // it ends before it would be shown.
 class Placeholder : public ModalDialog {
   public:
-    explicit Placeholder(LPARAM docklet) : docklet_(docklet) {}
+    explicit Placeholder(LPARAM docklet) : live_(reinterpret_cast<_DOCKLET_DATA*>(docklet)) {}
 
     INT_PTR Init(HWND window) override {
-        SetPropW(window, kInstanceProperty, reinterpret_cast<HANDLE>(docklet_));
         Contained([&] {
-            auto* live = static_cast<_DOCKLET_DATA*>(GetPropW(window, kInstanceProperty));
-            CenterWindow(window, 1);
-            if (live)
-                RunConfiguration(window, live);
+            CenterWindow(window, CenterOn::kScreen);
+            if (live_)
+                RunConfiguration(window, live_);
         });
         EndDialog(window, 0);
         return FALSE;
     }
 
-    void Closing(HWND window) override { RemovePropW(window, kInstanceProperty); }
-
   private:
-    static constexpr const wchar_t* kInstanceProperty = L"lpData";
-    LPARAM docklet_;
+    _DOCKLET_DATA* live_;
 };
 
 } // namespace

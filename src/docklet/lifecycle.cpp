@@ -5,7 +5,7 @@
 #include "ground/host_calls.h"
 #include "render/module_resources.h"
 #include "ground/text.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "launch/connection_sweep.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
@@ -53,9 +53,10 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
         docklet->hwndDocklet = hwndDocklet;
         docklet->hInstance = hInstance;
         Contained([] { SweepConnectionFilesOnce(); }); // before any launch of this instance
-        int status = AcquireModuleResources(hInstance);
+        int status = AcquireModuleResources();
         acquired = true;
-        LoadSettings(docklet, path, section);
+        if (const char* label = LoadSettings(docklet, path, section))
+            host::DockletSetLabel(hwndDocklet, label);
         if (status != 0) {
             char label[300];
             FormatText(label, sizeof label, "Error: GdiplusStartup, %d", status);

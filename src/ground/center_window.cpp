@@ -22,16 +22,16 @@ RECT ScreenFor(HWND window) {
 
 } // namespace
 
-int CenterWindow(HWND window, int onScreen) {
+bool CenterWindow(HWND window, CenterOn on) {
     if (!window)
-        return 0;
+        return false;
     RECT screen = ScreenFor(window);
     RECT rect{};
     GetWindowRect(window, &rect);
     int w = rect.right - rect.left;
     int h = rect.bottom - rect.top;
     int x, y;
-    if (onScreen) {
+    if (on == CenterOn::kScreen) {
         x = (screen.right - screen.left - w) / 2 + screen.left;
         y = (screen.bottom - screen.top - h) / 2 + screen.top;
     } else {
@@ -49,5 +49,5 @@ int CenterWindow(HWND window, int onScreen) {
     if (y + h > screen.bottom)
         y = screen.bottom - h;
     MoveWindow(window, x, y, w, h, FALSE);
-    return 1;
+    return true;
 }

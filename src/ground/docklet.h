@@ -26,7 +26,7 @@ struct _DOCKLET_DATA : DockletSettings {
     // The launch workers this instance started (see launch/launch_worker.h); made on
     // first use, ended by OnDestroy.
     LaunchGroup* Launches = nullptr;
-    // The background checks of which computers answer (see launch/answer_checks.h);
+    // The background checks of which computers answer (see checks/answer_checks.h);
     // made while the option is on, ended by OnDestroy.
     AnswerChecks* Answers = nullptr;
     // The window holding the instance's hotkeys (docklet/hotkeys.h); made by

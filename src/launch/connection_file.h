@@ -14,7 +14,7 @@
 // signed or not, whichever way the value came in; the launch then starts no
 // client. The reason, naming the field and never its value, is noted for the
 // Connection Files page (NoteFileNotWritten). (A gateway address that is not
-// one is no gateway: its value is not written, as before.)
+// one is no gateway: its value is not written.)
 //
 // The file is composed in memory first, as an ordered list of lines, and then
 // written whole: byte-order mark and lines in one write.

@@ -1,10 +1,10 @@
 // Winsock 2 must come before windows.h, which would bring the older winsock.h.
-#include "launch/winsock_use.h"
+#include "ground/winsock_use.h"
 
 #include "launch/wake_up.h"
 #include "ground/account.h"
 #include "ground/handles.h"
-#include "launch/answer_checks.h"
+#include "ground/computer_check.h"
 
 #include <algorithm>
 #include <cstring>
@@ -84,7 +84,7 @@ bool WakeBeforeConnecting(const _ACCOUNT_DATA& account, HANDLE cancel) {
         if (elapsed >= settings.limitMs)
             return true;
         DWORD timeout = std::min(kTryMs, settings.limitMs - elapsed);
-        if (CheckComputer(account.ComputerName, SystemResolver, cancel, timeout) == Reach::kAnswers)
+        if (CheckComputer(account.ComputerName, SystemResolver, cancel, timeout) == Answer::kAnswers)
             return true;
         if (IsSet(cancel))
             return false;

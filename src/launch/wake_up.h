@@ -6,7 +6,7 @@
 // address sixteen times: 102 bytes) goes by UDP, broadcast allowed, to the
 // account's address and port. Then the computer is tried at the address and
 // port the client will use, with the computers' checks' own connect
-// (CheckComputer, launch/answer_checks.h), every kWakeRetryMs whatever the
+// (CheckComputer, ground/computer_check.h), every kWakeRetryMs whatever the
 // instance's "Show which computers answer" says, until it answers or
 // kWakeLimitMs has passed; the client starts either way. The launch's cancel
 // event ends the wait at once (a name query under way ends on its own).

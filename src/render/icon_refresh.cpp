@@ -3,7 +3,7 @@
 #include "ground/host_calls.h"
 #include "ground/text.h"
 #include "render/label_overlay.h"
-#include "render/menu_bitmap.h"
+#include "render/image_thumbnails.h"
 
 namespace {
 
@@ -86,25 +86,32 @@ void ResolveImagePath(wchar_t* path, const wchar_t* defaultName, const wchar_t* 
     }
 }
 
-void LoadDockletImages(_DOCKLET_DATA* docklet) {
+void ResolveDockletImages(_DOCKLET_DATA* docklet) {
     if (!docklet)
         return;
     ResolveImagePath(docklet->BackgroundImage, kDefaultBackground, docklet->ImagesFolder,
                      docklet->hwndDocklet);
     ResolveImagePath(docklet->IconMenu, L"menu.png", docklet->ImagesFolder, docklet->hwndDocklet);
-
-    const wchar_t* iconImage = docklet->BackgroundImage;
-    if (_ACCOUNT_DATA* account = CurrentAccountOf(docklet)) {
+    if (_ACCOUNT_DATA* account = CurrentAccountOf(docklet))
         ResolveImagePath(account->BackgroundImage, kDefaultBackground, docklet->ImagesFolder,
                          docklet->hwndDocklet);
-        iconImage = account->BackgroundImage;
-    }
+}
+
+void ShowDockletImages(_DOCKLET_DATA* docklet) {
+    if (!docklet)
+        return;
+    const _ACCOUNT_DATA* account = CurrentAccountOf(docklet);
     char image[kPathChars];
-    WideToAnsi(image, iconImage);
+    WideToAnsi(image, account ? account->BackgroundImage : docklet->BackgroundImage);
     host::DockletSetImageFile(docklet->hwndDocklet, image);
 
     docklet->hMenuBitmap.reset(); // the old one goes before the new one is made
     docklet->hMenuBitmap.reset(CreateMenuBitmap(docklet->IconMenu));
+}
+
+void LoadDockletImages(_DOCKLET_DATA* docklet) {
+    ResolveDockletImages(docklet);
+    ShowDockletImages(docklet);
 }
 
 void RefreshDockIcon(_DOCKLET_DATA* docklet) {

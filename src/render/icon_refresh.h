@@ -17,8 +17,13 @@ struct _DOCKLET_DATA;
 // characters; anything else is left as it is.
 void ResolveImagePath(wchar_t* path, const wchar_t* defaultName, const wchar_t* imagesFolder,
                       HWND hwndDocklet);
-// Resolves the docklet's image names (and the selected account's), hands the
-// host the icon image and rebuilds hMenuBitmap from IconMenu.
+// Resolves the docklet's image names (and the selected account's) in place;
+// hands the host nothing, so a settings sheet's working copy takes this step.
+void ResolveDockletImages(_DOCKLET_DATA* docklet);
+// Hands the host the icon image (the selected account's, else the docklet's)
+// and rebuilds hMenuBitmap from IconMenu.
+void ShowDockletImages(_DOCKLET_DATA* docklet);
+// Both, as an instance starts.
 void LoadDockletImages(_DOCKLET_DATA* docklet);
 // Sets the dock label, image file and a fresh label overlay; null does nothing.
 void RefreshDockIcon(_DOCKLET_DATA* docklet);

@@ -17,13 +17,13 @@
 #define IDD_PLACEHOLDER 113
 #define IDD_SETTINGS_ICONS 114
 #define IDD_ADVANCED_DISPLAY 137
-#define IDD_SETTINGS_SIGNING 150
+#define IDD_SETTINGS_CONNECTION_FILES 150
 #define IDD_CHOOSE_MONITORS 160
 #define IDD_GATEWAY_SETTINGS 161
 #define IDD_CONNECT_TO 170
 #define IDD_ACCOUNT_REVIEW 171
 
-// Colour-depth strips: index 0..4 of ColorDepthBitmaps load 132, 133, 134, 136, 135.
+// Colour-depth strips of the Display page, one for each colour depth.
 #define IDB_COLORS_8 132
 #define IDB_COLORS_15 133
 #define IDB_COLORS_16 134
@@ -35,21 +35,21 @@
 #define IDC_ABOUT_PICTURE 1003
 
 // Page icons (decorations at the top left of the configuration pages and beside their groups).
-#define IDI_SETTINGS_GENERAL 120 // General Settings page (112): a label tag
-#define IDI_SERVER_AUTH 121      // account Advanced page (110): a shield with a padlock
-#define IDI_SETTINGS_FONT 122    // Font page (111): a letter A
-#define IDI_DISPLAY 123          // account Display page (106) and dialog 137: a monitor
-#define IDI_KEYBOARD 124         // Local Resources page (107), "Keyboard"
-#define IDI_SOUND 125            // Local Resources page (107), top: a speaker
-#define IDI_SETTINGS_ICONS 126   // Icons page (114): pictures
-#define IDI_EXPERIENCE 127       // account Experience page (109): a speed gauge
-#define IDI_ACCOUNT 128          // account General page (103): a user at a computer
-#define IDI_DEVICES 129          // Local Resources page (107), "Local devices & resources": a drive
-#define IDI_COLORS 130           // account Display page (106), "Colors": a palette
-#define IDI_PROGRAMS 131         // account Programs page (108): a program window
-#define IDI_SIGNING 140          // Connection Files page (150): a certificate with a seal
+#define IDI_SETTINGS_GENERAL 120 // General Settings page: a label tag
+#define IDI_SERVER_AUTH 121      // account Advanced page: a shield with a padlock
+#define IDI_SETTINGS_FONT 122    // Font page: a letter A
+#define IDI_DISPLAY 123          // account Display page and the Advanced Display Settings dialog: a monitor
+#define IDI_KEYBOARD 124         // Local Resources page, "Keyboard"
+#define IDI_SOUND 125            // Local Resources page, top: a speaker
+#define IDI_SETTINGS_ICONS 126   // Icons page: pictures
+#define IDI_EXPERIENCE 127       // account Experience page: a speed gauge
+#define IDI_ACCOUNT 128          // account General page: a user at a computer
+#define IDI_DEVICES 129          // Local Resources page, "Local devices & resources": a drive
+#define IDI_COLORS 130           // account Display page, "Colors": a palette
+#define IDI_PROGRAMS 131         // account Programs page: a program window
+#define IDI_SIGNING 140          // Connection Files page: a certificate with a seal
 
-// General Settings page (112).
+// General Settings page.
 #define IDC_SETTINGS_LABEL 1004
 #define IDC_ACCOUNT_LIST 1006
 #define IDC_ADD_ACCOUNT 1008
@@ -65,7 +65,7 @@
 #define IDC_SHOW_ANSWERING 1250
 #define IDC_ACCOUNT_FIND 1251
 
-// Font page (111).
+// Font page.
 #define IDC_FONT_BACK_COLOR 1005
 #define IDC_FONT_COLOR 1021
 #define IDC_FONT_FACE 1026
@@ -77,7 +77,7 @@
 #define IDC_FONT_ALPHA_TEXT 1049
 #define IDC_FONT_BACK_ALPHA_TEXT 1052
 
-// Icons page (114): each preview's id is its hidden path box's id + 23.
+// Icons page: each preview's id is its hidden path box's id + 23.
 #define IDC_ICONS_BACKGROUND_PATH 1005
 #define IDC_ICONS_MENU_PATH 1007
 #define IDC_ICONS_BACKGROUND_PREVIEW 1028
@@ -87,7 +87,7 @@
 #define IDC_ICONS_BACKGROUND_RESET 1035
 #define IDC_ICONS_MENU_RESET 1037
 
-// Connection Files page (150).
+// Connection Files page.
 #define IDC_SIGNING_OFF 1200
 #define IDC_SIGNING_ON 1201
 #define IDC_SIGNING_LIST 1202
@@ -99,7 +99,7 @@
 #define IDC_SIGNING_QUIET 1208
 #define IDC_SIGNING_COPY 1209
 
-// Account editor, General page (103).
+// Account editor, General page.
 #define IDC_ACCOUNT_COMPUTER 1018
 #define IDC_ACCOUNT_NAME 1020
 #define IDC_ACCOUNT_USER 1023
@@ -111,7 +111,7 @@
 #define IDC_ACCOUNT_IMAGE_PATH 1076
 #define IDC_ACCOUNT_GROUP 1340
 
-// Account editor, Display page (106).
+// Account editor, Display page.
 #define IDC_DISPLAY_BAR 1024
 #define IDC_DISPLAY_SIZE 1053
 #define IDC_DISPLAY_COLORS 1054
@@ -122,7 +122,7 @@
 #define IDC_DISPLAY_CHOOSE_MONITORS 1301
 #define IDC_DISPLAY_MONITOR_NOTE 1302
 
-// Account editor, Local Resources page (107).
+// Account editor, Local Resources page.
 #define IDC_LOCAL_PRINTERS 1040
 #define IDC_LOCAL_CLIPBOARD 1042
 #define IDC_LOCAL_SMART_CARDS 1043
@@ -132,12 +132,12 @@
 #define IDC_LOCAL_SOUND 1055
 #define IDC_LOCAL_KEYBOARD 1056
 
-// Account editor, Programs page (108).
+// Account editor, Programs page.
 #define IDC_PROGRAMS_RUN 1022
 #define IDC_PROGRAMS_PATH 1039
 #define IDC_PROGRAMS_FOLDER 1047
 
-// Account editor, Experience page (109).
+// Account editor, Experience page.
 #define IDC_EXPERIENCE_RECONNECT 1036
 #define IDC_EXPERIENCE_BACKGROUND 1041
 #define IDC_EXPERIENCE_FONT_SMOOTHING 1051
@@ -149,7 +149,7 @@
 #define IDC_EXPERIENCE_BITMAP_CACHING 1062
 #define IDC_EXPERIENCE_CURSOR_BLINKING 1068
 
-// Account editor, Advanced page (110).
+// Account editor, Advanced page.
 #define IDC_ADVANCED_SERVER_AUTH 1063
 #define IDC_ADVANCED_ADMIN_SESSION 1330
 #define IDC_ADVANCED_WEB_SIGN_IN 1331
@@ -160,7 +160,7 @@
 #define IDC_ADVANCED_WAKE_ADDRESS 1336
 #define IDC_ADVANCED_WAKE_PORT 1337
 
-// Advanced Display Settings dialog (137).
+// Advanced Display Settings dialog.
 #define IDC_WINDOW_LEFT_SPIN 1011
 #define IDC_WINDOW_LEFT 1012
 #define IDC_WINDOW_TOP 1013
@@ -173,11 +173,11 @@
 #define IDC_POSITION_ABSOLUTE 1071
 #define IDC_POSITION_CENTER 1072
 
-// Choose Monitors dialog (160).
+// Choose Monitors dialog.
 #define IDC_MONITORS_LIST 1310
 #define IDC_MONITORS_PRIMARY 1311
 
-// Gateway Settings dialog (161).
+// Gateway Settings dialog.
 #define IDC_GATEWAY_NONE 1320
 #define IDC_GATEWAY_USE 1321
 #define IDC_GATEWAY_ADDRESS 1322
@@ -185,11 +185,11 @@
 #define IDC_GATEWAY_LOGON 1324
 #define IDC_GATEWAY_SHARE 1325
 
-// Connect to dialog (170).
+// Connect to dialog.
 #define IDC_CONNECT_TO_TEXT 1350
 #define IDC_CONNECT_TO_LIST 1351
 #define IDC_CONNECT_TO_NOTE 1352
-// Review of imported or restored accounts (171).
+// Review of imported or restored accounts.
 #define IDC_REVIEW_INTRO 1461
 #define IDC_REVIEW_TEXT 1462
 // The hotkey boxes of the two General pages.

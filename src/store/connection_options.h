@@ -1,7 +1,7 @@
-// The options of today's connections that an account can turn on: several
+// The options of connections that an account can turn on: several
 // monitors, a Remote Desktop Gateway, the administrative session and web
 // sign-in. Each is off in a new account and in a settings file that lacks
-// its key, so such an account connects exactly as before.
+// its key, so such an account connects as it would without the option.
 //
 // Fields (ground/account.h):
 //  - UseMultimon 1: the session uses several monitors, those of

@@ -6,6 +6,7 @@
 #include "store/option_tables.h"
 #include "store/password.h"
 #include "store/rdp_keys.h"
+#include "ground/computer_check.h"
 
 #include <climits>
 #include <cstdlib>

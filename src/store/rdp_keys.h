@@ -10,9 +10,6 @@
 // written ones are only read.
 #pragma once
 
-// The port the system client connects to when an address names none.
-constexpr int kRemoteDesktopPort = 3389;
-
 enum class RdpKey {
     ScreenModeId,
     DesktopWidth,

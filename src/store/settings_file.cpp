@@ -1,6 +1,5 @@
 #include "store/settings_file.h"
 #include "ground/docklet.h"
-#include "ground/host_calls.h"
 #include "ground/text.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
@@ -320,7 +319,6 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
 }
 
 void SetFirstRunValues(_DOCKLET_DATA* d) {
-    host::DockletSetLabel(d->hwndDocklet, "RDP... configure docklet!");
     INT connectOnSelect = d->ConnectOnSelect; // the first run keeps it
     SetDockletDefaults(*d);
     d->ConnectOnSelect = connectOnSelect;
@@ -401,17 +399,20 @@ constexpr unsigned kKeyByKeyMaxAccounts = 20;
 
 } // namespace
 
-void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {
+const char kFirstRunLabel[] = "RDP... configure docklet!";
+
+const char* LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {
     if (!docklet)
-        return;
+        return nullptr;
     if (!path || !section) {
         // The list owns its records: whatever it still holds is replaced.
         ReleaseAccounts(docklet);
         SetFirstRunValues(docklet);
-        return;
+        return kFirstRunLabel;
     }
     WideNames names(path, section);
     LoadSettingsFile(docklet, names.file, names.section);
+    return nullptr;
 }
 
 void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {

@@ -44,13 +44,19 @@ constexpr UINT kMaxAccounts = 10000;
 // holds keys of and still be taken as it is.
 constexpr UINT kKeylessAccounts = 100;
 
+// What the dock shows under a docklet's first instance before its icon is
+// refreshed.
+extern const char kFirstRunLabel[];
+
 // Fills every docklet setting and builds one new record per account that the
 // file counts, replacing (and releasing) the records the list held. With a
 // null path or section (the host has no file yet) it takes the first-run
 // values instead and touches no file. Does nothing for a null docklet.
 // If a record cannot be allocated, loading stops at the accounts made so
-// far, and AccountCount always equals the list's count.
-void LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section);
+// far, and AccountCount always equals the list's count. Returns the label the
+// docklet shows until its icon is refreshed: kFirstRunLabel on a first run,
+// else null.
+const char* LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section);
 
 // The same with the wide names the profile functions take (a backup file the
 // user chose may have a name the ANSI code page cannot spell). Both must be

@@ -18,5 +18,5 @@ void RunAccountEditor(HWND parent, _ACCOUNT_EDIT_DATA* editData) {
 }
 
 int CALLBACK AccountEditorCallback(HWND window, UINT message, LPARAM parameter) {
-    return AnswerSheetCallback(window, message, parameter, 0);
+    return AnswerSheetCallback(window, message, parameter, CenterOn::kParent);
 }

@@ -11,8 +11,8 @@ struct _ACCOUNT_EDIT_DATA {
     HWND hwndDocklet;
     // The docklet library: the sheet's pages and the dialogs they open come from it.
     HINSTANCE Module;
-    // kEditExisting (1) or kEditNew (2) on entry, set by the caller;
-    // kEditAccepted (4) once a page has been left (OK too); kEditCancelled (3)
+    // kEditExisting or kEditNew on entry, set by the caller;
+    // kEditAccepted once a page has been left (OK too); kEditCancelled
     // after Cancel (ui/edit_result.h).
     INT Result;
     WCHAR ImagesFolder[270];

@@ -7,7 +7,7 @@
 #include "ground/host_calls.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
-#include "render/menu_bitmap.h"
+#include "ui/image_preview.h"
 #include "res/resource.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"

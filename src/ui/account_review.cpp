@@ -8,7 +8,7 @@
 #include "ground/center_window.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
-#include "launch/answer_checks.h"
+#include "ground/computer_check.h"
 #include "res/resource.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
@@ -90,7 +90,7 @@ class ReviewDialog : public ModalDialog {
     explicit ReviewDialog(LPARAM parameter) : action_(reinterpret_cast<const ReviewAction*>(parameter)) {}
 
     INT_PTR Init(HWND dialog) override {
-        CenterWindow(dialog, 0);
+        CenterWindow(dialog, CenterOn::kParent);
         if (!action_ || !action_->text) {
             EndDialog(dialog, IDCANCEL);
             return FALSE;

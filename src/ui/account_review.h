@@ -26,7 +26,7 @@ bool ReviewsNewAccounts(const _DOCKLET_DATA& docklet);
 // ground/text.h, the bidirectional controls) are shown as "<U+XXXX>".
 std::wstring DescribeForReview(const _ACCOUNT_DATA& account);
 
-// Dialog 171 (module: the docklet library), owned by owner, listing the
+// The dialog IDD_ACCOUNT_REVIEW (module: the docklet library), owned by owner, listing the
 // accounts. True when the user chose to add them (Add, or Restore for a
 // restore); false after Cancel, or when the dialog could not be shown.
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,

@@ -12,8 +12,6 @@
 
 #include <commctrl.h>
 
-const wchar_t kAdvancedDisplayActionProperty[] = L"lpAdvancedDisplayAction";
-
 bool WindowSizeFor(int resolution, int* width, int* height) {
     if (OptionIndex(resolution, kResolutionCount) < 0)
         return false;
@@ -35,15 +33,13 @@ const int kPositionControls[] = {IDC_WINDOW_LEFT,     IDC_WINDOW_LEFT_SPIN, IDC_
 
 class AdvancedDisplayDialog : public ModalDialog {
   public:
-    explicit AdvancedDisplayDialog(LPARAM action) : parameter_(action) {}
+    explicit AdvancedDisplayDialog(LPARAM action)
+        : action_(reinterpret_cast<_ADVANCED_DISPLAY_ACTION*>(action)) {}
 
-    // The action goes on the window as its property and is read back from
-    // there; without one (or without its settings) the controls stay as the
+    // Without an action (or without its settings) the controls stay as the
     // template has them and OK and Cancel only close the dialog.
     INT_PTR Init(HWND dialog) override {
-        CenterWindow(dialog, 0);
-        SetPropW(dialog, kAdvancedDisplayActionProperty, reinterpret_cast<HANDLE>(parameter_));
-        action_ = static_cast<_ADVANCED_DISPLAY_ACTION*>(GetPropW(dialog, kAdvancedDisplayActionProperty));
+        CenterWindow(dialog, CenterOn::kParent);
         if (action_ && !action_->Settings)
             action_ = nullptr;
         if (action_) {
@@ -66,8 +62,6 @@ class AdvancedDisplayDialog : public ModalDialog {
         EndDialog(dialog, id);
         return true;
     }
-
-    void Closing(HWND dialog) override { RemovePropW(dialog, kAdvancedDisplayActionProperty); }
 
   private:
     void Load(HWND dialog) {
@@ -200,7 +194,6 @@ class AdvancedDisplayDialog : public ModalDialog {
         EndDialog(dialog, IDOK);
     }
 
-    LPARAM parameter_;
     _ADVANCED_DISPLAY_ACTION* action_ = nullptr;
     bool loading_ = false;
     int left_ = 0;

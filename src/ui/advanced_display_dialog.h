@@ -6,23 +6,19 @@
 
 #include "ground/settings_list.h"
 
-// The dialog's parameter: Result is kEditExisting (1) when it opens,
-// kEditAccepted (4) after OK, kEditCancelled (3) after Cancel; see
-// ui/edit_result.h. Settings is a working copy of the account's settings: the
-// dialog shows DesktopSize, WindowState, WindowPosition, Left, Top, Width,
-// Height and SmartSizing, and OK writes WindowState, WindowPosition,
-// SmartSizing, Left, Top, Width and Height (Cancel nothing). Left and Top are
-// virtual-screen coordinates: a window on a monitor left of or above the
-// primary one stands at negative ones.
+// The dialog's parameter: Result is kEditExisting when it opens, kEditAccepted
+// after OK, kEditCancelled after Cancel; see ui/edit_result.h. Settings is a
+// working copy of the account's settings: the dialog shows DesktopSize,
+// WindowState, WindowPosition, Left, Top, Width, Height and SmartSizing, and
+// OK writes WindowState, WindowPosition, SmartSizing, Left, Top, Width and
+// Height (Cancel nothing). Left and Top are virtual-screen coordinates: a
+// window on a monitor left of or above the primary one stands at negative ones.
 struct _ADVANCED_DISPLAY_ACTION {
     INT Result;
     AccountSettings* Settings;
 };
 
-// The window property that holds the action while the dialog exists.
-extern const wchar_t kAdvancedDisplayActionProperty[];
-
-// Dialog 137, opened with DialogBoxParamW and the action as its parameter.
+// The dialog IDD_ADVANCED_DISPLAY, opened with DialogBoxParamW and the action as its parameter.
 INT_PTR CALLBACK AdvancedDisplayDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The client window's outer size for a resolution index: the table's desktop

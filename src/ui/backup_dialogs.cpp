@@ -93,8 +93,7 @@ int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFi
         !ReviewAccounts(docklet->hInstance, owner, ReviewReason::Restore, &read->AccountList[0],
                         read->AccountList.GetCount()))
         return -1;
-    docklet->hMenuBitmap.reset();
     MoveLoadedSettings(docklet, read.get()); // drops the list's references first
-    LoadDockletImages(docklet);
+    ResolveDockletImages(docklet);           // the dock's image changes with OK, if at all
     return 1;
 }

@@ -11,7 +11,8 @@ struct _DOCKLET_DATA;
 int BackUpAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName);
 
 // Asks for the file and replaces the docklet's settings and accounts by the
-// ones it holds, then resolves the images and rebuilds the menu bitmap. The
+// ones it holds, then resolves their image names (render/icon_refresh.h): the
+// dock is handed nothing, as the docklet is the sheet's working copy. The
 // list's references to the records it held are dropped. When the docklet
 // signs before or after the restore (ui/account_review.h), the user first
 // reviews the backup's accounts. 1 when restored, 0 when nothing was chosen,

@@ -20,7 +20,7 @@ class ChooseMonitorsDialog : public ModalDialog {
         : action_(reinterpret_cast<_MONITOR_CHOICE_ACTION*>(parameter)) {}
 
     INT_PTR Init(HWND dialog) override {
-        CenterWindow(dialog, 0);
+        CenterWindow(dialog, CenterOn::kParent);
         if (action_ && action_->Selected && action_->SelectedChars > 0)
             Load(dialog);
         else

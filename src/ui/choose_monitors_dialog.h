@@ -17,5 +17,5 @@ struct _MONITOR_CHOICE_ACTION {
     size_t SelectedChars;
 };
 
-// Dialog 160, opened with DialogBoxParamW and the action as its parameter.
+// The dialog IDD_CHOOSE_MONITORS, opened with DialogBoxParamW and the action as its parameter.
 INT_PTR CALLBACK ChooseMonitorsDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -57,7 +57,7 @@ class ConnectToDialog : public ModalDialog {
     explicit ConnectToDialog(LPARAM parameter) : action_(reinterpret_cast<_CONNECT_TO_ACTION*>(parameter)) {}
 
     INT_PTR Init(HWND dialog) override {
-        CenterWindow(dialog, 1);
+        CenterWindow(dialog, CenterOn::kScreen);
         if (action_ && !action_->Docklet)
             action_ = nullptr;
         box_ = GetDlgItem(dialog, IDC_CONNECT_TO_TEXT);

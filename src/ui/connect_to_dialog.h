@@ -28,5 +28,5 @@ struct _CONNECT_TO_ACTION {
     WCHAR Computer[254];
 };
 
-// Dialog 170, opened with DialogBoxParamW and the action as its parameter.
+// The dialog IDD_CONNECT_TO, opened with DialogBoxParamW and the action as its parameter.
 INT_PTR CALLBACK ConnectToDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

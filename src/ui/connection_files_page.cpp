@@ -15,7 +15,7 @@
 #include "launch/signing_certificate.h"
 #include "res/resource.h"
 #include "ui/property_page.h"
-#include "ui/publisher_trust.h"
+#include "launch/publisher_trust.h"
 #include "ui/settings_sheet.h"
 
 #include <iterator>

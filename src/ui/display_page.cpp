@@ -7,7 +7,6 @@
 // the working copy when the page is left. So does the choice of monitors
 // that the Choose Monitors dialog makes; when none of the chosen monitors is
 // present as the page is shown, a note says that the session uses them all.
-#include "render/module_resources.h"
 #include "res/resource.h"
 #include "ground/account.h"
 #include "ground/monitors.h"
@@ -18,6 +17,7 @@
 #include "ui/advanced_display_dialog.h"
 #include "ui/choose_monitors_dialog.h"
 #include "ui/edit_result.h"
+#include "ui/image_preview.h"
 #include "ui/option_list.h"
 #include "ui/property_page.h"
 
@@ -28,23 +28,21 @@ namespace {
 
 constexpr size_t kSelectedChars = sizeof(_ACCOUNT_DATA::SelectedMonitors) / sizeof(WCHAR);
 
-bool IsColorStrip(HBITMAP bitmap) {
-    return std::find(std::begin(ColorDepthBitmaps), std::end(ColorDepthBitmaps), bitmap) !=
-           std::end(ColorDepthBitmaps);
-}
+// The colour-depth strips, in the order of the colour depths' table.
+const int kColorStripResources[kColorDepthCount] = {IDB_COLORS_8, IDB_COLORS_15, IDB_COLORS_16, IDB_COLORS_24,
+                                                    IDB_COLORS_32};
 
-// Puts bitmap into the picture control. What the control hands back is the
-// module's strip, or a copy the control made of it, which is released here.
-void SetColorStrip(HWND page, HBITMAP bitmap) {
-    auto previous = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(
-        page, IDC_DISPLAY_COLOR_STRIP, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
-    if (previous && !IsColorStrip(previous))
-        DeleteObject(previous);
-}
-
+// Shows the strip of the colour depth at colorIndex (none for one outside the
+// table), loaded from the library whose template made the page; the control
+// takes it over.
 void ShowColorStrip(HWND page, int colorIndex) {
     int index = OptionIndex(colorIndex, kColorDepthCount);
-    SetColorStrip(page, index < 0 ? nullptr : ColorDepthBitmaps[index]);
+    HBITMAP strip = nullptr;
+    if (index >= 0) {
+        auto module = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(page, GWLP_HINSTANCE));
+        strip = LoadBitmapW(module, MAKEINTRESOURCEW(kColorStripResources[index]));
+    }
+    ShowPictureBitmap(page, IDC_DISPLAY_COLOR_STRIP, strip);
 }
 
 // True when the account chose monitors and none of them is present now.
@@ -151,7 +149,7 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         return true;
     }
 
-    void Closing(HWND page) override { SetColorStrip(page, nullptr); }
+    void Closing(HWND page) override { ClearImagePreview(page, IDC_DISPLAY_COLOR_STRIP); }
 
   private:
     void SizeMoved(HWND page, const _ACCOUNT_DATA& account) {

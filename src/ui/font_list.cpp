@@ -1,5 +1,6 @@
 // The Font page's list of installed TrueType faces.
 #include "ground/docklet.h"
+#include "ground/handles.h"
 #include "ui/font_page.h"
 
 void FillFontList(const _DOCKLET_DATA* docklet, HWND combo) {
@@ -8,12 +9,10 @@ void FillFontList(const _DOCKLET_DATA* docklet, HWND combo) {
     // skipped by the callback.
     LOGFONTW font{};
     font.lfCharSet = DEFAULT_CHARSET;
-    HWND window = docklet ? docklet->hwndDocklet : nullptr;
-    HDC dc = GetDC(window);
+    WindowDC dc(docklet ? docklet->hwndDocklet : nullptr);
     if (!dc)
         return;
-    EnumFontFamiliesExW(dc, &font, AddFontFamilyToList, reinterpret_cast<LPARAM>(combo), 0);
-    ReleaseDC(window, dc);
+    EnumFontFamiliesExW(dc.get(), &font, AddFontFamilyToList, reinterpret_cast<LPARAM>(combo), 0);
 }
 
 int CALLBACK AddFontFamilyToList(const LOGFONTW* font, const TEXTMETRICW*, DWORD fontType, LPARAM combo) {

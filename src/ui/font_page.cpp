@@ -12,7 +12,7 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "render/label_overlay.h"
-#include "render/menu_bitmap.h"
+#include "ui/image_preview.h"
 #include "res/resource.h"
 #include "ui/dialog_text.h"
 #include "ui/property_page.h"

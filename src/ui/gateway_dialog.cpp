@@ -69,7 +69,7 @@ class GatewayDialog : public ModalDialog {
     explicit GatewayDialog(LPARAM parameter) : action_(reinterpret_cast<_GATEWAY_ACTION*>(parameter)) {}
 
     INT_PTR Init(HWND dialog) override {
-        CenterWindow(dialog, 0);
+        CenterWindow(dialog, CenterOn::kParent);
         if (action_ && !action_->Settings)
             action_ = nullptr;
         if (action_)

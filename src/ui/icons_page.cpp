@@ -10,7 +10,7 @@
 #include "ground/host_calls.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
-#include "render/menu_bitmap.h"
+#include "ui/image_preview.h"
 #include "res/resource.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"

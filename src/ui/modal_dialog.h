@@ -1,6 +1,5 @@
-// The protocol of the docklet's dialogs that are not property-sheet pages
-// (the About dialog, Advanced Display Settings, the settings sheet's
-// placeholder), written once.
+// The protocol of the docklet's dialogs that are not property-sheet pages,
+// written once.
 //
 // A dialog is a class derived from ModalDialog, made from the dialog's
 // creation parameter (a constructor taking the LPARAM). Its dialog procedure
@@ -12,8 +11,8 @@
 //    the object exists;
 //  - at WM_DESTROY lets the object release what the controls hold (Closing),
 //    and at WM_NCDESTROY, the window's last message, drops it.
-// A dialog whose object could not be made (memory is short) ends at once with
-// result 0. No exception leaves the procedure: one is contained here and the
+// A dialog whose object could not be made (memory is short) ends at once,
+// leaving no outcome. No exception leaves the procedure: one is contained here and the
 // message counts as unhandled.
 #pragma once
 #include <windows.h>

@@ -13,9 +13,9 @@
 //    controls can be kept (CanStore); a page that refuses has told the user
 //    why, and the sheet keeps it shown (the answer TRUE, PSNRET_INVALID) with
 //    nothing stored and Result unchanged. Otherwise store every control into
-//    the working copy and set Result to kEditAccepted (4);
+//    the working copy and set Result to kEditAccepted;
 //  - cancel (PSN_RESET, sent to every page that was created): Result
-//    kEditCancelled (3);
+//    kEditCancelled;
 //  - commands and other messages go to the page only while it has edit data.
 // No page answers PSN_APPLY. A page says only how it loads, stores and reacts.
 //

@@ -48,10 +48,10 @@ void RemoveContextHelp(LPARAM dialogTemplate) {
 
 } // namespace
 
-int AnswerSheetCallback(HWND sheet, UINT message, LPARAM parameter, int onScreen) {
+int AnswerSheetCallback(HWND sheet, UINT message, LPARAM parameter, CenterOn on) {
     if (message == PSCB_PRECREATE)
         RemoveContextHelp(parameter);
     else if (message == PSCB_INITIALIZED)
-        CenterWindow(sheet, onScreen);
+        CenterWindow(sheet, on);
     return 0;
 }

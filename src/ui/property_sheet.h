@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "ground/center_window.h"
+
 #include <cstddef>
 
 struct SheetPage {
@@ -20,5 +22,5 @@ void RunPropertySheet(HINSTANCE module, HWND parent, const wchar_t* caption, con
 
 // What both sheets' callbacks do: before creation, clear DS_CONTEXTHELP in the
 // sheet's dialog template (classic or extended form), so the caption has no
-// help button; once initialised, CenterWindow(sheet, onScreen).
-int AnswerSheetCallback(HWND sheet, UINT message, LPARAM parameter, int onScreen);
+// help button; once initialised, CenterWindow(sheet, on).
+int AnswerSheetCallback(HWND sheet, UINT message, LPARAM parameter, CenterOn on);

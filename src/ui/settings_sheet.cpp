@@ -9,12 +9,12 @@ void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* conte
         {IDD_SETTINGS_GENERAL, L"General", GeneralSettingsPageProc},
         {IDD_SETTINGS_ICONS, L"Icons", IconsPageProc},
         {IDD_SETTINGS_FONT, L"Font", FontPageProc},
-        {IDD_SETTINGS_SIGNING, L"Connection Files", ConnectionFilesPageProc},
+        {IDD_SETTINGS_CONNECTION_FILES, L"Connection Files", ConnectionFilesPageProc},
     };
     RunPropertySheet(module, parent, L"Configure Pelorin", pages, std::size(pages),
                      reinterpret_cast<LPARAM>(context), SettingsSheetCallback);
 }
 
 int CALLBACK SettingsSheetCallback(HWND window, UINT message, LPARAM parameter) {
-    return AnswerSheetCallback(window, message, parameter, 1);
+    return AnswerSheetCallback(window, message, parameter, CenterOn::kScreen);
 }

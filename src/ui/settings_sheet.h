@@ -13,8 +13,9 @@
 struct _DOCKLET_DATA;
 
 struct _SETTINGS_EDIT_DATA {
-    // 0 when the sheet opens, 4 once a page has been left (OK too), 3 after
-    // Cancel. After the sheet has closed, 4 means it was accepted.
+    // None (0) when the sheet opens; kEditAccepted once a page has been left
+    // (OK too), kEditCancelled after Cancel (ui/edit_result.h). After the
+    // sheet has closed, kEditAccepted means it was accepted.
     INT Result;
     _DOCKLET_DATA* Docklet; // the working copy
 };

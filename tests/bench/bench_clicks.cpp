@@ -12,6 +12,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -52,7 +53,8 @@ void bench::Clicks() {
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
     test::SampleDocklet docklet(test::MakeDockletWindow());
     _ACCOUNT_DATA* account = docklet.AddAccount();
-    FormatText(account->AccountName, 256, L"Bench click %lu", GetCurrentProcessId());
+    FormatText(account->AccountName, std::size(account->AccountName), L"Bench click %lu",
+               GetCurrentProcessId());
     CopyText(account->ComputerName, L"bench.example.test");
     docklet.CurrentAccount = 0;
 

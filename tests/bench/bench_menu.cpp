@@ -8,7 +8,7 @@
 #include "docklet/exports.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "loopback.h"
 #include "store/account_defaults.h"
 #include "test_support.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,10 @@ void AddAccounts(_DOCKLET_DATA& docklet, int count, int groups) {
     for (int i = 0; i < count; ++i) {
         _ACCOUNT_DATA* account = CreateAccount();
         SetNewAccountDefaults(account);
-        FormatText(account->AccountName, 256, L"Server %d of rack %d", i, i % 7);
-        FormatText(account->ComputerName, 254, L"srv%03d.example.test", i);
+        FormatText(account->AccountName, std::size(account->AccountName), L"Server %d of rack %d", i, i % 7);
+        FormatText(account->ComputerName, std::size(account->ComputerName), L"srv%03d.example.test", i);
         if (groups > 0)
-            FormatText(account->Group, 128, L"Group %d", i % groups);
+            FormatText(account->Group, std::size(account->Group), L"Group %d", i % groups);
         docklet.AccountList.Add(account);
     }
     docklet.AccountCount = docklet.AccountList.GetCount();
@@ -163,7 +164,7 @@ void bench::Menu() {
     for (int i = 0; i < 50; ++i) {
         _ACCOUNT_DATA* account = CreateAccount();
         SetNewAccountDefaults(account);
-        FormatText(account->AccountName, 256, L"Bench & menu %d", i);
+        FormatText(account->AccountName, std::size(account->AccountName), L"Bench & menu %d", i);
         // Fifty entries of the one silent address, each written its own way
         // (trailing spaces the client and the check ignore).
         CopyText(account->ComputerName, (silent.Address() + std::wstring(i, L' ')).c_str());
@@ -192,7 +193,7 @@ void bench::Menu() {
     UpdateAnswerChecks(&docklet);
     test::PumpUntil(60000, [&] {
         for (int i = 0; i < 50; ++i)
-            if (AnswerOf(&docklet, docklet.AccountList[i]) == Reach::kNotKnown)
+            if (AnswerOf(&docklet, docklet.AccountList[i]) == Answer::kNotKnown)
                 return false;
         return true;
     });

@@ -30,6 +30,7 @@
 #include <gdiplus.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,9 @@ void Fill(test::SampleDocklet& docklet, unsigned count, int variant) {
     docklet.BackgroundAlpha = 140;
     for (unsigned i = 0; i < count; ++i) {
         _ACCOUNT_DATA* a = i < docklet.AccountList.GetCount() ? docklet.AccountList[i] : docklet.AddAccount();
-        FormatText(a->AccountName, 256, L"Server %u (%d)", i, variant);
-        FormatText(a->ComputerName, 254, L"host%u.example.org", i);
-        FormatText(a->User, 385, L"EXAMPLE\\user%u", i);
+        FormatText(a->AccountName, std::size(a->AccountName), L"Server %u (%d)", i, variant);
+        FormatText(a->ComputerName, std::size(a->ComputerName), L"host%u.example.org", i);
+        FormatText(a->User, std::size(a->User), L"EXAMPLE\\user%u", i);
         std::wstring hash;
         for (int b = 0; b < 650; ++b) {
             static const wchar_t kDigits[] = L"0123456789ABCDEF";
@@ -121,10 +122,9 @@ std::vector<wchar_t> SectionText(const std::wstring& file, const wchar_t* sectio
 // takes them, each the fastest of its runs; the teardown is timed apart.
 void MeasureCreationSteps(const std::string& path, int runs) {
     HWND window = test::MakeDockletWindow();
-    HMODULE module = test::PelorinDll();
     double acquire = bench::FastestMicroseconds(
-        runs, [&] { AcquireModuleResources(module); }, [] { ReleaseModuleResources(); });
-    AcquireModuleResources(module);
+        runs, [] { AcquireModuleResources(); }, [] { ReleaseModuleResources(); });
+    AcquireModuleResources();
     test::SampleDocklet docklet;
     docklet.hwndDocklet = window;
     double load = bench::FastestMicroseconds(
@@ -144,7 +144,7 @@ void MeasureCreationSteps(const std::string& path, int runs) {
             ReleaseModuleResources();
         },
         [&] {
-            AcquireModuleResources(module);
+            AcquireModuleResources();
             LoadSettings(&docklet, path.c_str(), kSection);
         });
     ReleaseAccounts(&docklet);

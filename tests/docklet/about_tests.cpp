@@ -75,7 +75,7 @@ HWND Popup(int x, int y, int w, int h, HWND parent = nullptr) {
 TEST(CenterWindow, PlacesOnTheScreenOrTheParentAndKeepsInside) {
     ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1024);
     ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 768);
-    EXPECT_EQ(CenterWindow(nullptr, 1), 0);
+    EXPECT_FALSE(CenterWindow(nullptr, CenterOn::kScreen));
 
     struct Case {
         const char* what;
@@ -98,7 +98,7 @@ TEST(CenterWindow, PlacesOnTheScreenOrTheParentAndKeepsInside) {
         // A popup owned by the parent: GetParent gives the owner, as for dialogs.
         HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, c.w, c.h, parent, nullptr,
                                       GetModuleHandleW(nullptr), nullptr);
-        EXPECT_EQ(CenterWindow(window, parent ? 0 : 1), 1) << c.what;
+        EXPECT_TRUE(CenterWindow(window, parent ? CenterOn::kParent : CenterOn::kScreen)) << c.what;
         RECT rect{};
         GetWindowRect(window, &rect);
         EXPECT_EQ(rect.left, c.x) << c.what;
@@ -140,7 +140,7 @@ TEST(CenterWindow, CentresOnTheMonitorHoldingTheDock) {
                                     nullptr, GetModuleHandleW(nullptr), nullptr);
         HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 200, owner, nullptr,
                                       GetModuleHandleW(nullptr), nullptr);
-        EXPECT_EQ(CenterWindow(window, owner == dock ? 1 : 0), 1) << c.what;
+        EXPECT_TRUE(CenterWindow(window, owner == dock ? CenterOn::kScreen : CenterOn::kParent)) << c.what;
         RECT rect{};
         GetWindowRect(window, &rect);
         EXPECT_EQ(rect.left, c.x) << c.what;
@@ -152,7 +152,7 @@ TEST(CenterWindow, CentresOnTheMonitorHoldingTheDock) {
     }
     // A window of no owner stays on the primary screen.
     HWND alone = Popup(3000, 0, 300, 200);
-    CenterWindow(alone, 1);
+    CenterWindow(alone, CenterOn::kScreen);
     RECT rect{};
     GetWindowRect(alone, &rect);
     EXPECT_EQ(rect.left, 362);

@@ -6,7 +6,7 @@
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "launch/connection_sweep.h"
 #include "launch/launch_worker.h"
 #include "loopback.h"

@@ -157,8 +157,8 @@ TEST_F(Exports, TwoInstancesEndInEitherOrder) {
             }
             // A third instance labels its icon and draws its overlay again.
             // Wine's GDI+ draws even without a start-up, so this shows the
-            // path only; ModuleResources below checks that the start-up and
-            // the bitmaps themselves come back.
+            // path only; ModuleResources below checks that the start-up itself
+            // comes back.
             devhost::ClearCalls();
             void* c = Create(nullptr, nullptr);
             ASSERT_NE(c, nullptr);
@@ -191,36 +191,18 @@ TEST_F(Exports, TwoInstancesEndInEitherOrder) {
 namespace {
 
 TEST(ModuleResources, SharedByInstancesAndReleasedWithTheLast) {
-    ASSERT_EQ(AcquireModuleResources(test::PelorinDll()), 0);
-    ASSERT_EQ(AcquireModuleResources(test::PelorinDll()), 0);
-    for (HBITMAP bitmap : ColorDepthBitmaps) {
-        BITMAP info{};
-        ASSERT_NE(GetObjectW(bitmap, sizeof info, &info), 0);
-        EXPECT_EQ(info.bmWidth, 165);
-        EXPECT_EQ(info.bmHeight, 14);
-    }
-    HBITMAP first = ColorDepthBitmaps[0];
-    ReleaseModuleResources();
-    BITMAP info{};
-    EXPECT_NE(GetObjectW(first, sizeof info, &info), 0) << "still in use by the other instance";
+    ASSERT_EQ(AcquireModuleResources(), 0);
+    ASSERT_EQ(AcquireModuleResources(), 0);
+    EXPECT_NE(GdiplusToken, 0u);
+    EXPECT_FALSE(ReleaseModuleResources()) << "still in use by the other instance";
     EXPECT_NE(GdiplusToken, 0u);
     EXPECT_TRUE(ReleaseModuleResources());
-    for (HBITMAP bitmap : ColorDepthBitmaps)
-        EXPECT_EQ(bitmap, nullptr);
     EXPECT_EQ(GdiplusToken, 0u);
-    EXPECT_EQ(GetObjectW(first, sizeof info, &info), 0) << "deleted with the last release";
 
-    // The next instance acquires everything anew: GDI+ started again and the
-    // bitmaps loaded again. (Wine's GDI+ draws with or without a start-up, so
-    // only the token shows that it was repeated.)
-    ASSERT_EQ(AcquireModuleResources(test::PelorinDll()), 0);
+    // The next instance starts GDI+ again. (Wine's GDI+ draws with or without
+    // a start-up, so only the token shows that it was repeated.)
+    ASSERT_EQ(AcquireModuleResources(), 0);
     EXPECT_NE(GdiplusToken, 0u);
-    for (HBITMAP bitmap : ColorDepthBitmaps) {
-        BITMAP again{};
-        ASSERT_NE(GetObjectW(bitmap, sizeof again, &again), 0);
-        EXPECT_EQ(again.bmWidth, 165);
-        EXPECT_EQ(again.bmHeight, 14);
-    }
     EXPECT_TRUE(ReleaseModuleResources());
     EXPECT_EQ(GdiplusToken, 0u);
 }

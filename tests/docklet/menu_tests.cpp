@@ -6,7 +6,7 @@
 #include "sample_docklet.h"
 #include "test_support.h"
 #include "ground/text.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "launch/launch_worker.h"
 #include "launch/wake_up.h"
 #include "loopback.h"
@@ -83,7 +83,7 @@ class PopupMenu : public ::testing::Test {
     }
     void AddAccounts(std::initializer_list<const wchar_t*> names) {
         for (const wchar_t* name : names)
-            wcscpy(docklet->AddAccount(name)->ComputerName, L"host.example.test");
+            docklet->AddAccount(test::AccountBuilder().Name(name).Computer(L"host.example.test").Build());
     }
     // The entries' texts, read from the menu as it is shown and dismissed.
     std::vector<std::wstring> ShownTexts() {
@@ -228,15 +228,15 @@ TEST_F(PopupMenu, WithTheOptionOnEntriesShowWhetherTheirComputersAnswer) {
     std::vector<std::wstring> texts = ShownTexts();
     EXPECT_EQ(texts[2], L"Gamma\tnot known yet") << "its check waits for the time-out";
     ASSERT_TRUE(test::PumpUntil(20000, [&] {
-        return AnswerOf(docklet.get(), docklet->AccountList[0]) != Reach::kNotKnown &&
-               AnswerOf(docklet.get(), docklet->AccountList[1]) != Reach::kNotKnown;
+        return AnswerOf(docklet.get(), docklet->AccountList[0]) != Answer::kNotKnown &&
+               AnswerOf(docklet.get(), docklet->AccountList[1]) != Answer::kNotKnown;
     }));
     texts = ShownTexts();
     EXPECT_EQ(texts[0], L"Alpha\tanswers");
     EXPECT_EQ(texts[1], L"Beta\tdoes not answer");
     // The silent computer settles once its check's time-out (2 s) has passed.
     ASSERT_TRUE(test::PumpUntil(20000, [&] {
-        return AnswerOf(docklet.get(), docklet->AccountList[2]) != Reach::kNotKnown;
+        return AnswerOf(docklet.get(), docklet->AccountList[2]) != Answer::kNotKnown;
     })) << "the silent computer's check never ended";
     EXPECT_EQ(ShownTexts()[2], L"Gamma\tdoes not answer");
 }
@@ -461,7 +461,7 @@ TEST_F(PopupMenu, GroupsShowAsSubmenusAfterTheAccountsWithoutOne) {
         SCOPED_TRACE(c.what);
         ReleaseAccounts(docklet.get());
         for (const auto& [name, group] : c.accounts)
-            wcscpy(docklet->AddAccount(name)->Group, group);
+            docklet->AddAccount(test::AccountBuilder().Name(name).Group(group).Build());
         docklet->CurrentAccount = c.current;
         std::vector<MenuEntry> seen;
         RightClick([&](HWND menuWindow, const std::vector<MenuEntry>& entries) {
@@ -562,10 +562,12 @@ class ConnectTo : public PopupMenu {
                                         {L"Data:base", L"db7.example.test", L"Lab"},
                                         {L"Office:desk", L"desk42.example.test", L""}};
         for (const auto& a : accounts) {
-            _ACCOUNT_DATA* account = docklet->AddAccount(a[0]);
-            wcscpy(account->ComputerName, a[1]);
-            wcscpy(account->Group, a[2]);
-            wcscpy(account->User, L"EXAMPLE\\someone");
+            docklet->AddAccount(test::AccountBuilder()
+                                    .Name(a[0])
+                                    .Computer(a[1])
+                                    .Group(a[2])
+                                    .User(L"EXAMPLE\\someone")
+                                    .Build());
         }
         docklet->CurrentAccount = 3;
     }

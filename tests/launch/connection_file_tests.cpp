@@ -8,6 +8,7 @@
 #include "store/account_defaults.h"
 #include "ground/monitors.h"
 #include "fed_monitors.h"
+#include "account_builder.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -78,17 +79,10 @@ std::set<std::wstring> FolderListing(const std::wstring& folder) {
     return names;
 }
 
-struct AccountDeleter {
-    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-};
-using Account = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
+using test::Account;
 
 Account NewAccount(const std::wstring& name) {
-    Account account(CreateAccount());
-    SetNewAccountDefaults(account.get());
-    CopyText(account->AccountName, name.c_str());
-    CopyText(account->ComputerName, L"srv.example.test");
-    return account;
+    return test::AccountBuilder().Name(name).Computer(L"srv.example.test").Build();
 }
 
 // Writes the file; the path handed out, or empty.

@@ -14,6 +14,7 @@
 #include "launch/wake_up.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "account_builder.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>
@@ -115,12 +116,9 @@ class Launching : public ::testing::Test {
 
     _ACCOUNT_DATA* NewAccount(const wchar_t* what, const wchar_t* computer = L"host.example.test") {
         static LONG counter = 0;
-        _ACCOUNT_DATA* account = CreateAccount();
-        SetNewAccountDefaults(account);
         wchar_t name[100];
         FormatText(name, 100, L"%s lw %lu %ld", what, GetCurrentProcessId(), InterlockedIncrement(&counter));
-        CopyText(account->AccountName, name);
-        CopyText(account->ComputerName, computer);
+        _ACCOUNT_DATA* account = test::AccountBuilder().Name(name).Computer(computer).Build().release();
         accounts.push_back(account);
         return account;
     }

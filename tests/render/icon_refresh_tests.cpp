@@ -132,6 +132,25 @@ TEST_F(IconRefresh, LoadDockletImagesGivesTheIconImageAndRebuildsTheMenuBitmap) 
     EXPECT_EQ(GetObjectType(previous), 0u);
 }
 
+// What a settings sheet's working copy takes: the names resolved in their
+// fields, nothing handed to the host and the menu bitmap left alone.
+TEST_F(IconRefresh, ResolvingImagesHandsTheHostNothing) {
+    _ACCOUNT_DATA* first = docklet.AddAccount(L"First", L"background.png");
+    docklet.CurrentAccount = 0;
+    wcscpy(docklet.IconMenu, L"Menu.PNG");
+    HBITMAP menuBitmap = CreateBitmap(16, 16, 1, 32, nullptr);
+    docklet.hMenuBitmap.reset(menuBitmap);
+    devhost::ClearCalls();
+    ResolveDockletImages(docklet.get());
+    const std::wstring icons = devhost::ProgramFolder() + L"Docklets\\Pelorin\\icons\\";
+    EXPECT_EQ(std::wstring(docklet.BackgroundImage), icons + L"background.png");
+    EXPECT_EQ(std::wstring(docklet.IconMenu), icons + L"Menu.PNG");
+    EXPECT_EQ(std::wstring(first->BackgroundImage), icons + L"background.png");
+    EXPECT_TRUE(devhost::CallsNamed("DockletSetImageFile").empty());
+    EXPECT_EQ(docklet.hMenuBitmap.get(), menuBitmap);
+    EXPECT_NE(GetObjectType(menuBitmap), 0u);
+}
+
 TEST_F(IconRefresh, LabelImageAndOverlayFollowTheSelection) {
     struct Case {
         int accounts;

@@ -1,6 +1,7 @@
 // The menu bitmap and the previews in real picture controls, from PNG files
 // made here and loaded through the host's image service.
-#include "render/menu_bitmap.h"
+#include "render/image_thumbnails.h"
+#include "ui/image_preview.h"
 #include "render_support.h"
 #include "test_support.h"
 

@@ -3,6 +3,7 @@
 // the present ones, and which gateway addresses are taken.
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "account_builder.h"
 #include "store/connection_options.h"
 
 #include <gtest/gtest.h>
@@ -95,16 +96,14 @@ TEST(ConnectionOptions, ChosenMonitorsBecomeTheClientsNumbersPrimaryFirst) {
          L"1,0"},
         {"a damaged list: every monitor", L"\\\\.\\DISPLAY1,0,0,1920", {left, right}, L""},
     };
-    _ACCOUNT_DATA* account = CreateAccount();
-    SetNewAccountDefaults(account);
+    test::Account account = test::AccountBuilder().Build();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        wcscpy(account->SelectedMonitors, c.chosen);
+        CopyText(account->SelectedMonitors, c.chosen);
         wchar_t numbers[100] = L"x";
         SelectedMonitorNumbers(*account, List(c.present), numbers, 100);
         EXPECT_EQ(std::wstring(numbers), std::wstring(c.numbers));
     }
-    AccountRelease(account);
 }
 
 TEST(ConnectionOptions, MonitorChoiceTextRoundTripsAndRefusesDamage) {

@@ -3,6 +3,7 @@
 #include "ground/account.h"
 #include "store/option_tables.h"
 #include "store/account_defaults.h"
+#include "account_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,9 +33,7 @@ TEST(OptionTables, EntriesThatOtherPartsRelyOn) {
     EXPECT_STREQ(PerformanceLabels[4], L"Custom");
 
     // A new account's values point into the tables as intended.
-    _ACCOUNT_DATA* account = CreateAccount();
-    ASSERT_NE(account, nullptr);
-    SetNewAccountDefaults(account);
+    test::Account account = test::AccountBuilder().Build();
     EXPECT_STREQ(ResolutionLabels[account->DesktopSize], L"1024 by 768 pixels");
     EXPECT_EQ(account->Width, ResolutionWidths[2]);
     EXPECT_EQ(account->Height, ResolutionHeights[2]);
@@ -46,7 +45,6 @@ TEST(OptionTables, EntriesThatOtherPartsRelyOn) {
     EXPECT_EQ(account->RedirectDevices, RedirectPrinters | RedirectClipboard);
     EXPECT_EQ(account->WindowState, kWindowStateWindowed);
     EXPECT_EQ(account->WindowPosition, kWindowPositionAbsolute);
-    AccountRelease(account);
 }
 
 TEST(OptionTables, OptionIndexKeepsValuesInsideTheTable) {

@@ -11,6 +11,7 @@
 #include "ground/monitors.h"
 #include "store/account_defaults.h"
 #include "fed_monitors.h"
+#include "account_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,15 +37,10 @@ struct Fixture {
     std::wstring refused = L""; // part of the reason, for a file that gave no account
 };
 
-struct AccountDeleter {
-    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-};
-using Account = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
+using test::Account;
 
 Account NewAccount() {
-    Account account(CreateAccount());
-    SetNewAccountDefaults(account.get());
-    return account;
+    return test::AccountBuilder().Build();
 }
 
 // Every setting a file can reach, as text.
@@ -568,15 +564,13 @@ TEST(RdpImport, FoldersAndMissingFilesGiveNoAccount) {
 // in every field the file carries, and nothing noted.
 TEST(RdpImport, ExportedAccountsComeBackTheSame) {
     std::wstring password = ProtectedText(L"round trip");
-    auto text = [](WCHAR* field, size_t chars, const std::wstring& value) {
-        wcsncpy(field, value.c_str(), chars);
-    };
+    auto text = [](auto& field, const std::wstring& value) { CopyText(field, value.c_str()); };
     const std::function<void(_ACCOUNT_DATA&)> accounts[] = {
-        [&](_ACCOUNT_DATA& a) { text(a.ComputerName, 254, L"plain.example.test"); },
+        [&](_ACCOUNT_DATA& a) { text(a.ComputerName, L"plain.example.test"); },
         [&](_ACCOUNT_DATA& a) {
-            text(a.ComputerName, 254, L"[fe80::2]:3390");
+            text(a.ComputerName, L"[fe80::2]:3390");
             a.Port = 3390;
-            text(a.User, 385, L"CORP\\alice");
+            text(a.User, L"CORP\\alice");
             a.DesktopSize = 6;
             a.DesktopBpp = 0;
             a.WindowState = 3;
@@ -594,20 +588,20 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
             a.ServerAuthentication = 0;
         },
         [&](_ACCOUNT_DATA& a) {
-            text(a.ComputerName, 254, L"srv.example.test:4489");
+            text(a.ComputerName, L"srv.example.test:4489");
             a.Port = 4489;
-            text(a.User, 385, L"bob@example.test");
-            text(a.PasswordHash, kPasswordHashChars, password);
+            text(a.User, L"bob@example.test");
+            text(a.PasswordHash, password);
             a.DesktopSize = 5;
             a.DesktopBpp = 4;
             a.RedirectDevices = 63;
             a.AllowOptions = 255;
             a.RunProgram = 1;
-            text(a.ProgramToRun, 270, L"C:\\Program Files\\Tool\\tool.exe --flag \"quoted: yes\"");
-            text(a.ProgramFolder, 260, L"C:\\Program Files\\Tool");
+            text(a.ProgramToRun, L"C:\\Program Files\\Tool\\tool.exe --flag \"quoted: yes\"");
+            text(a.ProgramFolder, L"C:\\Program Files\\Tool");
         },
         [&](_ACCOUNT_DATA& a) {
-            text(a.ComputerName, 254, L"10.0.0.7");
+            text(a.ComputerName, L"10.0.0.7");
             a.DesktopSize = 0;
             a.DesktopBpp = 1;
             a.Left = 2147483000;
@@ -619,14 +613,14 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
             a.ApplyKeys = 1;
             a.ServerAuthentication = 1;
             a.RunProgram = 1;
-            text(a.ProgramToRun, 270, L"notepad.exe");
+            text(a.ProgramToRun, L"notepad.exe");
         },
         [&](_ACCOUNT_DATA& a) {
-            text(a.ComputerName, 254, L"inside.example.test");
+            text(a.ComputerName, L"inside.example.test");
             a.UseMultimon = 1;
-            text(a.SelectedMonitors, 1300, L"\\\\.\\DISPLAY3,-1280,0,0,1024;\\\\.\\DISPLAY1,0,0,1920,1080");
+            text(a.SelectedMonitors, L"\\\\.\\DISPLAY3,-1280,0,0,1024;\\\\.\\DISPLAY1,0,0,1920,1080");
             a.UseGateway = 1;
-            text(a.GatewayHostName, 254, L"gw.example.test:443");
+            text(a.GatewayHostName, L"gw.example.test:443");
             a.GatewayBypassLocal = 1;
             a.GatewayLogonMethod = 1;
             a.GatewayCredentialsForComputer = 0;
@@ -634,10 +628,10 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
             a.WebSignIn = 1;
         },
         [&](_ACCOUNT_DATA& a) {
-            text(a.ComputerName, 254, L"all.example.test");
+            text(a.ComputerName, L"all.example.test");
             a.UseMultimon = 1;
             a.UseGateway = 1;
-            text(a.GatewayHostName, 254, L"[2001:db8::1]");
+            text(a.GatewayHostName, L"[2001:db8::1]");
             a.GatewayLogonMethod = 0;
         },
     };
@@ -646,7 +640,7 @@ TEST(RdpImport, ExportedAccountsComeBackTheSame) {
     int number = 0;
     for (const auto& fill : accounts) {
         Account account = NewAccount();
-        FormatText(account->AccountName, 256, L"Round trip %d", ++number);
+        CopyText(account->AccountName, (L"Round trip " + std::to_wstring(++number)).c_str());
         fill(*account);
         SCOPED_TRACE(test::Narrow(account->AccountName));
         std::wstring path = folder.File((std::wstring(account->AccountName) + L".rdp").c_str());

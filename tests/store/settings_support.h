@@ -4,6 +4,7 @@
 // field-by-field comparison.
 #pragma once
 #include "ground/text.h"
+#include "account_builder.h"
 #include "sample_docklet.h"
 #include "store/settings_file.h"
 #include "test_support.h"
@@ -37,47 +38,52 @@ inline void FillDistinct(Docklet& d, unsigned accounts) {
     d.BackgroundAlpha = 0;
     d.ConnectOnSelect = 1;
     for (unsigned i = 0; i < accounts; ++i) {
-        _ACCOUNT_DATA* a = d.AddAccount();
-        FormatText(a->AccountName, 256, L"Server #%u; \u00e9t\u00e9", i);
-        wcscpy(a->BackgroundImage, L"D:\\x.png");
-        FormatText(a->ComputerName, 254, L"10.0.0.%u", i + 1);
-        a->Port = 3390 + i;
-        wcscpy(a->User, L"DOMAIN\\someone");
-        wcscpy(a->PasswordHash, L"01000000D08C9DDF0115D1118C7A00C04FC297EB0");
-        a->DesktopSize = 6;
-        a->WindowState = 3;
-        a->WindowPosition = 1;
-        a->Left = -40;
-        a->Top = -2147483647 - 1;
-        a->Width = 2147483647;
-        a->Height = 0;
-        a->DesktopBpp = 4;
-        a->SmartSizing = 1;
-        a->DisplayBar = 1;
-        a->RemoteSound = 1;
-        a->ApplyKeys = 0;
-        a->RedirectDevices = 63;
-        a->RunProgram = 1;
-        wcscpy(a->ProgramToRun, L"notepad.exe C:\\a b.txt");
-        wcscpy(a->ProgramFolder, L"C:\\Windows");
-        a->AllowOptions = 0;
-        a->Reconnect = 1;
-        a->ServerAuthentication = 0;
-        a->UseMultimon = 1;
-        wcscpy(a->SelectedMonitors, L"\\\\.\\DISPLAY2,1920,0,3840,1080;\\\\.\\DISPLAY1,0,0,1920,1080");
-        a->UseGateway = 1;
-        wcscpy(a->GatewayHostName, L"gw.example.test:443");
-        a->GatewayBypassLocal = 1;
-        a->GatewayLogonMethod = 0;
-        a->GatewayCredentialsForComputer = 0;
-        a->AdministrativeSession = 1;
-        a->WebSignIn = 1;
-        FormatText(a->Group, 128, L"Group & %u", i % 2);
-        a->WakeOnLan = 1;
-        FormatText(a->WakeMac, 32, L"00-11-22-AA-BB-%02X", i % 256);
-        wcscpy(a->WakeAddress, L"192.168.1.255");
-        a->WakePort = 7;
-        a->Hotkey = ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | ('A' + i % 26);
+        wchar_t mac[18];
+        FormatText(mac, 18, L"00-11-22-AA-BB-%02X", i % 256);
+        d.AddAccount(
+            test::AccountBuilder()
+                .Name(L"Server #" + std::to_wstring(i) + L"; \u00e9t\u00e9")
+                .Image(L"D:\\x.png")
+                .Computer(L"10.0.0." + std::to_wstring(i + 1))
+                .Port(3390 + i)
+                .User(L"DOMAIN\\someone")
+                .Text(&_ACCOUNT_DATA::PasswordHash, L"01000000D08C9DDF0115D1118C7A00C04FC297EB0")
+                .Number(&_ACCOUNT_DATA::DesktopSize, 6)
+                .Number(&_ACCOUNT_DATA::WindowState, 3)
+                .Number(&_ACCOUNT_DATA::WindowPosition, 1)
+                .Number(&_ACCOUNT_DATA::Left, -40)
+                .Number(&_ACCOUNT_DATA::Top, -2147483647 - 1)
+                .Number(&_ACCOUNT_DATA::Width, 2147483647)
+                .Number(&_ACCOUNT_DATA::Height, 0)
+                .Number(&_ACCOUNT_DATA::DesktopBpp, 4)
+                .Number(&_ACCOUNT_DATA::SmartSizing, 1)
+                .Number(&_ACCOUNT_DATA::DisplayBar, 1)
+                .Number(&_ACCOUNT_DATA::RemoteSound, 1)
+                .Number(&_ACCOUNT_DATA::ApplyKeys, 0)
+                .Number(&_ACCOUNT_DATA::RedirectDevices, 63)
+                .Number(&_ACCOUNT_DATA::RunProgram, 1)
+                .Text(&_ACCOUNT_DATA::ProgramToRun, L"notepad.exe C:\\a b.txt")
+                .Text(&_ACCOUNT_DATA::ProgramFolder, L"C:\\Windows")
+                .Number(&_ACCOUNT_DATA::AllowOptions, 0)
+                .Number(&_ACCOUNT_DATA::Reconnect, 1)
+                .Number(&_ACCOUNT_DATA::ServerAuthentication, 0)
+                .Number(&_ACCOUNT_DATA::UseMultimon, 1)
+                .Text(&_ACCOUNT_DATA::SelectedMonitors,
+                      L"\\\\.\\DISPLAY2,1920,0,3840,1080;\\\\.\\DISPLAY1,0,0,1920,1080")
+                .Number(&_ACCOUNT_DATA::UseGateway, 1)
+                .Text(&_ACCOUNT_DATA::GatewayHostName, L"gw.example.test:443")
+                .Number(&_ACCOUNT_DATA::GatewayBypassLocal, 1)
+                .Number(&_ACCOUNT_DATA::GatewayLogonMethod, 0)
+                .Number(&_ACCOUNT_DATA::GatewayCredentialsForComputer, 0)
+                .Number(&_ACCOUNT_DATA::AdministrativeSession, 1)
+                .Number(&_ACCOUNT_DATA::WebSignIn, 1)
+                .Group(L"Group & " + std::to_wstring(i % 2))
+                .Number(&_ACCOUNT_DATA::WakeOnLan, 1)
+                .Text(&_ACCOUNT_DATA::WakeMac, mac)
+                .Text(&_ACCOUNT_DATA::WakeAddress, L"192.168.1.255")
+                .Number(&_ACCOUNT_DATA::WakePort, 7)
+                .Number(&_ACCOUNT_DATA::Hotkey, ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | ('A' + i % 26))
+                .Build());
     }
     d.CurrentAccount = accounts - 1;
 }

@@ -8,6 +8,7 @@
 #include "store/backup.h"
 #include "settings_support.h"
 #include "store/account_defaults.h"
+#include "account_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,8 @@ class Settings : public ::testing::Test {
 
 // The record that loading makes for an account whose keys are all missing.
 void ExpectDefaultAccount(const _ACCOUNT_DATA& a, const std::string& what) {
-    _ACCOUNT_DATA* expected = CreateAccount();
-    SetNewAccountDefaults(expected);
+    test::Account expected = test::AccountBuilder().Build();
     store_test::ExpectSameAccount(a, *expected, what);
-    AccountRelease(expected);
 }
 
 TEST_F(Settings, MissingKeysGiveTheDefaults) {
@@ -125,13 +124,15 @@ TEST_F(Settings, FirstRunTakesItsOwnValuesAndTouchesNoFile) {
         d.AddAccount(); // released, not leaked
         devhost::ClearCalls();
         std::string path = folder.FileA(L"first.ini");
-        LoadSettings(&d, which == 1 ? nullptr : path.c_str(), which == 2 ? nullptr : kSection);
+        const char* label =
+            LoadSettings(&d, which == 1 ? nullptr : path.c_str(), which == 2 ? nullptr : kSection);
         if (which == 0) {
             // A normal load of a missing file, for contrast: the file's
             // defaults, no first-run label.
             EXPECT_EQ(d.FontSize, 16);
             EXPECT_EQ(d.BackgroundAlpha, 140);
             EXPECT_EQ(d.ConnectOnSelect, 0);
+            EXPECT_EQ(label, nullptr);
             EXPECT_TRUE(devhost::CallsNamed("DockletSetLabel").empty());
             continue;
         }
@@ -146,10 +147,9 @@ TEST_F(Settings, FirstRunTakesItsOwnValuesAndTouchesNoFile) {
         EXPECT_EQ(d.AccountList.GetCount(), 0u);
         EXPECT_EQ(d.CurrentAccount, -1);
         EXPECT_EQ(d.ConnectOnSelect, 1) << "kept";
-        auto labels = devhost::CallsNamed("DockletSetLabel");
-        ASSERT_EQ(labels.size(), 1u);
-        EXPECT_EQ(labels[0].text, "RDP... configure docklet!");
-        EXPECT_EQ(labels[0].hwnd, window);
+        ASSERT_NE(label, nullptr);
+        EXPECT_STREQ(label, "RDP... configure docklet!");
+        EXPECT_TRUE(devhost::CallsNamed("DockletSetLabel").empty()) << "the docklet shows it";
     }
     EXPECT_FALSE(test::FileExists(folder.File(L"first.ini")));
 }

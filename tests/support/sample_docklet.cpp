@@ -1,6 +1,5 @@
 #include "sample_docklet.h"
 #include "ground/text.h"
-#include "store/account_defaults.h"
 
 namespace test {
 
@@ -19,15 +18,19 @@ SampleDocklet::SampleDocklet(HWND window) {
 }
 
 _ACCOUNT_DATA* SampleDocklet::AddAccount(const wchar_t* name, const wchar_t* image) {
-    _ACCOUNT_DATA* account = CreateAccount();
-    SetNewAccountDefaults(account);
+    AccountBuilder account;
     if (name)
-        CopyText(account->AccountName, name);
+        account.Name(name);
     if (image)
-        CopyText(account->BackgroundImage, image);
-    AccountList.Add(account);
+        account.Image(image);
+    return AddAccount(account.Build());
+}
+
+_ACCOUNT_DATA* SampleDocklet::AddAccount(Account account) {
+    _ACCOUNT_DATA* added = account.release();
+    AccountList.Add(added);
     AccountCount = AccountList.GetCount();
-    return account;
+    return added;
 }
 
 } // namespace test

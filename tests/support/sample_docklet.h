@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include "account_builder.h"
 #include "ground/docklet.h"
 
 namespace test {
@@ -24,6 +25,8 @@ class SampleDocklet : public _DOCKLET_DATA {
     // Appends a new account with the defaults of a new one, named name and
     // showing image where given; AccountCount follows the list.
     _ACCOUNT_DATA* AddAccount(const wchar_t* name = nullptr, const wchar_t* image = nullptr);
+    // Appends a built account, its reference passing to the list.
+    _ACCOUNT_DATA* AddAccount(Account account);
     _DOCKLET_DATA* get() { return this; }
 };
 

@@ -56,9 +56,10 @@ Soak::Soak() : window_(MakeDockletWindow()), local_(window_) {
     SetLaunchDelaysForTesting(100, 400);
 
     devhost::SetRelativeFolder(".\\Docklets\\Pelorin\\");
-    _ACCOUNT_DATA* account = local_.AddAccount();
-    FormatText(account->AccountName, 256, L"Soak %lu", GetCurrentProcessId());
-    CopyText(account->ComputerName, L"soak.example.test");
+    local_.AddAccount(AccountBuilder()
+                          .Name(L"Soak " + std::to_wstring(GetCurrentProcessId()))
+                          .Computer(L"soak.example.test")
+                          .Build());
     local_.CurrentAccount = 0;
 }
 

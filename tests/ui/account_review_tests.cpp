@@ -6,6 +6,7 @@
 
 #include "ground/account.h"
 #include "store/account_defaults.h"
+#include "account_builder.h"
 #include "store/option_tables.h"
 #include "ui/account_review.h"
 
@@ -181,32 +182,27 @@ TEST_F(AccountReview, ComesBeforeAccountsFromOutsideWhileSigning) {
     }
 }
 
-struct AccountDeleter {
-    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-};
-
 // What the review says of an account: its name, then only what is on; a
 // text that could pass for several lines, or read in another order, is
 // spelled out.
 TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
-    std::unique_ptr<_ACCOUNT_DATA, AccountDeleter> account(CreateAccount());
-    ASSERT_NE(account, nullptr);
-    SetNewAccountDefaults(account.get());
-    wcscpy(account->AccountName, L"Quiet");
-    wcscpy(account->ComputerName, L"quiet.example.test");
-    account->RedirectDevices = 0;
+    test::Account account = test::AccountBuilder()
+                                .Name(L"Quiet")
+                                .Computer(L"quiet.example.test")
+                                .Number(&_ACCOUNT_DATA::RedirectDevices, 0)
+                                .Build();
     EXPECT_EQ(DescribeForReview(*account), L"Quiet\r\n    Computer: quiet.example.test, port 3389\r\n");
 
-    wcscpy(account->AccountName, L"R&D \x202E"
-                                 L"exe.txt");
-    wcscpy(account->ComputerName, L"[fe80::9]:3391");
+    CopyText(account->AccountName, L"R&D \x202E"
+                                   L"exe.txt");
+    CopyText(account->ComputerName, L"[fe80::9]:3391");
     account->UseGateway = 1;
-    wcscpy(account->GatewayHostName, L"gw.example.test");
+    CopyText(account->GatewayHostName, L"gw.example.test");
     account->RedirectDevices = 63;
     account->RunProgram = 1;
-    wcscpy(account->ProgramToRun, L"C:\\Tools\\run.exe\x2028"
-                                  L"calc.exe");
-    wcscpy(account->ProgramFolder, L"C:\\Work");
+    CopyText(account->ProgramToRun, L"C:\\Tools\\run.exe\x2028"
+                                    L"calc.exe");
+    CopyText(account->ProgramFolder, L"C:\\Work");
     account->WebSignIn = 1;
     account->AdministrativeSession = 1;
     EXPECT_EQ(DescribeForReview(*account),
@@ -226,7 +222,7 @@ TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
     account->ProgramFolder[0] = 0;
     account->WebSignIn = 0;
     account->AdministrativeSession = 0;
-    wcscpy(account->ComputerName, L"bad\tname");
+    CopyText(account->ComputerName, L"bad\tname");
     EXPECT_EQ(DescribeForReview(*account), L"R&D <U+202E>exe.txt\r\n"
                                            L"    Computer: bad<U+0009>name, port 3389\r\n"
                                            L"    Shares: the clipboard\r\n"

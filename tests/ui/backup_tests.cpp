@@ -154,34 +154,37 @@ TEST_F(Backup, RestoreThenCancelLeavesTheLiveList) {
     EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1);
 }
 
-// The restore shows the restored current account's image at once (the page
-// then makes the first account current); a current account that names no
-// account shows the default image and reads nothing outside the list.
-TEST_F(Backup, RestoredCurrentAccountShowsItsImageThenTheFirstBecomesCurrent) {
-    const std::string icons = test::Narrow(devhost::ProgramFolder()) + "Docklets\\Pelorin\\icons\\";
+// The restore works on the sheet's working copy: the dock keeps its image
+// while the sheet is open, Cancel leaves it so, and OK shows the image of the
+// restored first account, which the page makes current. A current account
+// that names no account of the file reads nothing outside the list.
+TEST_F(Backup, RestoredImageReachesTheDockOnlyWithOk) {
     const struct {
         const char* current;
-        std::string image; // what the host is handed during the restore
-    } cases[] = {
-        {"1", "C:\\pictures\\second.png"},
-        {"7", icons + "background.png"},
-    };
+        bool accept;
+    } cases[] = {{"1", false}, {"7", false}, {"1", true}, {"7", true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.current);
+        SCOPED_TRACE(std::string(c.current) + (c.accept ? " OK" : " Cancel"));
         std::wstring file = folder.File(L"hand-edited.ini");
-        test::WriteBytes(
-            file, std::string("[Pelorin]\r\nAccounts=2\r\nCurrentAccount=") + c.current +
-                      "\r\nA0-AccountName=One\r\nA1-AccountName=Two\r\n"
-                      "A1-BackgroundImage=C:\\pictures\\second.png\r\nBackgroundImage=background.png\r\n");
+        test::WriteBytes(file, std::string("[Pelorin]\r\nAccounts=2\r\nCurrentAccount=") + c.current +
+                                   "\r\nA0-AccountName=One\r\nA0-BackgroundImage=C:\\pictures\\first.png\r\n"
+                                   "A1-AccountName=Two\r\nA1-BackgroundImage=C:\\pictures\\second.png\r\n"
+                                   "BackgroundImage=background.png\r\n");
         WriteAccounts({"A"}, 0);
         Create();
+        std::string before = devhost::StateOf(window).image;
+        ASSERT_FALSE(before.empty());
         devhost::ClearCalls();
-        EXPECT_EQ(RestoreFrom(file, true), (std::vector<std::wstring>{L"One", L"Two"}));
-        auto images = devhost::CallsNamed("DockletSetImageFile");
-        ASSERT_FALSE(images.empty());
-        EXPECT_EQ(images.front().text, c.image);
-        EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
-        EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"One", L"Two"}));
+        EXPECT_EQ(RestoreFrom(file, c.accept), (std::vector<std::wstring>{L"One", L"Two"}));
+        if (c.accept) {
+            EXPECT_EQ(devhost::StateOf(window).image, "C:\\pictures\\first.png");
+            EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
+            EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"One", L"Two"}));
+        } else {
+            EXPECT_EQ(devhost::StateOf(window).image, before);
+            EXPECT_TRUE(devhost::CallsNamed("DockletSetImageFile").empty());
+            EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A"}));
+        }
         test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
         instance = nullptr;
     }

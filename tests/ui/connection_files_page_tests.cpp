@@ -16,7 +16,7 @@
 #include "sample_docklet.h"
 #include "signing_support.h"
 #include "store/settings_file.h"
-#include "ui/publisher_trust.h"
+#include "launch/publisher_trust.h"
 #include "ui/settings_sheet.h"
 #include "ui_support.h"
 

@@ -2,7 +2,7 @@
 // browser scripted: previews, Browse, Reset, the commit when the page is
 // left, and what OK (dock icon and menu bitmap) and Cancel do.
 #include "ground/docklet.h"
-#include "render/menu_bitmap.h"
+#include "render/image_thumbnails.h"
 #include "res/resource.h"
 #include "ui_support.h"
 

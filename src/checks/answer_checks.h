@@ -2,16 +2,9 @@
 // Remote Desktop client would use for each account, shown in the popup menu
 // while the option "Show which computers answer" is on.
 //
-// An account's address is its ComputerName as the client reads it: a host
-// name or IPv4 address with an optional ":port", an IPv6 address in brackets
-// with an optional "]:port", or a bare IPv6 address; the port is 3389 unless
-// the address names one. A check turns the host into addresses through the
-// resolver (one seam, so tests never send a name query), then tries every
-// address it gives, IPv4 and IPv6 at once, with a non-blocking connect, and
-// the computer answers when any connect completes within the time-out
-// (2 s). It does not answer when every connect is refused or fails, when the
-// time-out passes, when the name does not resolve, or when the address cannot
-// be read. Until a check has ended its state is not known.
+// Each check is one CheckComputer (ground/computer_check.h) of an account's
+// address, with a time-out of 2 s. Until a check has ended its state is not
+// known.
 //
 // Threads and sharing: checks run on at most kChecksAtOnce worker threads of
 // an instance, each taking addresses from the instance's queue until it is
@@ -33,33 +26,13 @@
 #pragma once
 #include <windows.h>
 
+#include "ground/computer_check.h"
 #include "ground/worker_group.h"
-
-#include <string>
-#include <vector>
 
 struct _DOCKLET_DATA;
 struct _ACCOUNT_DATA;
 
-enum class Reach { kNotKnown, kAnswers, kNoAnswer };
-
 constexpr unsigned kChecksAtOnce = 4;
-
-// The one way from a host to addresses: fills numeric IPv4 or IPv6 address
-// texts (an IPv6 one may carry "%scope"); false when the name does not
-// resolve. Called on a check's worker thread.
-using Resolver = bool (*)(const wchar_t* host, std::vector<std::wstring>& addresses);
-// The system's resolver (GetAddrInfoW). A numeric address never leads to a
-// name query.
-bool SystemResolver(const wchar_t* host, std::vector<std::wstring>& addresses);
-
-// Host and port of an address as above; false when it names no host or a
-// port that is not 1 to 65535.
-bool SplitComputerAddress(const wchar_t* computer, std::wstring& host, unsigned short& port);
-
-// One check, on the calling thread: kNotKnown only when cancel was set (a
-// manual-reset event; may be null).
-Reach CheckComputer(const wchar_t* computer, Resolver resolve, HANDLE cancel, DWORD timeoutMs);
 
 // On the host's thread: makes the checks follow the instance's option. With
 // it on, queues every account that is due; with it off, cancels the checks
@@ -67,7 +40,7 @@ Reach CheckComputer(const wchar_t* computer, Resolver resolve, HANDLE cancel, DW
 void UpdateAnswerChecks(_DOCKLET_DATA* docklet);
 // On the host's thread: what is known of the account's computer; kNotKnown
 // while the option is off.
-Reach AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account);
+Answer AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account);
 // On the host's thread (OnDestroy): cancels every check and waits until the
 // workers have ended or the deadline has passed.
 void StopAnswerChecks(_DOCKLET_DATA* docklet, const Deadline& deadline = Deadline(kStopWaitMs));

@@ -82,7 +82,7 @@ PublisherForm FormFor(PCCERT_CONTEXT certificate);
 
 // A certificate this docklet made: self-signed, its subject naming Pelorin.
 bool IsOwnCertificate(PCCERT_CONTEXT certificate);
-// A certificate no broader than this docklet now makes them: extended key
+// A certificate no broader than the ones this docklet makes: extended key
 // usage server authentication alone, basic constraints that say it is no
 // certificate authority.
 bool IsNarrowCertificate(PCCERT_CONTEXT certificate);

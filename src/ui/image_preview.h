@@ -1,12 +1,7 @@
-// Small GDI bitmaps of image files for the Windows user interface: the popup
-// menu's 16 x 16 account bitmap and the dialogs' scaled previews. Images are
-// loaded through the host; transparent parts show the system menu colour.
+// Pictures in dialogs' picture controls: previews of image files and other
+// bitmaps the control takes over.
 #pragma once
 #include <windows.h>
-
-// A new 16 x 16 bitmap of the image (stretched to the square), owned by the
-// caller; null when the host cannot load the image.
-HBITMAP CreateMenuBitmap(const wchar_t* path);
 
 // Shows the image in the picture control controlId of dialog, scaled to fit
 // size x size with its proportions kept. The bitmap the control held before is

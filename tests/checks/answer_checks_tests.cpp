@@ -8,8 +8,9 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
-#include "launch/answer_checks.h"
+#include "checks/answer_checks.h"
 #include "store/account_defaults.h"
+#include "account_builder.h"
 #include "process_usage.h"
 
 #include <gtest/gtest.h>
@@ -61,13 +62,13 @@ void ResetResolverCounts() {
     g_resolveGate = nullptr;
 }
 
-const char* Name(Reach reach) {
-    switch (reach) {
-    case Reach::kAnswers:
+const char* Name(Answer answer) {
+    switch (answer) {
+    case Answer::kAnswers:
         return "answers";
-    case Reach::kNoAnswer:
+    case Answer::kNoAnswer:
         return "does not answer";
-    case Reach::kNotKnown:
+    case Answer::kNotKnown:
         return "not known";
     }
     return "?";
@@ -120,22 +121,22 @@ TEST(CheckComputer, StatesOfLoopbackListeners) {
     struct Case {
         std::wstring computer;
         Resolver resolve;
-        Reach expected;
+        Answer expected;
     } cases[] = {
-        {listening.Address(), SystemResolver, Reach::kAnswers},
-        {L"localhost:" + port(listening), LoopbackResolver, Reach::kAnswers}, // ::1 fails, 127.0.0.1 answers
-        {closed.Address(), SystemResolver, Reach::kNoAnswer},
-        {L"localhost:" + port(closed), LoopbackResolver, Reach::kNoAnswer},
-        {full.Address(), SystemResolver, Reach::kNoAnswer}, // silent until the time-out
-        {L"localhost:" + port(listening), FailingResolver, Reach::kNoAnswer},
-        {L"nowhere.invalid:" + port(listening), LoopbackResolver, Reach::kNoAnswer},
-        {L"localhost:99999", LoopbackResolver, Reach::kNoAnswer},
-        {L"", LoopbackResolver, Reach::kNoAnswer},
+        {listening.Address(), SystemResolver, Answer::kAnswers},
+        {L"localhost:" + port(listening), LoopbackResolver, Answer::kAnswers}, // ::1 fails, 127.0.0.1 answers
+        {closed.Address(), SystemResolver, Answer::kNoAnswer},
+        {L"localhost:" + port(closed), LoopbackResolver, Answer::kNoAnswer},
+        {full.Address(), SystemResolver, Answer::kNoAnswer}, // silent until the time-out
+        {L"localhost:" + port(listening), FailingResolver, Answer::kNoAnswer},
+        {L"nowhere.invalid:" + port(listening), LoopbackResolver, Answer::kNoAnswer},
+        {L"localhost:99999", LoopbackResolver, Answer::kNoAnswer},
+        {L"", LoopbackResolver, Answer::kNoAnswer},
     };
     for (const Case& c : cases) {
         ResetResolverCounts();
-        Reach reach = CheckComputer(c.computer.c_str(), c.resolve, nullptr, 500);
-        EXPECT_STREQ(Name(reach), Name(c.expected)) << test::Narrow(c.computer);
+        Answer answer = CheckComputer(c.computer.c_str(), c.resolve, nullptr, 500);
+        EXPECT_STREQ(Name(answer), Name(c.expected)) << test::Narrow(c.computer);
     }
 }
 
@@ -147,9 +148,9 @@ TEST(CheckComputer, ASilentComputerGivesUpAtTheTimeOut) {
     ASSERT_TRUE(silent.Ready());
     const DWORD timeoutMs = 1500;
     DWORD start = GetTickCount();
-    Reach reach = CheckComputer(silent.Address().c_str(), SystemResolver, nullptr, timeoutMs);
+    Answer answer = CheckComputer(silent.Address().c_str(), SystemResolver, nullptr, timeoutMs);
     DWORD elapsed = GetTickCount() - start;
-    EXPECT_STREQ(Name(reach), "does not answer");
+    EXPECT_STREQ(Name(answer), "does not answer");
     EXPECT_GE(elapsed, timeoutMs) << "gave up before the time-out";
     EXPECT_LT(elapsed, 20000u) << "waited for the system's own connect limit";
 }
@@ -166,9 +167,9 @@ TEST(CheckComputer, AllAddressesOfANameAreTriedAtOnce) {
     const DWORD timeoutMs = 30000;
     std::wstring computer = L"two.loopback.test:" + std::to_wstring(silent.Port());
     DWORD start = GetTickCount();
-    Reach reach = CheckComputer(computer.c_str(), LoopbackResolver, nullptr, timeoutMs);
+    Answer answer = CheckComputer(computer.c_str(), LoopbackResolver, nullptr, timeoutMs);
     DWORD elapsed = GetTickCount() - start;
-    EXPECT_STREQ(Name(reach), "answers");
+    EXPECT_STREQ(Name(answer), "answers");
     EXPECT_LT(elapsed, timeoutMs / 2) << "the second address waited for the first";
     // Each address alone, as a check of the test itself.
     std::wstring first = L"127.0.0.1:" + std::to_wstring(silent.Port());
@@ -181,11 +182,11 @@ TEST(CheckComputer, TriesIpv6OnTheLoopbackWhereTheSystemHasIt) {
     if (!listening.Ready())
         GTEST_SKIP() << "no IPv6 loopback here";
     test::LoopbackListener closed(test::LoopbackListener::kClosed, true);
-    EXPECT_EQ(CheckComputer(listening.Address().c_str(), SystemResolver, nullptr, 2000), Reach::kAnswers);
-    EXPECT_EQ(CheckComputer(closed.Address().c_str(), SystemResolver, nullptr, 2000), Reach::kNoAnswer);
+    EXPECT_EQ(CheckComputer(listening.Address().c_str(), SystemResolver, nullptr, 2000), Answer::kAnswers);
+    EXPECT_EQ(CheckComputer(closed.Address().c_str(), SystemResolver, nullptr, 2000), Answer::kNoAnswer);
     // "localhost" answers through ::1, whatever its IPv4 address does there.
     std::wstring localhost = L"localhost:" + std::to_wstring(listening.Port());
-    EXPECT_EQ(CheckComputer(localhost.c_str(), LoopbackResolver, nullptr, 2000), Reach::kAnswers);
+    EXPECT_EQ(CheckComputer(localhost.c_str(), LoopbackResolver, nullptr, 2000), Answer::kAnswers);
 }
 
 TEST(CheckComputer, AListenerThatAcceptsLateAnswersWithinTheTimeOut) {
@@ -197,7 +198,7 @@ TEST(CheckComputer, AListenerThatAcceptsLateAnswersWithinTheTimeOut) {
         Sleep(300);
         late.AcceptWaiting();
     });
-    EXPECT_EQ(CheckComputer(late.Address().c_str(), SystemResolver, nullptr, 8000), Reach::kAnswers);
+    EXPECT_EQ(CheckComputer(late.Address().c_str(), SystemResolver, nullptr, 8000), Answer::kAnswers);
     accepter.join();
 }
 
@@ -210,9 +211,9 @@ TEST(CheckComputer, CancelEndsAWaitingCheckAsNotKnown) {
         SetEvent(cancel);
     });
     // The time-out is far beyond the test's time: only the cancel ends the wait.
-    EXPECT_EQ(CheckComputer(full.Address().c_str(), SystemResolver, cancel, INFINITE - 1), Reach::kNotKnown);
+    EXPECT_EQ(CheckComputer(full.Address().c_str(), SystemResolver, cancel, INFINITE - 1), Answer::kNotKnown);
     setter.join();
-    EXPECT_EQ(CheckComputer(full.Address().c_str(), SystemResolver, cancel, 5000), Reach::kNotKnown);
+    EXPECT_EQ(CheckComputer(full.Address().c_str(), SystemResolver, cancel, 5000), Answer::kNotKnown);
     CloseHandle(cancel);
 }
 
@@ -233,9 +234,7 @@ class InstanceChecks : public ::testing::Test {
         SetAnswerChecksForTesting(nullptr, 2000, 60000);
     }
     _ACCOUNT_DATA* Add(const std::wstring& computer) {
-        _ACCOUNT_DATA* account = CreateAccount();
-        SetNewAccountDefaults(account);
-        CopyText(account->ComputerName, computer.c_str());
+        _ACCOUNT_DATA* account = test::AccountBuilder().Computer(computer).Build().release();
         docklet.AccountList.Add(account);
         docklet.AccountCount = docklet.AccountList.GetCount();
         return account;
@@ -243,7 +242,7 @@ class InstanceChecks : public ::testing::Test {
     bool AllKnown(DWORD ms = 20000) {
         return test::PumpUntil(ms, [&] {
             for (unsigned i = 0; i < docklet.AccountCount; ++i)
-                if (AnswerOf(&docklet, docklet.AccountList[i]) == Reach::kNotKnown)
+                if (AnswerOf(&docklet, docklet.AccountList[i]) == Answer::kNotKnown)
                     return false;
             return true;
         });
@@ -269,12 +268,12 @@ TEST_F(InstanceChecks, StatesArriveInTheBackgroundAndEachAddressWaitsAMinute) {
     g_resolveMs = 300; // the checks are still under way when UpdateAnswerChecks returns
 
     UpdateAnswerChecks(&docklet);
-    EXPECT_EQ(AnswerOf(&docklet, answers), Reach::kNotKnown) << "nothing waits for a check";
+    EXPECT_EQ(AnswerOf(&docklet, answers), Answer::kNotKnown) << "nothing waits for a check";
     ASSERT_TRUE(AllKnown());
-    EXPECT_EQ(AnswerOf(&docklet, answers), Reach::kAnswers);
-    EXPECT_EQ(AnswerOf(&docklet, sameAddress), Reach::kAnswers);
-    EXPECT_EQ(AnswerOf(&docklet, refuses), Reach::kNoAnswer);
-    EXPECT_EQ(AnswerOf(&docklet, unknownName), Reach::kNoAnswer);
+    EXPECT_EQ(AnswerOf(&docklet, answers), Answer::kAnswers);
+    EXPECT_EQ(AnswerOf(&docklet, sameAddress), Answer::kAnswers);
+    EXPECT_EQ(AnswerOf(&docklet, refuses), Answer::kNoAnswer);
+    EXPECT_EQ(AnswerOf(&docklet, unknownName), Answer::kNoAnswer);
     EXPECT_EQ(g_resolves, 3) << "one check per address";
 
     // The menu opens again within the minute: nothing is checked again.
@@ -328,18 +327,18 @@ TEST_F(InstanceChecks, TurningTheOptionOffCancelsTheChecksAndForgetsThem) {
     _ACCOUNT_DATA* silent = Add(full.Address());
     _ACCOUNT_DATA* answers = Add(listening.Address());
     UpdateAnswerChecks(&docklet);
-    ASSERT_TRUE(test::PumpUntil(20000, [&] { return AnswerOf(&docklet, answers) == Reach::kAnswers; }));
-    EXPECT_EQ(AnswerOf(&docklet, silent), Reach::kNotKnown) << "still waiting for its connect";
+    ASSERT_TRUE(test::PumpUntil(20000, [&] { return AnswerOf(&docklet, answers) == Answer::kAnswers; }));
+    EXPECT_EQ(AnswerOf(&docklet, silent), Answer::kNotKnown) << "still waiting for its connect";
 
     docklet.ShowAnswering = 0;
     UpdateAnswerChecks(&docklet);
-    EXPECT_EQ(AnswerOf(&docklet, answers), Reach::kNotKnown) << "nothing shown while off";
+    EXPECT_EQ(AnswerOf(&docklet, answers), Answer::kNotKnown) << "nothing shown while off";
     // The stuck connect waits ten minutes unless cancelled.
     EXPECT_TRUE(test::PumpUntil(20000, [&] { return NoNewThreads(); })) << "the workers end";
 
     docklet.ShowAnswering = 1;
     UpdateAnswerChecks(&docklet);
-    ASSERT_TRUE(test::PumpUntil(20000, [&] { return AnswerOf(&docklet, answers) == Reach::kAnswers; }))
+    ASSERT_TRUE(test::PumpUntil(20000, [&] { return AnswerOf(&docklet, answers) == Answer::kAnswers; }))
         << "on again: checked anew";
 }
 

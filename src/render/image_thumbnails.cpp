@@ -1,4 +1,4 @@
-#include "render/menu_bitmap.h"
+#include "render/image_thumbnails.h"
 #include "ground/handles.h"
 #include "ground/host_calls.h"
 #include "ground/text.h"
@@ -74,10 +74,11 @@ HBITMAP CreateMenuBitmap(const wchar_t* path) {
     return ThumbnailBitmap(canvas, kMenuBitmapSize, kMenuBitmapSize, backdrop);
 }
 
-void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size) {
+bool CreatePreviewBitmap(const wchar_t* path, int size, UniqueBitmap& bitmap) {
+    bitmap.reset();
     GdiplusOwner<Gdiplus::Image> image = LoadHostImage(path);
     if (!image)
-        return;
+        return false;
     UINT width = image->GetWidth();
     UINT height = image->GetHeight();
     Gdiplus::ARGB backdrop = Backdrop();
@@ -91,40 +92,16 @@ void ShowImagePreview(HWND dialog, int controlId, const wchar_t* path, int size)
         previewWidth = static_cast<INT>(width / scale);
         previewHeight = static_cast<INT>(height / scale);
     }
-
-    UniqueBitmap bitmap;
-    if (previewWidth > 0 && previewHeight > 0) {
-        if (height > kDirectScalingThreshold || width > kDirectScalingThreshold) {
-            Gdiplus::Bitmap preview(previewWidth, previewHeight, PixelFormat32bppARGB);
-            PaintOnBackdrop(preview, image.get(), previewWidth, previewHeight, backdrop);
-            bitmap.reset(ToHBitmap(preview, backdrop));
-        } else {
-            Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
-            PaintOnBackdrop(canvas, image.get(), static_cast<INT>(width), static_cast<INT>(height), backdrop);
-            bitmap.reset(ThumbnailBitmap(canvas, previewWidth, previewHeight, backdrop));
-        }
+    if (previewWidth <= 0 || previewHeight <= 0)
+        return true;
+    if (height > kDirectScalingThreshold || width > kDirectScalingThreshold) {
+        Gdiplus::Bitmap preview(previewWidth, previewHeight, PixelFormat32bppARGB);
+        PaintOnBackdrop(preview, image.get(), previewWidth, previewHeight, backdrop);
+        bitmap.reset(ToHBitmap(preview, backdrop));
+    } else {
+        Gdiplus::Bitmap canvas(static_cast<INT>(width), static_cast<INT>(height), PixelFormat32bppARGB);
+        PaintOnBackdrop(canvas, image.get(), static_cast<INT>(width), static_cast<INT>(height), backdrop);
+        bitmap.reset(ThumbnailBitmap(canvas, previewWidth, previewHeight, backdrop));
     }
-    ShowPictureBitmap(dialog, controlId, bitmap.release());
-}
-
-void ShowPictureBitmap(HWND dialog, int controlId, HBITMAP shown) {
-    UniqueBitmap bitmap(shown);
-    HBITMAP old = reinterpret_cast<HBITMAP>(
-        SendDlgItemMessageW(dialog, controlId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(shown)));
-    if (old && old != shown)
-        DeleteObject(old);
-    // The control owns what it shows. One that keeps a copy of its own (version
-    // 6 of the common controls does so for bitmaps with alpha), or a missing
-    // control, leaves this bitmap to be deleted here.
-    HBITMAP held =
-        reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, controlId, STM_GETIMAGE, IMAGE_BITMAP, 0));
-    if (shown && held == shown)
-        bitmap.release();
-}
-
-void ClearImagePreview(HWND dialog, int controlId) {
-    HBITMAP old =
-        reinterpret_cast<HBITMAP>(SendDlgItemMessageW(dialog, controlId, STM_SETIMAGE, IMAGE_BITMAP, 0));
-    if (old)
-        DeleteObject(old);
+    return true;
 }

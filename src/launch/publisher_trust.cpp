@@ -1,4 +1,4 @@
-#include "ui/publisher_trust.h"
+#include "launch/publisher_trust.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "launch/signing_certificate.h"

@@ -1,0 +1,42 @@
+// Whether a computer answers at the address and port the Remote Desktop
+// client would use: one check, on the calling thread. The computers' checks
+// of the popup menu (checks/answer_checks.h) and the wait for a woken
+// computer (launch/wake_up.h) both ask it.
+//
+// An account's address is its ComputerName as the client reads it: a host
+// name or IPv4 address with an optional ":port", an IPv6 address in brackets
+// with an optional "]:port", or a bare IPv6 address; the port is 3389 unless
+// the address names one. A check turns the host into addresses through the
+// resolver (one seam, so tests never send a name query), then tries every
+// address it gives, IPv4 and IPv6 at once, with a non-blocking connect, and
+// the computer answers when any connect completes within the time-out. It
+// does not answer when every connect is refused or fails, when the time-out
+// passes, when the name does not resolve, or when the address cannot be read.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// The port the system client connects to when an address names none.
+constexpr int kRemoteDesktopPort = 3389;
+
+// What a check found: not known while no check has ended (or it was
+// cancelled), else whether the computer answered.
+enum class Answer { kNotKnown, kAnswers, kNoAnswer };
+
+// The one way from a host to addresses: fills numeric IPv4 or IPv6 address
+// texts (an IPv6 one may carry "%scope"); false when the name does not
+// resolve. Called on a check's worker thread.
+using Resolver = bool (*)(const wchar_t* host, std::vector<std::wstring>& addresses);
+// The system's resolver (GetAddrInfoW). A numeric address never leads to a
+// name query.
+bool SystemResolver(const wchar_t* host, std::vector<std::wstring>& addresses);
+
+// Host and port of an address as above; false when it names no host or a
+// port that is not 1 to 65535.
+bool SplitComputerAddress(const wchar_t* computer, std::wstring& host, unsigned short& port);
+
+// One check, on the calling thread: kNotKnown only when cancel was set (a
+// manual-reset event; may be null).
+Answer CheckComputer(const wchar_t* computer, Resolver resolve, HANDLE cancel, DWORD timeoutMs);
