@@ -239,12 +239,20 @@ SectionReader::Lookup SectionReader::Find(const wchar_t* key, std::wstring_view&
     std::wstring_view name(key);
     SectionEntry entry;
     bool atNextLine = false;
-    if (inOrder_ && *nextLine_) {
+    if (inOrder_ && parsed_) {
+        // Every line is parsed already (for the index): no line is parsed twice.
+        if (nextEntry_ < entries_.size()) {
+            entry = entries_[nextEntry_];
+            atNextLine = NoCaseEqual()(entry.name, name);
+        }
+    } else if (inOrder_ && *nextLine_) {
         const wchar_t* after = ParseEntry(nextLine_, entry);
         atNextLine = NoCaseEqual()(entry.name, name);
         if (atNextLine)
             nextLine_ = after;
     }
+    if (atNextLine)
+        ++nextEntry_;
     if (!atNextLine) {
         if (!MakeIndex())
             return kAskProfile;

@@ -179,6 +179,7 @@ class SectionReader {
     bool read_ = false;
     bool inOrder_ = true;
     const wchar_t* nextLine_ = nullptr; // in order, the line of the next key
+    size_t nextEntry_ = 0;              // and its entry, once every line is parsed
     bool parsed_ = false;
     bool indexed_ = false;
     SectionText text_;
