@@ -7,8 +7,8 @@
 
 // The record's first field, before its settings.
 struct AccountModule {
-    // Set by whoever made the record for a window; null on loaded records.
-    // Pages and dialogs take the module from their edit data instead.
+    // Kept in its place for the record's layout and left null: pages and
+    // dialogs take the module from their edit data (ui/account_editor.h).
     HINSTANCE hInstance = nullptr;
 };
 
