@@ -12,6 +12,7 @@
 #include "render/icon_refresh.h"
 #include "render/image_thumbnails.h"
 #include "res/resource.h"
+#include "store/setting_tables.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
 #include "ui/settings_sheet.h"
@@ -31,22 +32,19 @@ struct WorkingCopyDeleter {
 };
 using WorkingCopy = std::unique_ptr<_DOCKLET_DATA, WorkingCopyDeleter>;
 
-// The settings the sheet edits and gives back on OK.
+// The settings the sheet edits and gives back on OK (the rows marked edited
+// in ground/settings_list.h).
 void CopyEditedSettings(_DOCKLET_DATA* to, const _DOCKLET_DATA* from) {
-    CopyText(to->Title, from->Title);
-    to->CurrentAccount = from->CurrentAccount;
-    to->ConnectOnSelect = from->ConnectOnSelect;
-    CopyText(to->BackgroundImage, from->BackgroundImage);
-    CopyText(to->IconMenu, from->IconMenu);
-    CopyText(to->FontName, from->FontName);
-    to->FontSize = from->FontSize;
-    to->FontColor = from->FontColor;
-    to->FontAlpha = from->FontAlpha;
-    to->BackgroundColor = from->BackgroundColor;
-    to->BackgroundAlpha = from->BackgroundAlpha;
-    CopyText(to->SigningCertificate, from->SigningCertificate);
-    to->ShowAnswering = from->ShowAnswering;
-    to->MenuHotkey = from->MenuHotkey;
+    DockletSettings& target = *to;
+    const DockletSettings& source = *from;
+    for (const SettingKey& key : DockletKeys()) {
+        if (!key.edited)
+            continue;
+        if (key.text)
+            CopyText(TextAt(&target, key), key.chars, TextAt(&source, key));
+        else
+            SetNumberAt(&target, key, NumberAt(&source, key));
+    }
 }
 
 // Null when memory is short.
@@ -56,12 +54,10 @@ WorkingCopy MakeWorkingCopy(const _DOCKLET_DATA* live) {
         return nullptr;
     copy->hwndDocklet = live->hwndDocklet;
     copy->hInstance = live->hInstance;
-    CopyText(copy->ImagesFolder, live->ImagesFolder);
-    CopyEditedSettings(copy.get(), live);
+    static_cast<DockletSettings&>(*copy) = *live;
     copy->AccountList = live->AccountList; // may throw; the copy then holds no record
     for (unsigned i = 0; i < copy->AccountList.GetCount(); ++i)
         AccountAddRef(copy->AccountList[i]);
-    copy->AccountCount = live->AccountCount;
     return copy;
 }
 

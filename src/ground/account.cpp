@@ -1,8 +1,6 @@
 #include "ground/account.h"
 #include "ground/text.h"
 
-#include <cstddef>
-#include <cstring>
 #include <new>
 
 _ACCOUNT_DATA* CreateAccount() {
@@ -20,16 +18,12 @@ void AccountAddRef(_ACCOUNT_DATA* account) {
 void AccountRelease(_ACCOUNT_DATA* account) {
     if (!account || InterlockedDecrement(&account->RefCount) != 0)
         return;
-    if (account->hSessionProcess)
-        CloseHandle(account->hSessionProcess);
     SecureZeroMemory(account->PasswordHash, sizeof account->PasswordHash);
-    delete account;
+    delete account; // closes the client's process handle; the client keeps running
 }
 
 void CopyAccountSettings(_ACCOUNT_DATA* to, const _ACCOUNT_DATA* from) {
     if (!to || !from || to == from)
         return;
-    const size_t first = offsetof(_ACCOUNT_DATA, AccountName);
-    const size_t end = offsetof(_ACCOUNT_DATA, hLaunchThread);
-    memcpy(reinterpret_cast<char*>(to) + first, reinterpret_cast<const char*>(from) + first, end - first);
+    static_cast<AccountSettings&>(*to) = *from;
 }

@@ -11,31 +11,12 @@ struct LaunchGroup;
 struct AnswerChecks;
 class HotkeyWindow;
 
-struct _DOCKLET_DATA {
+// The settings (ground/settings_list.h), then what only the running instance holds.
+struct _DOCKLET_DATA : DockletSettings {
     HWND hwndDocklet = nullptr;
     HINSTANCE hInstance = nullptr;
-    WCHAR Title[500] = {};
-    WCHAR ImagesFolder[270] = {};
-    WCHAR BackgroundImage[270] = {};
-    WCHAR IconMenu[270] = {};
-    UniqueBitmap hMenuBitmap; // the popup menu's account icon, or none
-    UINT AccountCount = 0;
+    UniqueBitmap hMenuBitmap;               // the popup menu's account icon, or none
     AeDynArray<_ACCOUNT_DATA*> AccountList; // owns one reference to each record
-    INT CurrentAccount = 0;
-    INT ConnectOnSelect = 0;
-    WCHAR FontName[32] = {};
-    INT FontSize = 0;
-    COLORREF FontColor = 0;
-    INT FontAlpha = 0;
-    COLORREF BackgroundColor = 0;
-    INT BackgroundAlpha = 0;
-    // The SHA-1 thumbprint (40 upper-case hexadecimal digits) of the
-    // certificate that signs connection files; empty: files go unsigned.
-    WCHAR SigningCertificate[41] = {};
-    // "Show which computers answer": 1 on, 0 off.
-    INT ShowAnswering = 0;
-    // "Hotkey for the menu:", as the hotkey control gives it (ground/hotkeys.h); 0: none.
-    INT MenuHotkey = 0;
     // Run time: one bit per late settings key (store/settings_file.cpp) of
     // which this instance's file holds a value other than the unset one, for
     // the docklet's keys and for the account keys of any group, so that a

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -124,10 +125,7 @@ void Launch::Write(HANDLE cancel) {
                             DUPLICATE_SAME_ACCESS))
             client.reset(own);
         LaunchLock lock;
-        HANDLE older = account->hSessionProcess;
-        account->hSessionProcess = process;
-        if (older)
-            CloseHandle(older);
+        account->hSessionProcess.reset(process); // closes the older client's handle
     }
     if (Cancelled(cancel, beforeDeleteMs) && client)
         WaitForInputIdle(client.get(), kClientReadMs);
@@ -138,10 +136,7 @@ void Launch::Run(HANDLE cancel) {
     Contained([&] { Write(cancel); });
     LaunchLock lock;
     Unlist(*this);
-    if (account->hLaunchThread) {
-        CloseHandle(account->hLaunchThread);
-        account->hLaunchThread = nullptr;
-    }
+    account->hLaunchThread.reset();
 }
 
 } // namespace
@@ -173,9 +168,7 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     std::unique_ptr<Launch> launch(new (std::nothrow) Launch);
     if (!launch)
         return;
-    launch->copy = *account;
-    launch->copy.hLaunchThread = nullptr;
-    launch->copy.hSessionProcess = nullptr;
+    CopyAccountSettings(&launch->copy, account);
     launch->beforeStartMs = g_beforeStartMs;
     launch->beforeDeleteMs = g_beforeDeleteMs;
     CopyText(launch->signing, docklet->SigningCertificate);
@@ -185,7 +178,7 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     std::unique_ptr<WorkerJob> job(std::move(launch));
     UniqueHandle thread;
     if (group->workers.Start(job, &thread))
-        account->hLaunchThread = thread.release();
+        account->hLaunchThread = std::move(thread);
     // Else the launch goes here, with its reference on the record.
 }
 
@@ -198,14 +191,12 @@ void ConnectAccount(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     DWORD processId = 0;
     {
         LaunchLock lock;
-        if (HANDLE process = account->hSessionProcess) {
+        if (HANDLE process = account->hSessionProcess.get()) {
             running = IsSessionRunning(process);
-            if (running) {
+            if (running)
                 processId = GetProcessId(process);
-            } else {
-                account->hSessionProcess = nullptr;
-                CloseHandle(process);
-            }
+            else
+                account->hSessionProcess.reset();
         }
     }
     if (running) {
@@ -251,7 +242,7 @@ bool IsAccountConnected(_ACCOUNT_DATA* account) {
     if (!account)
         return false;
     LaunchLock lock;
-    return account->hSessionProcess && IsSessionRunning(account->hSessionProcess);
+    return account->hSessionProcess && IsSessionRunning(account->hSessionProcess.get());
 }
 
 BOOL CALLBACK ShowSessionWindow(HWND window, LPARAM processId) {

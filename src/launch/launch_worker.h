@@ -5,11 +5,12 @@
 // hSessionProcess, each instance's LaunchGroup (`_DOCKLET_DATA::Launches`)
 // and the list of running launches' files are read and written only under
 // the launch lock, one critical section for
-// the whole module (launch_worker.cpp). Whoever takes a handle out of its field
-// under the lock closes it, so each handle is closed once: a worker's thread
-// handle by the worker itself as it ends, a client's process handle by the
-// host's thread (ConnectAccount, once the client has ended) or by the record's
-// last AccountRelease.
+// the whole module (launch_worker.cpp). The record's owners (ground/handles.h)
+// hold both handles, and whoever resets one under the lock closes it, so each
+// handle is closed once: a worker's thread handle by the worker itself as it
+// ends, a client's process handle by the worker that starts the next client,
+// by the host's thread (ConnectAccount, once the client has ended) or by the
+// record's last AccountRelease.
 //
 // A worker writes the connection file from a copy of the account taken on the
 // host's thread, never from the record the settings sheet may be changing,

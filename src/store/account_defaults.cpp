@@ -6,33 +6,10 @@
 #include "store/wake_options.h"
 
 void SetNewAccountDefaults(_ACCOUNT_DATA* account) {
-    CopyText(account->AccountName, L"New Account");
-    CopyText(account->BackgroundImage, L"background.png");
-    account->ComputerName[0] = 0;
-    account->Port = kDefaultPort;
-    account->User[0] = 0;
-    account->PasswordHash[0] = 0;
-    account->DesktopSize = 2;
-    account->WindowState = kWindowStateWindowed;
-    account->WindowPosition = kWindowPositionAbsolute;
-    account->Left = 0;
-    account->Top = 0;
-    account->Width = ResolutionWidths[2];
-    account->Height = ResolutionHeights[2];
-    account->DesktopBpp = 3;
-    account->SmartSizing = 0;
-    account->DisplayBar = 0;
-    account->RemoteSound = 0;
-    account->ApplyKeys = 2;
-    account->RedirectDevices = kDefaultRedirectDevices;
-    account->RunProgram = 0;
-    account->ProgramToRun[0] = 0;
-    account->ProgramFolder[0] = 0;
-    account->AllowOptions = PerformancePresets[2];
-    account->Reconnect = 0;
-    account->ServerAuthentication = 2;
-    SetConnectionOptionDefaults(*account);
-    account->Group[0] = 0;
-    SetWakeOptionDefaults(*account);
-    account->Hotkey = 0;
+    AccountSettings& a = *account;
+#define NEW_ACCOUNT_TEXT(field, chars, read, place, value, unset) CopyText(a.field, value);
+#define NEW_ACCOUNT_NUMBER(field, type, place, value, unset) a.field = value;
+    PELORIN_ACCOUNT_SETTINGS(NEW_ACCOUNT_TEXT, NEW_ACCOUNT_NUMBER)
+#undef NEW_ACCOUNT_TEXT
+#undef NEW_ACCOUNT_NUMBER
 }

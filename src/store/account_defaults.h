@@ -12,4 +12,6 @@ constexpr INT kDefaultPort = 33389;
 // The local resources a new account redirects: printers and the clipboard (9).
 constexpr INT kDefaultRedirectDevices = RedirectPrinters | RedirectClipboard;
 
+// Every setting of the account takes the value its row gives a new account
+// (ground/settings_list.h), which loading also gives the keys a file lacks.
 void SetNewAccountDefaults(_ACCOUNT_DATA* account);

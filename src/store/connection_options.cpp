@@ -70,18 +70,6 @@ bool IsFlag(int value) {
 
 } // namespace
 
-void SetConnectionOptionDefaults(_ACCOUNT_DATA& account) {
-    account.UseMultimon = 0;
-    account.SelectedMonitors[0] = 0;
-    account.UseGateway = 0;
-    account.GatewayHostName[0] = 0;
-    account.GatewayBypassLocal = 0;
-    account.GatewayLogonMethod = kDefaultGatewayLogonMethod;
-    account.GatewayCredentialsForComputer = kDefaultGatewayCredentialsForComputer;
-    account.AdministrativeSession = 0;
-    account.WebSignIn = 0;
-}
-
 void SettleConnectionOptions(_ACCOUNT_DATA& account) {
     MonitorChoice choice;
     if (!IsFlag(account.UseMultimon))

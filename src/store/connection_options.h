@@ -33,7 +33,6 @@ struct _ACCOUNT_DATA;
 constexpr int kDefaultGatewayLogonMethod = 2;            // "Allow me to select later"
 constexpr int kDefaultGatewayCredentialsForComputer = 1; // as the system client offers it
 
-void SetConnectionOptionDefaults(_ACCOUNT_DATA& account);
 void SettleConnectionOptions(_ACCOUNT_DATA& account);
 
 // A gateway address: a computer's address as the client reads it

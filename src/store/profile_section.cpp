@@ -238,15 +238,22 @@ SectionReader::Lookup SectionReader::Find(const wchar_t* key, std::wstring_view&
         return kAskProfile;
     std::wstring_view name(key);
     SectionEntry entry;
-    if (inOrder_ && *nextLine_) {
+    bool atNextLine = false;
+    if (inOrder_ && parsed_) {
+        // Every line is parsed already (for the index): no line is parsed twice.
+        if (nextEntry_ < entries_.size()) {
+            entry = entries_[nextEntry_];
+            atNextLine = NoCaseEqual()(entry.name, name);
+        }
+    } else if (inOrder_ && *nextLine_) {
         const wchar_t* after = ParseEntry(nextLine_, entry);
-        inOrder_ = NoCaseEqual()(entry.name, name);
-        if (inOrder_)
+        atNextLine = NoCaseEqual()(entry.name, name);
+        if (atNextLine)
             nextLine_ = after;
-    } else {
-        inOrder_ = false;
     }
-    if (!inOrder_) {
+    if (atNextLine)
+        ++nextEntry_;
+    if (!atNextLine) {
         if (!MakeIndex())
             return kAskProfile;
         if (!askProfile_.empty()) {
@@ -256,10 +263,11 @@ SectionReader::Lookup SectionReader::Find(const wchar_t* key, std::wstring_view&
             if (askProfile_.count(lower))
                 return kAskProfile;
         }
-        auto found = index_.find(name);
-        if (found == index_.end())
-            return kMissing;
-        entry = entries_[found->second];
+        size_t found = index_.Find(name, entries_);
+        if (found == NameIndex::kNone)
+            return kMissing; // no line was passed over: the keys after it may still come in order
+        inOrder_ = false;
+        entry = entries_[found];
     }
     if (!entry.hasValue || (!entry.value.empty() && (entry.value[0] == L'"' || entry.value[0] == L'\'')))
         return kAskProfile;
@@ -340,15 +348,38 @@ bool SectionReader::MakeIndex() {
         for (const SectionEntry& entry : entries_)
             if (BeyondAscii(entry.name) && FoldsIntoAscii(entry.name, folded))
                 askProfile_.insert(folded);
-        index_.reserve(entries_.size());
-        for (size_t i = 0; i < entries_.size(); ++i)
-            index_.emplace(entries_[i].name, i); // the first of equal names
+        index_.Build(entries_);
         indexed_ = true;
     } catch (const std::bad_alloc&) {
-        index_.clear();
+        index_.Clear();
         askProfile_.clear();
     }
     return indexed_;
+}
+
+void SectionReader::NameIndex::Build(const std::vector<SectionEntry>& entries) {
+    size_t size = 16;
+    while (size < entries.size() * 2)
+        size *= 2;
+    slots_.assign(size, 0);
+    mask_ = size - 1;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        size_t at = NoCaseHash()(entries[i].name) & mask_;
+        while (slots_[at] && !NoCaseEqual()(entries[slots_[at] - 1].name, entries[i].name))
+            at = (at + 1) & mask_;
+        if (!slots_[at])
+            slots_[at] = i + 1; // the first of equal names stays
+    }
+}
+
+size_t SectionReader::NameIndex::Find(std::wstring_view name,
+                                      const std::vector<SectionEntry>& entries) const {
+    if (slots_.empty())
+        return kNone;
+    for (size_t at = NoCaseHash()(name) & mask_; slots_[at]; at = (at + 1) & mask_)
+        if (NoCaseEqual()(entries[slots_[at] - 1].name, name))
+            return slots_[at] - 1;
+    return kNone;
 }
 
 // Names of the keys in the section, for a section not read whole: the

@@ -127,8 +127,11 @@ class SectionText {
 // before it bear the names asked for before, all different from it and all
 // plain ASCII, so the entry in its place is the first of its name even by the
 // profile functions' own comparison: no index is needed, and each line is
-// parsed as its key comes. The first key found elsewhere (or not at all)
-// parses every line and builds the index of first names, used from then on.
+// parsed as its key comes. A key not at the next line is looked up in the
+// index of first names (every line parsed, at the first such key): a key the
+// section lacks passes no line over, so the keys after it may still come in
+// order (a file whose options added later are unset lacks their keys), and
+// the first key found elsewhere leaves the index to every key after it.
 class SectionReader {
   public:
     SectionReader(const wchar_t* file, const wchar_t* section);
@@ -153,7 +156,19 @@ class SectionReader {
     bool ForEachKeyName(const std::function<void(std::wstring_view)>& see);
 
   private:
-    using NameIndex = std::unordered_map<std::wstring_view, size_t, NoCaseHash, NoCaseEqual>;
+    // The first entry of each name, in one table probed from the name's hash:
+    // built once per load, with no memory of its own per entry.
+    class NameIndex {
+      public:
+        static constexpr size_t kNone = static_cast<size_t>(-1);
+        void Build(const std::vector<SectionEntry>& entries); // may throw std::bad_alloc
+        size_t Find(std::wstring_view name, const std::vector<SectionEntry>& entries) const;
+        void Clear() { slots_.clear(); }
+
+      private:
+        std::vector<size_t> slots_; // an entry's index plus one; 0: empty
+        size_t mask_ = 0;
+    };
 
     bool ParseAll();
     bool MakeIndex();
@@ -164,6 +179,7 @@ class SectionReader {
     bool read_ = false;
     bool inOrder_ = true;
     const wchar_t* nextLine_ = nullptr; // in order, the line of the next key
+    size_t nextEntry_ = 0;              // and its entry, once every line is parsed
     bool parsed_ = false;
     bool indexed_ = false;
     SectionText text_;

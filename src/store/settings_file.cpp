@@ -6,6 +6,7 @@
 #include "store/account_groups.h"
 #include "store/connection_options.h"
 #include "store/profile_section.h"
+#include "store/setting_tables.h"
 #include "store/wake_options.h"
 
 #include <cstdlib>
@@ -24,92 +25,26 @@ constexpr DWORD kNumberChars = 20;        // a number key is read as at most 19 
 constexpr DWORD kAccountTextChars = 1500; // account texts are read into this, then cut to their field
 constexpr size_t kKeyChars = 50;          // "A<i>-<field>"
 
-// The docklet keys in file order. The visitor gets each key's name, its field
-// and, for texts, how many characters (with the terminator) are read.
-template <typename Visitor> void VisitDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
-    v.Text(L"Title", d.Title, 260);
-    v.Text(L"ImagesFolder", d.ImagesFolder, 260);
-    v.Text(L"BackgroundImage", d.BackgroundImage, 260);
-    v.Text(L"IconMenu", d.IconMenu, 260);
-    v.Text(L"FontName", d.FontName, 32);
-    v.Number(L"FontSize", d.FontSize);
-    v.Number(L"FontColor", d.FontColor);
-    v.Number(L"FontAlpha", d.FontAlpha);
-    v.Number(L"BackgroundColor", d.BackgroundColor);
-    v.Number(L"BackgroundAlpha", d.BackgroundAlpha);
-    v.Number(L"Accounts", d.AccountCount);
-    v.Number(L"CurrentAccount", d.CurrentAccount);
-    v.Number(L"ConnectOnSelect", d.ConnectOnSelect);
+// Keys that came later carry the value they have when unset (ground/
+// settings_list.h): such a key is written only once it holds another value,
+// or when the file held another value (the instance's LateKeysInFile and, for
+// any account group, LateAccountKeysInFile), so that the files of a docklet
+// that never used them stay as they were, and turning an option off again, or
+// moving an account into the place of one that used it, is written. The
+// docklet's later keys come after the account groups.
+
+// Calls step.Key(key, record) for each key of the docklet's settings that
+// comes before the account groups (later false) or after them (later true).
+template <typename Step> void VisitDockletKeys(Step& step, DockletSettings& d, bool later) {
+    for (const SettingKey& key : DockletKeys())
+        if (key.later == later)
+            step.Key(key, &d);
 }
 
-// Keys that came later carry the value they have when unset, as the last
-// argument: such a key is written only once it holds another value, or when
-// the file held another value (the instance's LateKeysInFile and, for any
-// account group, LateAccountKeysInFile), so that the files of a docklet that
-// never used them stay as they were, and turning an option off again, or
-// moving an account into the place of one that used it, is written.
-
-// The docklet keys that came later, in file order, after the account groups.
-template <typename Visitor> void VisitLateDockletKeys(Visitor& v, _DOCKLET_DATA& d) {
-    v.Text(L"SigningCertificate", d.SigningCertificate, 41, L"");
-    v.Number(L"ShowAnswering", d.ShowAnswering, 0);
-    v.Number(L"MenuHotkey", d.MenuHotkey, 0);
-}
-
-// The keys of one account group in file order, without their "A<i>-" prefix.
-template <typename Visitor> void VisitAccountKeys(Visitor& v, _ACCOUNT_DATA& a) {
-    v.Text(L"AccountName", a.AccountName, 256);
-    v.Text(L"ComputerName", a.ComputerName, 254);
-    v.Text(L"BackgroundImage", a.BackgroundImage, 260);
-    v.Number(L"Port", a.Port);
-    v.Text(L"User", a.User, 385);
-    v.Text(L"PasswordHash", a.PasswordHash, 1498);
-    v.Number(L"DesktopSize", a.DesktopSize);
-    v.Number(L"DesktopBpp", a.DesktopBpp);
-    v.Number(L"WindowState", a.WindowState);
-    v.Number(L"WindowPosition", a.WindowPosition);
-    v.Number(L"Left", a.Left);
-    v.Number(L"Top", a.Top);
-    v.Number(L"Width", a.Width);
-    v.Number(L"Height", a.Height);
-    v.Number(L"SmartSizing", a.SmartSizing);
-    v.Number(L"DisplayBar", a.DisplayBar);
-    v.Number(L"RunProgram", a.RunProgram);
-    v.Text(L"ProgramToRun", a.ProgramToRun, 260);
-    v.Text(L"ProgramFolder", a.ProgramFolder, 260);
-    v.Number(L"RemoteSound", a.RemoteSound);
-    v.Number(L"ApplyKeys", a.ApplyKeys);
-    v.Number(L"RedirectDevices", a.RedirectDevices);
-    v.Number(L"AllowOptions", a.AllowOptions);
-    v.Number(L"Reconnect", a.Reconnect);
-    v.Number(L"ServerAuthentication", a.ServerAuthentication);
-    v.Number(L"UseMultimon", a.UseMultimon, 0);
-    v.Text(L"SelectedMonitors", a.SelectedMonitors, 1300, L"");
-    v.Number(L"UseGateway", a.UseGateway, 0);
-    v.Text(L"GatewayHostName", a.GatewayHostName, 254, L"");
-    v.Number(L"GatewayBypassLocal", a.GatewayBypassLocal, 0);
-    v.Number(L"GatewayLogonMethod", a.GatewayLogonMethod, kDefaultGatewayLogonMethod);
-    v.Number(L"GatewayCredentialsForComputer", a.GatewayCredentialsForComputer,
-             kDefaultGatewayCredentialsForComputer);
-    v.Number(L"AdministrativeSession", a.AdministrativeSession, 0);
-    v.Number(L"WebSignIn", a.WebSignIn, 0);
-    v.Text(L"Group", a.Group, 128, L"");
-    v.Number(L"WakeOnLan", a.WakeOnLan, 0);
-    v.Text(L"WakeMac", a.WakeMac, 32, L"");
-    v.Text(L"WakeAddress", a.WakeAddress, 64, L"");
-    v.Number(L"WakePort", a.WakePort, kDefaultWakePort);
-    v.Number(L"Hotkey", a.Hotkey, 0);
-}
-
-// "A<index>-<field>", cut at the buffer.
-void AccountKey(wchar_t (&key)[kKeyChars], unsigned index, const wchar_t* field) {
-    size_t at = 0;
-    key[at++] = L'A';
-    at += PutDecimal(key + at, index);
-    key[at++] = L'-';
-    while (*field && at < kKeyChars - 1)
-        key[at++] = *field++;
-    key[at] = 0;
+// The same for every key of one account group.
+template <typename Step> void VisitAccountKeys(Step& step, AccountSettings& a) {
+    for (const SettingKey& key : AccountKeys())
+        step.Key(key, &a);
 }
 
 // Host texts as the wide names the profile functions take, cut at 259 characters.
@@ -124,34 +59,18 @@ struct WideNames {
 
 // ---- Loading
 
-// The values a key gets when it is missing from the file.
-void SetDockletDefaults(_DOCKLET_DATA* d) {
-    CopyText(d->Title, L"RDP");
-    CopyText(d->ImagesFolder, L"icons");
-    CopyText(d->BackgroundImage, L"background.png");
-    CopyText(d->IconMenu, L"menu.png");
-    CopyText(d->FontName, L"Tahoma");
-    d->FontSize = 16;
-    d->FontColor = 16777215;
-    d->FontAlpha = 255;
-    d->BackgroundColor = 0;
-    d->BackgroundAlpha = 140;
-    d->AccountCount = 0;
-    d->CurrentAccount = -1;
-    d->ConnectOnSelect = 0;
-    d->SigningCertificate[0] = 0;
-    d->ShowAnswering = 0;
-    d->MenuHotkey = 0;
-}
-
 // Names the keys of the fields a visitor sees: account keys get the prefix
 // "A<index>-", docklet keys none. Keeps the marks of the late keys of the
 // record or instance visited.
 class KeyNamer {
   public:
+    // The prefix is made once for the account's keys.
     void SetAccount(unsigned index) {
         account_ = true;
-        index_ = index;
+        prefixChars_ = 0;
+        key_[prefixChars_++] = L'A';
+        prefixChars_ += PutDecimal(key_ + prefixChars_, index);
+        key_[prefixChars_++] = L'-';
     }
     // The marks of the late keys visited from now on, one bit each in visiting order.
     void SetLateMarks(UINT* marks) {
@@ -171,16 +90,21 @@ class KeyNamer {
         return (*marks_ & bit) != 0;
     }
 
-    const wchar_t* KeyName(wchar_t (&key)[kKeyChars], const wchar_t* name) {
+    // The key's name, valid until the next call; an account's cut at the buffer.
+    const wchar_t* KeyName(const SettingKey& key) {
         if (!account_)
-            return name;
-        AccountKey(key, index_, name);
-        return key;
+            return key.name;
+        size_t room = kKeyChars - 1 - prefixChars_;
+        size_t chars = key.nameChars < room ? key.nameChars : room;
+        wmemcpy(key_ + prefixChars_, key.name, chars);
+        key_[prefixChars_ + chars] = 0;
+        return key_;
     }
 
   private:
     bool account_ = false;
-    unsigned index_ = 0;
+    wchar_t key_[kKeyChars];
+    size_t prefixChars_ = 0;
     UINT* marks_ = nullptr;
     unsigned lateBit_ = 0;
 };
@@ -202,17 +126,32 @@ template <typename T> bool PlainNumber(std::wstring_view value, T& field) {
 }
 
 // Fills the fields it visits from the file; a missing key leaves the field's
-// value, which the caller set to the default beforehand.
+// value, which the caller set to the default beforehand. A later key that
+// holds another value than unset is marked.
 class FieldLoader : public KeyNamer {
   public:
     FieldLoader(SectionReader& reader, DWORD textReadChars)
         : reader_(reader), textReadChars_(textReadChars) {}
 
-    template <size_t N> void Text(const wchar_t* name, wchar_t (&field)[N], size_t readChars) {
-        static_assert(N <= kAccountTextChars, "a field fits the read buffer");
-        wchar_t key[kKeyChars];
-        const wchar_t* keyName = KeyName(key, name);
-        size_t keep = readChars < N ? readChars : N; // characters kept, with the terminator
+    void Key(const SettingKey& key, void* record) {
+        if (key.text) {
+            wchar_t* field = TextAt(record, key);
+            Text(KeyName(key), field, key.chars, key.readChars);
+            if (key.later)
+                MarkLate(wcscmp(field, key.unsetText) != 0);
+            return;
+        }
+        int value = NumberAt(record, key);
+        Number(KeyName(key), value);
+        SetNumberAt(record, key, value);
+        if (key.later)
+            MarkLate(value != key.unsetNumber);
+    }
+
+  private:
+    // A text field of chars characters (at most kAccountTextChars).
+    void Text(const wchar_t* keyName, wchar_t* field, size_t chars, size_t readChars) {
+        size_t keep = readChars < chars ? readChars : chars; // characters kept, with the terminator
         std::wstring_view value;
         switch (reader_.Find(keyName, value)) {
         case SectionReader::kFound: {
@@ -238,16 +177,12 @@ class FieldLoader : public KeyNamer {
         // Account texts are read into a large buffer and cut to their field;
         // docklet texts are read straight at their size.
         DWORD room = textReadChars_ ? textReadChars_ : static_cast<DWORD>(readChars);
-        wchar_t def[N];
-        CopyText(def, field);
         buffer_[0] = 0;
-        reader_.AskProfile(keyName, def, buffer_, room);
+        reader_.AskProfile(keyName, field, buffer_, room); // the field's value is the default
         CopyText(field, keep, buffer_);
     }
 
-    template <typename T> void Number(const wchar_t* name, T& field) {
-        wchar_t key[kKeyChars];
-        const wchar_t* keyName = KeyName(key, name);
+    void Number(const wchar_t* keyName, int& field) {
         wchar_t text[kNumberChars] = L"";
         std::wstring_view value;
         switch (reader_.Find(keyName, value)) {
@@ -263,57 +198,25 @@ class FieldLoader : public KeyNamer {
             return;
         case SectionReader::kAskProfile: {
             wchar_t def[kNumberChars];
-            FormatText(def, kNumberChars, L"%d", static_cast<int>(field));
+            FormatText(def, kNumberChars, L"%d", field);
             reader_.AskProfile(keyName, def, text, kNumberChars);
             break;
         }
         }
-        field = static_cast<T>(_wtoi(text));
+        field = _wtoi(text);
     }
 
-    // Late keys load as any other; one that holds another value than unset is marked.
-    template <size_t N>
-    void Text(const wchar_t* name, wchar_t (&field)[N], size_t readChars, const wchar_t* unset) {
-        Text(name, field, readChars);
-        MarkLate(wcscmp(field, unset) != 0);
-    }
-    template <typename T> void Number(const wchar_t* name, T& field, int unset) {
-        Number(name, field);
-        MarkLate(static_cast<int>(field) != unset);
-    }
-
-  private:
     SectionReader& reader_;
     DWORD textReadChars_;
     wchar_t buffer_[kAccountTextChars];
 };
 
-// The account field names, as keys carry them after "A<i>-".
-struct AccountFieldNames {
-    std::wstring_view names[48];
-    size_t count = 0;
-    template <size_t N> void Text(const wchar_t* name, wchar_t (&)[N], size_t) { names[count++] = name; }
-    template <typename T> void Number(const wchar_t* name, T&) { names[count++] = name; }
-    template <size_t N> void Text(const wchar_t* name, wchar_t (&)[N], size_t, const wchar_t*) {
-        names[count++] = name;
-    }
-    template <typename T> void Number(const wchar_t* name, T&, int) { names[count++] = name; }
-    bool Has(std::wstring_view name) const {
-        for (size_t i = 0; i < count; ++i)
-            if (NoCaseEqual()(names[i], name))
-                return true;
-        return false;
-    }
-};
-
-const AccountFieldNames& AccountFields() {
-    static const AccountFieldNames fields = [] {
-        AccountFieldNames f;
-        static _ACCOUNT_DATA sample{};
-        VisitAccountKeys(f, sample);
-        return f;
-    }();
-    return fields;
+// Whether name is an account field's, as keys carry it after "A<i>-".
+bool IsAccountField(std::wstring_view name) {
+    for (const SettingKey& key : AccountKeys())
+        if (NoCaseEqual()(std::wstring_view(key.name, key.nameChars), name))
+            return true;
+    return false;
 }
 
 // The group of a name "A<i>-<rest>" (i in plain decimal, as a load asks for
@@ -344,7 +247,7 @@ bool GroupsHeld(SectionReader& reader, unsigned& held) {
     auto see = [&](std::wstring_view name) {
         std::wstring_view field;
         long group = GroupOfName(name, field);
-        if (group >= 0 && static_cast<unsigned>(group) + 1 > held && AccountFields().Has(field))
+        if (group >= 0 && static_cast<unsigned>(group) + 1 > held && IsAccountField(field))
             held = static_cast<unsigned>(group) + 1;
     };
     if (!reader.ForEachKeyName(see))
@@ -361,7 +264,7 @@ unsigned GroupsHeldByLastLine(const SectionReader& reader) {
     if (!reader.LastAsciiName(last))
         return 0;
     long group = GroupOfName(last, field);
-    return group >= 0 && AccountFields().Has(field) ? static_cast<unsigned>(group) + 1 : 0;
+    return group >= 0 && IsAccountField(field) ? static_cast<unsigned>(group) + 1 : 0;
 }
 
 // The accounts to load for the count the file gives (see settings_file.h).
@@ -417,7 +320,7 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
 
 void SetFirstRunValues(_DOCKLET_DATA* d) {
     INT connectOnSelect = d->ConnectOnSelect; // the first run keeps it
-    SetDockletDefaults(d);
+    SetDockletDefaults(*d);
     d->ConnectOnSelect = connectOnSelect;
     d->FontSize = 12;
     d->BackgroundAlpha = 160;
@@ -426,30 +329,21 @@ void SetFirstRunValues(_DOCKLET_DATA* d) {
 // ---- Saving
 
 // Names the keys of the fields it visits and hands them, with their fields'
-// values, to a sink.
+// values, to a sink; a later key only when set or marked.
 class SavedKeys : public KeyNamer {
   public:
     explicit SavedKeys(KeySink& sink) : sink_(sink) {}
 
-    template <size_t N> void Text(const wchar_t* name, wchar_t (&field)[N], size_t) {
-        wchar_t key[kKeyChars];
-        sink_.Text(KeyName(key, name), field);
-    }
-
-    template <typename T> void Number(const wchar_t* name, T& field) {
-        wchar_t key[kKeyChars];
-        sink_.Number(KeyName(key, name), static_cast<int>(field));
-    }
-
-    // Late keys go to the sink when set or marked.
-    template <size_t N>
-    void Text(const wchar_t* name, wchar_t (&field)[N], size_t chars, const wchar_t* unset) {
-        if (MarkLate(wcscmp(field, unset) != 0))
-            Text(name, field, chars);
-    }
-    template <typename T> void Number(const wchar_t* name, T& field, int unset) {
-        if (MarkLate(static_cast<int>(field) != unset))
-            Number(name, field);
+    void Key(const SettingKey& key, const void* record) {
+        if (key.text) {
+            const wchar_t* field = TextAt(record, key);
+            if (!key.later || MarkLate(wcscmp(field, key.unsetText) != 0))
+                sink_.Text(KeyName(key), field);
+            return;
+        }
+        int value = NumberAt(record, key);
+        if (!key.later || MarkLate(value != key.unsetNumber))
+            sink_.Number(KeyName(key), value);
     }
 
   private:
@@ -463,7 +357,7 @@ class SavedSettings final : public KeySource {
     explicit SavedSettings(_DOCKLET_DATA* d) : d_(d) {}
     void Give(KeySink& sink) const override {
         SavedKeys keys(sink);
-        VisitDockletKeys(keys, *d_);
+        VisitDockletKeys(keys, *d_, false);
         unsigned count = SavedAccounts(d_);
         for (unsigned i = 0; i < count; ++i) {
             if (!d_->AccountList[i])
@@ -474,7 +368,7 @@ class SavedSettings final : public KeySource {
         }
         SavedKeys late(sink);
         late.SetLateMarks(&d_->LateKeysInFile);
-        VisitLateDockletKeys(late, *d_);
+        VisitDockletKeys(late, *d_, true);
     }
     static unsigned SavedAccounts(const _DOCKLET_DATA* d) {
         unsigned listed = d->AccountList.GetCount();
@@ -503,25 +397,6 @@ class KeyByKeySink final : public KeySink {
 // MergeMode::Normalizing). Every key of the save still reads back as written.
 constexpr unsigned kKeyByKeyMaxAccounts = 20;
 
-// ---- Moving
-
-// The places of the docklet's fields that its keys visit, in visiting order.
-struct FieldPlaces {
-    template <size_t N> void Text(const wchar_t*, wchar_t (&field)[N], size_t) { Add(field, sizeof field); }
-    template <size_t N> void Text(const wchar_t*, wchar_t (&field)[N], size_t, const wchar_t*) {
-        Add(field, sizeof field);
-    }
-    template <typename T> void Number(const wchar_t*, T& field) { Add(&field, sizeof field); }
-    template <typename T> void Number(const wchar_t*, T& field, int) { Add(&field, sizeof field); }
-
-    explicit FieldPlaces(_DOCKLET_DATA& d) {
-        VisitDockletKeys(*this, d);
-        VisitLateDockletKeys(*this, d);
-    }
-    void Add(void* field, size_t bytes) { places.emplace_back(field, bytes); } // may throw
-    std::vector<std::pair<void*, size_t>> places;
-};
-
 } // namespace
 
 const char kFirstRunLabel[] = "RDP... configure docklet!";
@@ -546,9 +421,9 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     // The list owns its records: whatever it still holds is replaced.
     ReleaseAccounts(docklet);
     SectionReader reader(file, section);
-    SetDockletDefaults(docklet);
+    SetDockletDefaults(*docklet);
     FieldLoader loader(reader, 0);
-    VisitDockletKeys(loader, *docklet);
+    VisitDockletKeys(loader, *docklet, false);
 
     docklet->ConnectOnSelect = docklet->ConnectOnSelect != 0;
     unsigned count = AccountsToLoad(static_cast<int>(docklet->AccountCount), reader);
@@ -557,7 +432,7 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     docklet->LateKeysInFile = 0;
     FieldLoader late(reader, 0);
     late.SetLateMarks(&docklet->LateKeysInFile);
-    VisitLateDockletKeys(late, *docklet);
+    VisitDockletKeys(late, *docklet, true);
     docklet->ShowAnswering = docklet->ShowAnswering != 0;
 
     if (docklet->CurrentAccount < -1 || docklet->CurrentAccount >= static_cast<int>(docklet->AccountCount))
@@ -612,13 +487,10 @@ void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
 void MoveLoadedSettings(_DOCKLET_DATA* to, _DOCKLET_DATA* from) {
     if (!to || !from || to == from)
         return;
-    FieldPlaces target(*to); // may throw: nothing is moved yet
-    FieldPlaces source(*from);
     ReleaseAccounts(to);
     to->AccountList = from->AccountList; // may throw: to then holds no account, from keeps its own
     from->AccountList.Clear();
-    for (size_t i = 0; i < target.places.size(); ++i)
-        memcpy(target.places[i].first, source.places[i].first, target.places[i].second);
+    static_cast<DockletSettings&>(*to) = *from;
     from->AccountCount = 0;
     to->LateKeysInFile = from->LateKeysInFile;
     to->LateAccountKeysInFile = from->LateAccountKeysInFile;

@@ -8,13 +8,6 @@
 #include <cwchar>
 #include <string_view>
 
-void SetWakeOptionDefaults(_ACCOUNT_DATA& account) {
-    account.WakeOnLan = 0;
-    account.WakeMac[0] = 0;
-    account.WakeAddress[0] = 0;
-    account.WakePort = kDefaultWakePort;
-}
-
 void SettleWakeOptions(_ACCOUNT_DATA& account) {
     // Emptied, not cut: the part before the break could read as an address.
     if (FindLineBreak(account.WakeMac, std::size(account.WakeMac)))

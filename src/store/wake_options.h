@@ -28,7 +28,6 @@ constexpr size_t kMacTextChars = 18;
 // What an account sends to when WakeAddress is empty.
 constexpr const wchar_t* kLimitedBroadcast = L"255.255.255.255";
 
-void SetWakeOptionDefaults(_ACCOUNT_DATA& account);
 void SettleWakeOptions(_ACCOUNT_DATA& account);
 
 // Six pairs of hexadecimal digits (either case), separated all by colons, all

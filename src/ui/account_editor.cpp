@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-void RunAccountEditor(HINSTANCE module, HWND parent, _ACCOUNT_EDIT_DATA* editData) {
+void RunAccountEditor(HWND parent, _ACCOUNT_EDIT_DATA* editData) {
     const SheetPage pages[] = {
         {IDD_ACCOUNT_GENERAL, L"General", AccountGeneralPageProc},
         {IDD_ACCOUNT_DISPLAY, L"Display", DisplayPageProc},
@@ -13,7 +13,7 @@ void RunAccountEditor(HINSTANCE module, HWND parent, _ACCOUNT_EDIT_DATA* editDat
         {IDD_ACCOUNT_EXPERIENCE, L"Experience", ExperiencePageProc},
         {IDD_ACCOUNT_ADVANCED, L"Advanced", AdvancedPageProc},
     };
-    RunPropertySheet(module, parent, L"Connection Settings", pages, std::size(pages),
+    RunPropertySheet(editData->Module, parent, L"Connection Settings", pages, std::size(pages),
                      reinterpret_cast<LPARAM>(editData), AccountEditorCallback);
 }
 

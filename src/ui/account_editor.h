@@ -9,13 +9,15 @@ struct _DOCKLET_DATA;
 
 struct _ACCOUNT_EDIT_DATA {
     HWND hwndDocklet;
+    // The docklet library: the sheet's pages and the dialogs they open come from it.
+    HINSTANCE Module;
     // kEditExisting or kEditNew on entry, set by the caller;
     // kEditAccepted once a page has been left (OK too); kEditCancelled
     // after Cancel (ui/edit_result.h).
     INT Result;
     WCHAR ImagesFolder[270];
     WCHAR DefaultBackgroundImage[270];
-    _ACCOUNT_DATA* Account; // the working copy; its hInstance is the docklet library
+    _ACCOUNT_DATA* Account; // the working copy
     // The list whose groups the General page's Group box offers; may be null.
     const _DOCKLET_DATA* Docklet;
     // The record of Docklet's list being edited, whose own hotkey the
@@ -23,7 +25,7 @@ struct _ACCOUNT_EDIT_DATA {
     const _ACCOUNT_DATA* Original;
 };
 
-void RunAccountEditor(HINSTANCE module, HWND parent, _ACCOUNT_EDIT_DATA* editData);
+void RunAccountEditor(HWND parent, _ACCOUNT_EDIT_DATA* editData);
 int CALLBACK AccountEditorCallback(HWND window, UINT message, LPARAM parameter);
 
 // The six pages, in sheet order.

@@ -65,7 +65,7 @@ class AdvancedDisplayDialog : public ModalDialog {
 
   private:
     void Load(HWND dialog) {
-        const _DISPLAY_SETTINGS& settings = *action_->Settings;
+        const AccountSettings& settings = *action_->Settings;
         CheckDlgButton(dialog, IDC_WINDOWED,
                        settings.WindowState == kWindowStateWindowed ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(dialog, IDC_MAXIMIZED,
@@ -178,7 +178,7 @@ class AdvancedDisplayDialog : public ModalDialog {
     }
 
     void Accept(HWND dialog) {
-        _DISPLAY_SETTINGS& settings = *action_->Settings;
+        AccountSettings& settings = *action_->Settings;
         settings.WindowState = IsDlgButtonChecked(dialog, IDC_WINDOWED) == BST_CHECKED
                                    ? kWindowStateWindowed
                                    : kWindowStateMaximized;

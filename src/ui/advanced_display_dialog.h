@@ -4,28 +4,18 @@
 #pragma once
 #include <windows.h>
 
-// The values handed to the dialog, each with the meaning of the account field
-// of the same name. Left and Top are virtual-screen coordinates: a window on a
-// monitor left of or above the primary one stands at negative ones.
-struct _DISPLAY_SETTINGS {
-    INT DesktopSize;
-    INT WindowState;
-    INT WindowPosition;
-    INT Left;
-    INT Top;
-    INT Width;
-    INT Height;
-    INT DesktopBpp;
-    INT SmartSizing;
-    INT DisplayBar;
-};
+#include "ground/settings_list.h"
 
-// The dialog's parameter: Result is kEditExisting when it opens,
-// kEditAccepted after OK (Settings then holds the dialog's values),
-// kEditCancelled after Cancel (Settings untouched); see ui/edit_result.h.
+// The dialog's parameter: Result is kEditExisting when it opens, kEditAccepted
+// after OK, kEditCancelled after Cancel; see ui/edit_result.h. Settings is a
+// working copy of the account's settings: the dialog shows DesktopSize,
+// WindowState, WindowPosition, Left, Top, Width, Height and SmartSizing, and
+// OK writes WindowState, WindowPosition, SmartSizing, Left, Top, Width and
+// Height (Cancel nothing). Left and Top are virtual-screen coordinates: a
+// window on a monitor left of or above the primary one stands at negative ones.
 struct _ADVANCED_DISPLAY_ACTION {
     INT Result;
-    _DISPLAY_SETTINGS* Settings;
+    AccountSettings* Settings;
 };
 
 // The dialog IDD_ADVANCED_DISPLAY, opened with DialogBoxParamW and the action as its parameter.

@@ -133,23 +133,10 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         }
         if (id != IDC_ADVANCED_GATEWAY || code != BN_CLICKED)
             return false;
-        _ACCOUNT_DATA& account = *edit.Account;
-        _GATEWAY_SETTINGS settings{};
-        settings.UseGateway = account.UseGateway;
-        CopyText(settings.GatewayHostName, account.GatewayHostName);
-        settings.GatewayBypassLocal = account.GatewayBypassLocal;
-        settings.GatewayLogonMethod = account.GatewayLogonMethod;
-        settings.GatewayCredentialsForComputer = account.GatewayCredentialsForComputer;
-        _GATEWAY_ACTION action{kEditExisting, &settings};
-        DialogBoxParamW(account.hInstance, MAKEINTRESOURCEW(IDD_GATEWAY_SETTINGS), page, GatewayDialogProc,
+        // The dialog writes the editor's working copy only on OK.
+        _GATEWAY_ACTION action{kEditExisting, edit.Account};
+        DialogBoxParamW(edit.Module, MAKEINTRESOURCEW(IDD_GATEWAY_SETTINGS), page, GatewayDialogProc,
                         reinterpret_cast<LPARAM>(&action));
-        if (action.Result == kEditAccepted) {
-            account.UseGateway = settings.UseGateway;
-            CopyText(account.GatewayHostName, settings.GatewayHostName);
-            account.GatewayBypassLocal = settings.GatewayBypassLocal;
-            account.GatewayLogonMethod = settings.GatewayLogonMethod;
-            account.GatewayCredentialsForComputer = settings.GatewayCredentialsForComputer;
-        }
         return true;
     }
 };

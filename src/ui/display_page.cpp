@@ -127,7 +127,7 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             return true;
         }
         if (id == IDC_DISPLAY_ADVANCED && code == BN_CLICKED) {
-            RunAdvancedOptions(page, *edit.Account);
+            RunAdvancedOptions(page, edit.Module, *edit.Account);
             return true;
         }
         if (id == IDC_DISPLAY_MULTIMON && code == BN_CLICKED) {
@@ -139,7 +139,7 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             wchar_t chosen[kSelectedChars];
             CopyText(chosen, selected_);
             _MONITOR_CHOICE_ACTION action{kEditExisting, chosen, kSelectedChars};
-            DialogBoxParamW(edit.Account->hInstance, MAKEINTRESOURCEW(IDD_CHOOSE_MONITORS), page,
+            DialogBoxParamW(edit.Module, MAKEINTRESOURCEW(IDD_CHOOSE_MONITORS), page,
                             ChooseMonitorsDialogProc, reinterpret_cast<LPARAM>(&action));
             if (action.Result == kEditAccepted) {
                 CopyText(selected_, chosen);
@@ -183,32 +183,28 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         }
     }
 
-    void RunAdvancedOptions(HWND page, _ACCOUNT_DATA& account) {
-        _DISPLAY_SETTINGS settings{};
-        settings.DesktopSize = resolution_;
-        settings.WindowState = account.WindowState;
-        settings.WindowPosition = account.WindowPosition;
-        settings.Left = left_;
-        settings.Top = top_;
-        settings.Width = width_;
-        settings.Height = height_;
-        settings.DesktopBpp = account.DesktopBpp;
-        settings.SmartSizing = account.SmartSizing;
-        settings.DisplayBar = account.DisplayBar;
-        _ADVANCED_DISPLAY_ACTION action{kEditExisting, &settings};
-        DialogBoxParamW(account.hInstance, MAKEINTRESOURCEW(IDD_ADVANCED_DISPLAY), page,
-                        AdvancedDisplayDialogProc, reinterpret_cast<LPARAM>(&action));
+    // The dialog works on a copy of the account that holds the page's size
+    // and position; on OK its choices go into the account, and the window's
+    // place and size stay the page's until it is left.
+    void RunAdvancedOptions(HWND page, HINSTANCE module, _ACCOUNT_DATA& account) {
+        AccountSettings working = account;
+        working.DesktopSize = resolution_;
+        working.Left = left_;
+        working.Top = top_;
+        working.Width = width_;
+        working.Height = height_;
+        _ADVANCED_DISPLAY_ACTION action{kEditExisting, &working};
+        DialogBoxParamW(module, MAKEINTRESOURCEW(IDD_ADVANCED_DISPLAY), page, AdvancedDisplayDialogProc,
+                        reinterpret_cast<LPARAM>(&action));
         if (action.Result != kEditAccepted)
             return;
-        account.SmartSizing = settings.SmartSizing;
-        account.DesktopBpp = settings.DesktopBpp;
-        account.WindowState = settings.WindowState;
-        account.WindowPosition = settings.WindowPosition;
-        resolution_ = settings.DesktopSize;
-        left_ = settings.Left;
-        top_ = settings.Top;
-        width_ = settings.Width;
-        height_ = settings.Height;
+        account.SmartSizing = working.SmartSizing;
+        account.WindowState = working.WindowState;
+        account.WindowPosition = working.WindowPosition;
+        left_ = working.Left;
+        top_ = working.Top;
+        width_ = working.Width;
+        height_ = working.Height;
     }
 
     int resolution_ = 0;

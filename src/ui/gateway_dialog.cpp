@@ -16,6 +16,8 @@ namespace {
 const int kGatewayControls[] = {IDC_GATEWAY_ADDRESS, IDC_GATEWAY_BYPASS, IDC_GATEWAY_LOGON,
                                 IDC_GATEWAY_SHARE};
 
+constexpr size_t kAddressChars = sizeof(AccountSettings::GatewayHostName) / sizeof(wchar_t);
+
 bool Ticked(HWND dialog, int id) {
     return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
 }
@@ -29,12 +31,12 @@ void Refresh(HWND dialog) {
     bool use = Ticked(dialog, IDC_GATEWAY_USE);
     for (int id : kGatewayControls)
         EnableWindow(GetDlgItem(dialog, id), use);
-    wchar_t address[254] = L"";
+    wchar_t address[kAddressChars] = L"";
     GetDlgItemTextW(dialog, IDC_GATEWAY_ADDRESS, address, static_cast<int>(std::size(address)));
     EnableWindow(GetDlgItem(dialog, IDOK), !use || IsGatewayAddress(address));
 }
 
-void Load(HWND dialog, const _GATEWAY_SETTINGS& settings) {
+void Load(HWND dialog, const AccountSettings& settings) {
     Tick(dialog, IDC_GATEWAY_USE, settings.UseGateway == 1);
     Tick(dialog, IDC_GATEWAY_NONE, settings.UseGateway != 1);
     SetDlgItemTextW(dialog, IDC_GATEWAY_ADDRESS, settings.GatewayHostName);
@@ -46,8 +48,8 @@ void Load(HWND dialog, const _GATEWAY_SETTINGS& settings) {
 }
 
 void Accept(HWND dialog, _GATEWAY_ACTION& action) {
-    _GATEWAY_SETTINGS& settings = *action.Settings;
-    wchar_t address[254] = L"";
+    AccountSettings& settings = *action.Settings;
+    wchar_t address[kAddressChars] = L"";
     GetDlgItemTextW(dialog, IDC_GATEWAY_ADDRESS, address, static_cast<int>(std::size(address)));
     bool valid = IsGatewayAddress(address);
     settings.UseGateway = Ticked(dialog, IDC_GATEWAY_USE) && valid ? 1 : 0;

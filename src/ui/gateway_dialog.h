@@ -4,21 +4,17 @@
 #pragma once
 #include <windows.h>
 
-// The values handed to the dialog, each with the meaning of the account
-// field of the same name (store/connection_options.h).
-struct _GATEWAY_SETTINGS {
-    INT UseGateway;
-    WCHAR GatewayHostName[254];
-    INT GatewayBypassLocal;
-    INT GatewayLogonMethod;
-    INT GatewayCredentialsForComputer;
-};
+#include "ground/settings_list.h"
 
-// The dialog's parameter: Result is 4 after OK (Settings then holds the
-// dialog's values), 3 after Cancel (Settings untouched).
+// The dialog's parameter: Result is kEditAccepted after OK, kEditCancelled
+// after Cancel (ui/edit_result.h). Settings is the account's settings (the
+// editor's working copy): the dialog shows and, on OK, writes UseGateway,
+// GatewayHostName, GatewayBypassLocal, GatewayLogonMethod and
+// GatewayCredentialsForComputer (store/connection_options.h); Cancel leaves
+// them untouched.
 struct _GATEWAY_ACTION {
     INT Result;
-    _GATEWAY_SETTINGS* Settings;
+    AccountSettings* Settings;
 };
 
 // The dialog IDD_GATEWAY_SETTINGS, opened with DialogBoxParamW and the action as its parameter.

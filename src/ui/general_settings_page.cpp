@@ -81,6 +81,7 @@ using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
 _ACCOUNT_EDIT_DATA EditDataFor(const _DOCKLET_DATA& docklet, _ACCOUNT_DATA* account, INT result) {
     _ACCOUNT_EDIT_DATA edit{};
     edit.hwndDocklet = docklet.hwndDocklet;
+    edit.Module = docklet.hInstance;
     edit.Result = result;
     CopyText(edit.ImagesFolder, docklet.ImagesFolder);
     CopyText(edit.DefaultBackgroundImage, docklet.BackgroundImage);
@@ -95,9 +96,8 @@ void AddAccount(HWND page, _DOCKLET_DATA& docklet) {
         return;
     SetNewAccountDefaults(account.get());
     CopyText(account->BackgroundImage, docklet.BackgroundImage);
-    account->hInstance = docklet.hInstance;
     _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, account.get(), kEditNew);
-    RunAccountEditor(docklet.hInstance, page, &edit);
+    RunAccountEditor(page, &edit);
     if (edit.Result != kEditAccepted)
         return;
     docklet.AccountList.Add(account.get()); // may throw: the account is then dropped
@@ -117,10 +117,9 @@ void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
         return;
     _ACCOUNT_DATA* account = docklet.AccountList[static_cast<unsigned>(index)];
     CopyAccountSettings(copy.get(), account);
-    copy->hInstance = docklet.hInstance;
     _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, copy.get(), kEditExisting);
     edit.Original = account;
-    RunAccountEditor(docklet.hInstance, page, &edit);
+    RunAccountEditor(page, &edit);
     // In place: the live list shares the record, and a launch worker reads
     // only the copy it took when it started.
     if (edit.Result == kEditAccepted)

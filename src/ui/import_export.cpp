@@ -70,7 +70,6 @@ AccountReference ReadOne(const _DOCKLET_DATA& docklet, const std::wstring& path,
     }
     SetNewAccountDefaults(account.get());
     CopyText(account->BackgroundImage, docklet.BackgroundImage);
-    account->hInstance = docklet.hInstance;
     if (!ReadConnectionFile(path.c_str(), *account, notes))
         return nullptr;
     return account;

@@ -38,8 +38,8 @@ double TimedClick(_DOCKLET_DATA& docklet) {
     return Microseconds(start, end);
 }
 
-HANDLE Peek(HANDLE& field) {
-    return InterlockedCompareExchangePointer(&field, nullptr, nullptr);
+HANDLE Peek(UniqueHandle& field) {
+    return test::PeekHandle(field);
 }
 
 DWORD WINAPI NoWork(LPVOID) {

@@ -75,7 +75,7 @@ class PopupMenu : public ::testing::Test {
         StopAnswerChecks(docklet.get());
         StopLaunches(docklet.get());
         for (unsigned i = 0; i < docklet->AccountList.GetCount(); ++i)
-            if (HANDLE client = docklet->AccountList[i]->hSessionProcess)
+            if (HANDLE client = docklet->AccountList[i]->hSessionProcess.get())
                 TerminateProcess(client, 0); // a client a test started ends with it
         docklet.reset();
         devhost::ResetStates();
@@ -200,18 +200,15 @@ TEST_F(PopupMenu, ASessionStartedFromTheMenuIsMarkedConnectedUntilItEnds) {
 
     // The client ends: the mark goes with it.
     HANDLE client = nullptr;
-    DuplicateHandle(GetCurrentProcess(),
-                    InterlockedCompareExchangePointer(&account->hSessionProcess, nullptr, nullptr),
-                    GetCurrentProcess(), &client, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), test::PeekHandle(account->hSessionProcess), GetCurrentProcess(),
+                    &client, 0, FALSE, DUPLICATE_SAME_ACCESS);
     ASSERT_NE(client, nullptr);
     TerminateProcess(client, 0);
     WaitForSingleObject(client, 10000);
     CloseHandle(client);
     std::vector<std::wstring> texts = ShownTexts();
     EXPECT_EQ(texts[1], shown);
-    ASSERT_TRUE(test::PumpUntil(60000, [&] {
-        return InterlockedCompareExchangePointer(&account->hLaunchThread, nullptr, nullptr) == nullptr;
-    }));
+    ASSERT_TRUE(test::PumpUntil(60000, [&] { return test::PeekHandle(account->hLaunchThread) == nullptr; }));
     SetLaunchDelaysForTesting(500, 5000);
 }
 
@@ -697,8 +694,7 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsSettingsAndStor
     ASSERT_EQ(docklet->AccountCount, 4u);
     ASSERT_EQ(docklet->AccountList.GetCount(), 4u);
     EXPECT_STREQ(docklet->AccountList[3]->ComputerName, L"desk42.example.test");
-    EXPECT_EQ(docklet->AccountList[3]->hSessionProcess, nullptr)
-        << "the account's own session is not this one";
+    EXPECT_FALSE(docklet->AccountList[3]->hSessionProcess) << "the account's own session is not this one";
     EXPECT_EQ(docklet->CurrentAccount, 3);
     EXPECT_TRUE(devhost::CallsNamed("DockletSetLabel").empty());
     EXPECT_EQ(devhost::CallsNamed("DockletDoAttentionAnimation").size(), 1u);

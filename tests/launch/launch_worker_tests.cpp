@@ -31,8 +31,8 @@ std::wstring PathFor(const std::wstring& name) {
 }
 
 // A field the workers write, read atomically from the test's thread.
-HANDLE Peek(HANDLE& field) {
-    return InterlockedCompareExchangePointer(&field, nullptr, nullptr);
+HANDLE Peek(UniqueHandle& field) {
+    return test::PeekHandle(field);
 }
 
 // The handles this process holds; a table that cannot be read fails the test.
@@ -104,7 +104,7 @@ class Launching : public ::testing::Test {
         for (_ACCOUNT_DATA* account : accounts) {
             EXPECT_EQ(Peek(account->hLaunchThread), nullptr) << "StopLaunches leaves no worker";
             if (account->hSessionProcess)
-                TerminateProcess(account->hSessionProcess, 0);
+                TerminateProcess(account->hSessionProcess.get(), 0);
             DeleteFileW(PathFor(account->AccountName).c_str());
             AccountRelease(account);
         }
@@ -430,7 +430,7 @@ TEST_F(Launching, StopLaunchesEndsWorkersInBothWaitsAndTheirFilesGo) {
         EXPECT_FALSE(IsRunningLaunchFile(PathFor(account->AccountName).c_str()));
     }
     EXPECT_EQ(Peek(beforeStart->hSessionProcess), nullptr) << "no client after a stop in the first wait";
-    EXPECT_TRUE(IsSessionRunning(afterStart->hSessionProcess));
+    EXPECT_TRUE(IsSessionRunning(afterStart->hSessionProcess.get()));
     ASSERT_TRUE(test::PumpUntil(60000, [&] { return Clients().size() == 1; }));
     DWORD client = *Clients().begin();
     std::wstring text;

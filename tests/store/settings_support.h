@@ -251,8 +251,8 @@ inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& 
 #undef STORE_TEST_TEXT
 #undef STORE_TEST_NUMBER
     EXPECT_EQ(actual.hInstance, expected.hInstance) << what;
-    EXPECT_EQ(actual.hLaunchThread, nullptr) << what;
-    EXPECT_EQ(actual.hSessionProcess, nullptr) << what;
+    EXPECT_FALSE(actual.hLaunchThread) << what;
+    EXPECT_FALSE(actual.hSessionProcess) << what;
 }
 
 } // namespace store_test

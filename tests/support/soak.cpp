@@ -1,6 +1,7 @@
 #include "soak.h"
 #include "dialog_driver.h"
 #include "modal.h"
+#include "test_support.h"
 
 #include "docklet/exports.h"
 #include "ground/text.h"
@@ -17,8 +18,8 @@ typedef void(__stdcall* OnDestroyProc)(void*, HWND);
 typedef INT_PTR(__stdcall* OnConfigureProc)(void*);
 typedef BOOL(__stdcall* OnRightButtonClickProc)(void*, POINT*, SIZE*);
 
-HANDLE Peek(HANDLE& field) {
-    return InterlockedCompareExchangePointer(&field, nullptr, nullptr);
+HANDLE Peek(UniqueHandle& field) {
+    return test::PeekHandle(field);
 }
 
 // Opens the settings sheet, lets step() work on it and cancels it; false when

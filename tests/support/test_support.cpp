@@ -62,6 +62,11 @@ std::vector<unsigned char> ReadBytes(const std::wstring& path) {
     return bytes;
 }
 
+HANDLE PeekHandle(UniqueHandle& owner) {
+    static_assert(sizeof owner == sizeof(HANDLE), "an owner is its handle");
+    return InterlockedCompareExchangePointer(reinterpret_cast<PVOID volatile*>(&owner), nullptr, nullptr);
+}
+
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ground/handles.h"
 #include "host_services.h"
 
 namespace test {
@@ -26,6 +27,11 @@ std::string Narrow(const std::wstring& text);
 std::wstring Wide(const std::string& text);
 std::vector<unsigned char> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
+
+// The handle an owner holds that a worker may store or reset meanwhile (a
+// record's launch handles), read atomically from the test's thread. An owner
+// holds nothing but its handle.
+HANDLE PeekHandle(UniqueHandle& owner);
 bool FileExists(const std::wstring& path);
 // The name of the first file that pattern (a path with wildcards) finds, or
 // empty text.

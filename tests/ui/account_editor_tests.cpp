@@ -613,12 +613,12 @@ TEST(AccountGeneralPage, LeavesNoPlainPasswordOnTheStack) {
     HWND owner = test::MakeDockletWindow();
     test::Account built = test::AccountBuilder().Build();
     _ACCOUNT_DATA* account = built.get();
-    account->hInstance = test::PelorinDll();
     // Protected on another thread, whose stack this test does not search.
     std::thread([&] { ProtectPassword(stored.c_str(), account->PasswordHash); }).join();
     ASSERT_NE(account->PasswordHash[0], 0);
     _ACCOUNT_EDIT_DATA edit{};
     edit.hwndDocklet = owner;
+    edit.Module = test::PelorinDll();
     edit.Result = 1;
     wcscpy(edit.ImagesFolder, L"icons");
     edit.Account = account;

@@ -161,7 +161,7 @@ TEST_F(AccountEditor, AdvancedDisplayCancelUnknownStateAndLaterSlider) {
 // The Advanced Display Settings dialog run here on the real template, with the
 // monitor list fed through its seam (the DLL keeps its own list, and Xvfb
 // shows one monitor); driver gets the dialog and closes it.
-void InAdvancedDisplayHere(_DISPLAY_SETTINGS& settings, _ADVANCED_DISPLAY_ACTION& action,
+void InAdvancedDisplayHere(AccountSettings& settings, _ADVANCED_DISPLAY_ACTION& action,
                            const std::function<void(HWND dialog)>& driver) {
     HWND owner =
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
@@ -193,7 +193,18 @@ void Retype(HWND dialog, int id, const std::wstring& typed) {
     Type(dialog, id, typed);
 }
 
-std::wstring WindowPlacementLine(const _DISPLAY_SETTINGS& settings) {
+// A new account's settings, windowed at left, top, 1024 by 768 (DesktopSize 2).
+AccountSettings PlacedAt(int left, int top) {
+    test::Account account = test::AccountBuilder()
+                                .Number(&_ACCOUNT_DATA::Left, left)
+                                .Number(&_ACCOUNT_DATA::Top, top)
+                                .Number(&_ACCOUNT_DATA::Width, 1024)
+                                .Number(&_ACCOUNT_DATA::Height, 768)
+                                .Build();
+    return *account;
+}
+
+std::wstring WindowPlacementLine(const AccountSettings& settings) {
     test::Account account = test::AccountBuilder()
                                 .Computer(L"place.example.test")
                                 .Number(&_ACCOUNT_DATA::DesktopSize, settings.DesktopSize)
@@ -243,7 +254,7 @@ TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        _DISPLAY_SETTINGS settings{2, 1, 2, c.storedLeft, c.storedTop, 1024, 768, 3, 0, 0};
+        AccountSettings settings = PlacedAt(c.storedLeft, c.storedTop);
         _ADVANCED_DISPLAY_ACTION action{};
         std::wstring opened, shownRight, shownBottom;
         InAdvancedDisplayHere(settings, action, [&](HWND dialog) {
@@ -272,7 +283,7 @@ TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
     }
 
     // The arrows step through the virtual screen and wrap at its edges.
-    _DISPLAY_SETTINGS settings{2, 1, 2, -1280, -300, 1024, 768, 3, 0, 0};
+    AccountSettings settings = PlacedAt(-1280, -300);
     _ADVANCED_DISPLAY_ACTION action{};
     int leftRange[2] = {}, topRange[2] = {};
     std::vector<std::wstring> steps;
@@ -310,7 +321,7 @@ TEST(AdvancedDisplay, KeepsPlacesAnywhereOnTheVirtualScreen) {
 TEST(AdvancedDisplay, OneMonitorSpansTheScreenAndKeepsAStoredNegativePlace) {
     const int cx = GetSystemMetrics(SM_CXSCREEN), cy = GetSystemMetrics(SM_CYSCREEN);
     test::FedMonitors monitors{{L"\\\\.\\DISPLAY1", {0, 0, cx, cy}, true}};
-    _DISPLAY_SETTINGS settings{2, 1, 2, -5, -20, 1024, 768, 3, 0, 0};
+    AccountSettings settings = PlacedAt(-5, -20);
     _ADVANCED_DISPLAY_ACTION action{};
     int leftRange[2] = {}, topRange[2] = {};
     std::wstring opened, typedTop;
