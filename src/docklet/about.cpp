@@ -1,11 +1,11 @@
 // The About dialog.
+#include "docklet/exports.h"
 #include "ground/center_window.h"
 #include "ground/docklet.h"
-#include "docklet/exports.h"
 #include "ground/dpi_awareness.h"
 #include "ground/visual_styles.h"
-#include "ui/image_preview.h"
 #include "res/resource.h"
+#include "ui/image_preview.h"
 #include "ui/modal_dialog.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Entry into configuration: the invisible placeholder dialog whose procedure
 // runs the docklet settings sheet on a working copy of the instance, and puts
 // the copy back when the sheet was accepted.
-#include "ground/center_window.h"
-#include "ground/docklet.h"
+#include "checks/answer_checks.h"
 #include "docklet/exports.h"
 #include "docklet/hotkeys.h"
-#include "ground/text.h"
+#include "ground/center_window.h"
+#include "ground/docklet.h"
 #include "ground/dpi_awareness.h"
+#include "ground/text.h"
 #include "ground/visual_styles.h"
-#include "checks/answer_checks.h"
 #include "render/icon_refresh.h"
 #include "render/image_thumbnails.h"
 #include "res/resource.h"

@@ -1,15 +1,15 @@
 // Creation and teardown of an instance, and the small exports around them.
-#include "ground/docklet.h"
+#include "checks/answer_checks.h"
 #include "docklet/exports.h"
 #include "docklet/hotkeys.h"
+#include "ground/docklet.h"
 #include "ground/host_calls.h"
 #include "ground/host_folders.h"
-#include "render/module_resources.h"
 #include "ground/text.h"
-#include "checks/answer_checks.h"
 #include "launch/connection_sweep.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
+#include "render/module_resources.h"
 #include "store/settings_file.h"
 
 #include <memory>

@@ -17,7 +17,6 @@ constexpr size_t kMaxAddresses = 16;
 // Longest numeric address text with scope, and its terminator.
 constexpr DWORD kAddressTextChars = 64;
 
-
 bool IsSet(HANDLE event) {
     return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
 }

@@ -1,7 +1,7 @@
 #include "launch/connection_file.h"
+#include "ground/account.h"
 #include "ground/handles.h"
 #include "ground/text.h"
-#include "ground/account.h"
 #include "launch/connection_signature.h"
 #include "launch/signing_certificate.h"
 #include "store/connection_options.h"

@@ -1,6 +1,7 @@
 #include "launch/launch_worker.h"
-#include "ground/docklet.h"
+#include "ground/account.h"
 #include "ground/contained.h"
+#include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/host_calls.h"
 #include "ground/text.h"
@@ -8,7 +9,6 @@
 #include "launch/connection_file.h"
 #include "launch/signing_certificate.h"
 #include "launch/wake_up.h"
-#include "ground/account.h"
 
 #include <shellapi.h>
 

@@ -1,10 +1,10 @@
 // Winsock 2 must come before windows.h, which would bring the older winsock.h.
 #include "ground/winsock_use.h"
 
-#include "launch/wake_up.h"
 #include "ground/account.h"
-#include "ground/handles.h"
 #include "ground/computer_check.h"
+#include "ground/handles.h"
+#include "launch/wake_up.h"
 
 #include <algorithm>
 #include <cstring>

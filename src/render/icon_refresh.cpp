@@ -3,8 +3,8 @@
 #include "ground/host_calls.h"
 #include "ground/host_folders.h"
 #include "ground/text.h"
-#include "render/label_overlay.h"
 #include "render/image_thumbnails.h"
+#include "render/label_overlay.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 #include "store/settings_file.h"
+#include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
-#include "ground/account.h"
 #include "store/account_defaults.h"
 #include "store/account_groups.h"
 #include "store/connection_options.h"

@@ -3,20 +3,20 @@
 //
 // The plain password exists only in the password box and in wiped local
 // buffers; the account keeps its protected text.
+#include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/host_calls.h"
 #include "ground/host_folders.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
-#include "ui/image_preview.h"
 #include "res/resource.h"
-#include "ground/account.h"
 #include "store/account_defaults.h"
 #include "store/account_groups.h"
 #include "store/password.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"
 #include "ui/hotkey_check.h"
+#include "ui/image_preview.h"
 #include "ui/property_page.h"
 
 #include <iterator>

@@ -11,12 +11,12 @@
 // the port, 1 to 65535. A value of another form is refused with a message
 // naming it, and the page stays. Unticked, the option is stored off and the
 // boxes' values stay what the account held.
-#include "res/resource.h"
 #include "ground/account.h"
 #include "ground/text.h"
+#include "launch/wake_up.h"
+#include "res/resource.h"
 #include "store/option_tables.h"
 #include "store/wake_options.h"
-#include "launch/wake_up.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"
 #include "ui/edit_result.h"

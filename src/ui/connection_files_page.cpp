@@ -12,10 +12,10 @@
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
+#include "launch/publisher_trust.h"
 #include "launch/signing_certificate.h"
 #include "res/resource.h"
 #include "ui/property_page.h"
-#include "launch/publisher_trust.h"
 #include "ui/settings_sheet.h"
 
 #include <iterator>

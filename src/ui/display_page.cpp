@@ -7,17 +7,17 @@
 // the working copy when the page is left. So does the choice of monitors
 // that the Choose Monitors dialog makes; when none of the chosen monitors is
 // present as the page is shown, a note says that the session uses them all.
-#include "res/resource.h"
 #include "ground/account.h"
+#include "ground/dpi_awareness.h"
+#include "ground/handles.h"
 #include "ground/monitors.h"
 #include "ground/text.h"
+#include "res/resource.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"
 #include "ui/choose_monitors_dialog.h"
-#include "ground/dpi_awareness.h"
-#include "ground/handles.h"
 #include "ui/edit_result.h"
 #include "ui/image_preview.h"
 #include "ui/option_list.h"

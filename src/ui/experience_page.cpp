@@ -4,8 +4,8 @@
 // The eight check boxes are the authority: AllowOptions is stored from them.
 // The list only shows which preset the boxes match, or "Custom", which stands
 // for the last set of boxes that matched no preset.
-#include "res/resource.h"
 #include "ground/account.h"
+#include "res/resource.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/property_page.h"

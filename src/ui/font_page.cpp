@@ -13,9 +13,9 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "render/label_overlay.h"
-#include "ui/image_preview.h"
 #include "res/resource.h"
 #include "ui/dialog_text.h"
+#include "ui/image_preview.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"
 

@@ -14,19 +14,19 @@
 // of its records: an entry that is removed, or replaced by a restore, drops
 // the list's reference at once (the live list keeps its own until the sheet
 // is accepted), and an account added and then left out is released here.
+#include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "res/resource.h"
-#include "ground/account.h"
+#include "store/account_defaults.h"
+#include "store/account_groups.h"
+#include "ui/account_editor.h"
 #include "ui/backup_dialogs.h"
 #include "ui/edit_result.h"
 #include "ui/hotkey_check.h"
-#include "ui/account_editor.h"
 #include "ui/import_export.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"
-#include "store/account_defaults.h"
-#include "store/account_groups.h"
 
 #include <iterator>
 #include <memory>

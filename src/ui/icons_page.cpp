@@ -11,8 +11,8 @@
 #include "ground/host_folders.h"
 #include "ground/text.h"
 #include "render/icon_refresh.h"
-#include "ui/image_preview.h"
 #include "res/resource.h"
+#include "ui/image_preview.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"
 

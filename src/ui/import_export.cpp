@@ -1,11 +1,11 @@
 #include "ui/import_export.h"
+#include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "launch/connection_file.h"
-#include "ground/account.h"
-#include "store/rdp_import.h"
 #include "store/account_defaults.h"
+#include "store/rdp_import.h"
 #include "ui/account_review.h"
 
 #include <commdlg.h>

@@ -1,8 +1,8 @@
 // The Local Resources page of the account editor: where the remote sound
 // plays, where Windows key combinations apply, and the local devices the
 // session uses.
-#include "res/resource.h"
 #include "ground/account.h"
+#include "res/resource.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
 #include "ui/option_list.h"

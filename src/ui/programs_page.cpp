@@ -1,8 +1,8 @@
 // The Programs page of the account editor: the program the remote computer
 // starts on connection and its working folder. The two boxes keep their texts
 // while disabled, and the page stores them either way.
-#include "res/resource.h"
 #include "ground/account.h"
+#include "res/resource.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"
 #include "ui/property_page.h"

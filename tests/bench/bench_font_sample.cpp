@@ -4,8 +4,8 @@
 #include "bench.h"
 #include "dialog_driver.h"
 #include "modal.h"
-#include "res/resource.h"
 #include "process_usage.h"
+#include "res/resource.h"
 #include "test_support.h"
 
 #include <commctrl.h>

@@ -5,10 +5,10 @@
 // of 500 accounts in 40 groups beside 50 without, and Find's narrowing of the
 // General page's list of 500.
 #include "bench.h"
+#include "checks/answer_checks.h"
 #include "docklet/exports.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
-#include "checks/answer_checks.h"
 #include "loopback.h"
 #include "store/account_defaults.h"
 #include "test_support.h"

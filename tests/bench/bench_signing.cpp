@@ -13,8 +13,8 @@
 #include "launch/connection_file.h"
 #include "launch/signing_certificate.h"
 #include "signing_support.h"
-#include "test_support.h"
 #include "store/account_defaults.h"
+#include "test_support.h"
 
 #include <cstdio>
 #include <memory>

@@ -4,14 +4,14 @@
 #include "loopback.h"
 #include "test_support.h"
 
+#include "account_builder.h"
+#include "checks/answer_checks.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
-#include "checks/answer_checks.h"
-#include "store/account_defaults.h"
-#include "account_builder.h"
 #include "process_usage.h"
+#include "store/account_defaults.h"
 
 #include <gtest/gtest.h>
 #include <tlhelp32.h>

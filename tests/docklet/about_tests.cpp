@@ -1,12 +1,12 @@
 // The About dialog, opened for real and closed the four ways a user can, and
 // the window placement shared by every dialog.
-#include "ground/center_window.h"
-#include "ground/monitors.h"
-#include "ground/docklet.h"
 #include "docklet/exports.h"
+#include "fed_monitors.h"
+#include "ground/center_window.h"
+#include "ground/docklet.h"
+#include "ground/monitors.h"
 #include "modal.h"
 #include "test_support.h"
-#include "fed_monitors.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // OnDestroy during a launch and pending checks. The entry points are this
 // program's own copy of the docklet's code (the module's records are then
 // this program's to read), with the real DLL's resources.
+#include "checks/answer_checks.h"
 #include "docklet/exports.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
-#include "checks/answer_checks.h"
 #include "launch/connection_sweep.h"
 #include "launch/launch_worker.h"
 #include "loopback.h"

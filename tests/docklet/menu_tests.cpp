@@ -1,16 +1,16 @@
 // The popup menu of accounts, shown for real and driven from another thread.
-#include "ground/docklet.h"
-#include "docklet/exports.h"
-#include "dialog_driver.h"
-#include "modal.h"
-#include "sample_docklet.h"
-#include "test_support.h"
-#include "ground/text.h"
 #include "checks/answer_checks.h"
+#include "dialog_driver.h"
+#include "docklet/exports.h"
+#include "ground/docklet.h"
+#include "ground/text.h"
 #include "launch/launch_worker.h"
 #include "launch/wake_up.h"
 #include "loopback.h"
+#include "modal.h"
 #include "res/resource.h"
+#include "sample_docklet.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // in the real "<local application data>\Pelorin" folder of the Wine prefix.
 #include "test_support.h"
 
+#include "account_builder.h"
+#include "fed_monitors.h"
+#include "ground/account.h"
+#include "ground/monitors.h"
 #include "ground/text.h"
 #include "launch/connection_file.h"
-#include "ground/account.h"
 #include "store/account_defaults.h"
-#include "ground/monitors.h"
-#include "fed_monitors.h"
-#include "account_builder.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

@@ -5,6 +5,8 @@
 #include "process_usage.h"
 #include "test_support.h"
 
+#include "account_builder.h"
+#include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
@@ -12,9 +14,7 @@
 #include "launch/launch_worker.h"
 #include "launch/signing_certificate.h"
 #include "launch/wake_up.h"
-#include "ground/account.h"
 #include "store/account_defaults.h"
-#include "account_builder.h"
 
 #include <gtest/gtest.h>
 #include <shlobj.h>

@@ -1,9 +1,9 @@
 // The menu bitmap and the previews in real picture controls, from PNG files
 // made here and loaded through the host's image service.
 #include "render/image_thumbnails.h"
-#include "ui/image_preview.h"
 #include "render_support.h"
 #include "test_support.h"
+#include "ui/image_preview.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The options of today's connections: the rule from a monitor's device name
 // to the client's monitor number, how chosen monitors are found again among
 // the present ones, and which gateway addresses are taken.
+#include "account_builder.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
-#include "account_builder.h"
 #include "store/connection_options.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // GetPrivateProfileStringW: every key the file holds must load as that read
 // gives it (cut at its field, numbers the way _wtoi reads them).
 #include "ground/text.h"
-#include "store/settings_file.h"
 #include "settings_support.h"
+#include "store/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The option tables as the rest of the docklet reads them, and the bounded
 // lookup that keeps stored values from outside the tables out of them.
-#include "ground/account.h"
-#include "store/option_tables.h"
-#include "store/account_defaults.h"
 #include "account_builder.h"
+#include "ground/account.h"
+#include "store/account_defaults.h"
+#include "store/option_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // merge, in either mode, must leave the bytes that one
 // WritePrivateProfileStringW per key leaves, whatever order and case the
 // section already holds the keys in.
-#include "store/profile_section.h"
 #include "settings_support.h"
+#include "store/profile_section.h"
 
 #include <gtest/gtest.h>
 

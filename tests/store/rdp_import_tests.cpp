@@ -3,15 +3,15 @@
 // reads them.
 #include "test_support.h"
 
+#include "account_builder.h"
+#include "fed_monitors.h"
+#include "ground/account.h"
+#include "ground/monitors.h"
 #include "ground/text.h"
 #include "launch/connection_file.h"
-#include "ground/account.h"
+#include "store/account_defaults.h"
 #include "store/password.h"
 #include "store/rdp_import.h"
-#include "ground/monitors.h"
-#include "store/account_defaults.h"
-#include "fed_monitors.h"
-#include "account_builder.h"
 
 #include <gtest/gtest.h>
 

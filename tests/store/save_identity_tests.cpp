@@ -4,8 +4,8 @@
 // saves, files shared with other sections and keys) and hand-made ones that
 // OnSave must recognise and save key by key.
 #include "docklet/exports.h"
-#include "store/settings_file.h"
 #include "settings_support.h"
+#include "store/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // under test), a plain key-by-key writer, the count of profile calls, and
 // field-by-field comparison.
 #pragma once
-#include "ground/text.h"
 #include "account_builder.h"
+#include "ground/text.h"
 #include "sample_docklet.h"
 #include "store/settings_file.h"
 #include "test_support.h"

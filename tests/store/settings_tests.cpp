@@ -1,14 +1,14 @@
 // The settings file through the real profile functions: what loading makes of
 // files (written by the profile functions or by hand), what saving leaves in
 // them, and the first run.
+#include "account_builder.h"
 #include "docklet/exports.h"
 #include "ground/text.h"
-#include "store/option_tables.h"
-#include "store/settings_file.h"
-#include "store/backup.h"
 #include "settings_support.h"
 #include "store/account_defaults.h"
-#include "account_builder.h"
+#include "store/backup.h"
+#include "store/option_tables.h"
+#include "store/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,20 +4,20 @@
 // hands to the client. The General page's password buffers are searched for
 // with the page run on the test's thread. The Advanced Display and Choose
 // Monitors dialogs have their own files.
-#include "res/resource.h"
+#include "account_builder.h"
+#include "account_editor_support.h"
+#include "fed_monitors.h"
 #include "ground/account.h"
-#include "store/password.h"
 #include "ground/monitors.h"
 #include "launch/connection_file.h"
+#include "res/resource.h"
+#include "store/account_defaults.h"
+#include "store/password.h"
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"
 #include "ui/choose_monitors_dialog.h"
 #include "ui/edit_result.h"
 #include "ui_support.h"
-#include "store/account_defaults.h"
-#include "fed_monitors.h"
-#include "account_builder.h"
-#include "account_editor_support.h"
 
 #include <commctrl.h>
 #include <shlobj.h>

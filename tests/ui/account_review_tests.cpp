@@ -4,9 +4,9 @@
 #include "res/resource.h"
 #include "ui_support.h"
 
+#include "account_builder.h"
 #include "ground/account.h"
 #include "store/account_defaults.h"
-#include "account_builder.h"
 #include "store/option_tables.h"
 #include "ui/account_review.h"
 

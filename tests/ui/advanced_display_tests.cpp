@@ -2,16 +2,16 @@
 // page, and run on its real template with the monitor list fed through its
 // seam, the window's place anywhere on the virtual screen up to the
 // connection file's window placement.
-#include "res/resource.h"
-#include "ground/account.h"
-#include "ground/monitors.h"
-#include "launch/connection_file.h"
-#include "ui/advanced_display_dialog.h"
-#include "ui/edit_result.h"
-#include "ui_support.h"
 #include "account_builder.h"
 #include "account_editor_support.h"
 #include "fed_monitors.h"
+#include "ground/account.h"
+#include "ground/monitors.h"
+#include "launch/connection_file.h"
+#include "res/resource.h"
+#include "ui/advanced_display_dialog.h"
+#include "ui/edit_result.h"
+#include "ui_support.h"
 
 #include <commctrl.h>
 

@@ -1,7 +1,7 @@
 // Back Up and Restore on the settings sheet's General page, through the real
 // file dialog and the files the profile functions wrote.
-#include "res/resource.h"
 #include "loopback.h"
+#include "res/resource.h"
 #include "ui_support.h"
 
 namespace {

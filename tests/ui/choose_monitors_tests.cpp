@@ -1,14 +1,14 @@
 // The Choose Monitors dialog: opened from the editor's Display page on the
 // system's monitors, and run on its real template with the monitor list fed
 // through its seam.
-#include "res/resource.h"
+#include "account_editor_support.h"
+#include "fed_monitors.h"
 #include "ground/account.h"
 #include "ground/monitors.h"
+#include "res/resource.h"
 #include "ui/choose_monitors_dialog.h"
 #include "ui/edit_result.h"
 #include "ui_support.h"
-#include "account_editor_support.h"
-#include "fed_monitors.h"
 
 #include <commctrl.h>
 

@@ -15,8 +15,8 @@
 #include "ground/docklet.h"
 #include "ground/dpi_awareness.h"
 #include "layout_check.h"
-#include "sample_docklet.h"
 #include "res/resource.h"
+#include "sample_docklet.h"
 #include "ui_support.h"
 
 #include <gtest/gtest.h>

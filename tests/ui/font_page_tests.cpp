@@ -2,9 +2,9 @@
 // sliders with their per cent texts, the colour dialog, the live sample's
 // pixels, the commit when the page is left, and what OK and Cancel do.
 #include "ground/docklet.h"
+#include "pixels.h"
 #include "res/resource.h"
 #include "ui/font_page.h"
-#include "pixels.h"
 #include "ui_support.h"
 
 #include <commctrl.h>

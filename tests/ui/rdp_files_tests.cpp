@@ -4,10 +4,10 @@
 #include "res/resource.h"
 #include "ui_support.h"
 
-#include "launch/connection_file.h"
 #include "ground/account.h"
-#include "store/password.h"
+#include "launch/connection_file.h"
 #include "store/account_defaults.h"
+#include "store/password.h"
 
 #include <shlobj.h>
 
