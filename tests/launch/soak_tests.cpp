@@ -19,11 +19,13 @@
 namespace {
 
 // The process's usage once what a closed window lets go of late (under load
-// some of it comes after the window is gone) has been let go: read until two
-// readings a moment apart agree on the GDI objects, for at most 5 seconds.
+// some of it comes after the window is gone) has been let go: read until
+// three readings a moment apart agree on the GDI objects, for at most 10
+// seconds.
 test::ProcessUsage SettledUsage() {
     test::ProcessUsage usage = test::MeasureProcessUsage();
-    for (int i = 0; i < 25; ++i) {
+    int agreeing = 0;
+    for (int i = 0; i < 50 && agreeing < 2; ++i) {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
@@ -31,10 +33,8 @@ test::ProcessUsage SettledUsage() {
         }
         Sleep(200);
         test::ProcessUsage again = test::MeasureProcessUsage();
-        bool settled = again.gdiObjects == usage.gdiObjects;
+        agreeing = again.gdiObjects == usage.gdiObjects ? agreeing + 1 : 0;
         usage = again;
-        if (settled)
-            break;
     }
     return usage;
 }
