@@ -16,15 +16,15 @@ class AboutDialog : public ModalDialog {
 
     // Centred on the screen; FALSE: the dialog manager sets no initial focus.
     INT_PTR Init(HWND dialog) override {
-        ShowPictureAtScale(dialog);
+        ShowPictureAtScale(dialog, DpiOf(dialog));
         CenterWindow(dialog, CenterOn::kScreen);
         return FALSE;
     }
 
     // A new scale (the dialog moved to another monitor): the picture of that scale.
-    bool Message(HWND dialog, UINT message, WPARAM, LPARAM, INT_PTR&) override {
+    bool Message(HWND dialog, UINT message, WPARAM wParam, LPARAM, INT_PTR&) override {
         if (message == WM_DPICHANGED)
-            ShowPictureAtScale(dialog);
+            ShowPictureAtScale(dialog, DpiOfChange(dialog, wParam));
         return false;
     }
 
@@ -42,7 +42,7 @@ class AboutDialog : public ModalDialog {
     // The picture is 96 pixels square at 96 dpi. The template's is that one;
     // at another scale the one drawn for it, or else the next larger one
     // reduced to the size.
-    static void ShowPictureAtScale(HWND dialog) {
+    static void ShowPictureAtScale(HWND dialog, UINT dpi) {
         struct Picture {
             UINT dpi;
             int id;
@@ -51,7 +51,6 @@ class AboutDialog : public ModalDialog {
                                      {120, IDB_ABOUT_PICTURE_120},
                                      {144, IDB_ABOUT_PICTURE_144},
                                      {192, IDB_ABOUT_PICTURE_192}};
-        const UINT dpi = DpiOf(dialog);
         const Picture* chosen = &kPictures[3];
         for (const Picture& picture : kPictures)
             if (picture.dpi >= dpi) {

@@ -90,6 +90,11 @@ UINT DpiOf(HWND window) {
     return ScreenDpi();
 }
 
+UINT DpiOfChange(HWND window, WPARAM dpiChanged) {
+    UINT dpi = HIWORD(dpiChanged);
+    return dpi ? dpi : DpiOf(window);
+}
+
 UINT DpiAt(POINT point) {
     using DpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
     // shcore's GetDpiForMonitor (Windows 8.1 on), looked up once; the module

@@ -61,6 +61,10 @@ UINT DpiAt(POINT point);
 // The scale of window (the monitor's for a per monitor aware window, the
 // system's or 96 for others), by the same rules.
 UINT DpiOf(HWND window);
+// The scale window takes with a WM_DPICHANGED whose wParam is dpiChanged: the
+// message carries it (the Y axis in the high word, always the X axis's
+// value); window's own should a message carry none.
+UINT DpiOfChange(HWND window, WPARAM dpiChanged);
 
 // pixels at 96 dpi, at dpi.
 inline int AtDpi(int pixels, UINT dpi) {

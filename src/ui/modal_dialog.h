@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include "ground/contained.h"
+#include "ground/dpi_awareness.h"
 #include "ui/scaled_icons.h"
 
 #include <memory>
@@ -60,9 +61,10 @@ template <typename Dialog> INT_PTR Dispatch(HWND window, UINT message, WPARAM wP
         return dialog->Init(window);
     }
     // The dialog has taken another monitor's scale (the system scales its
-    // layout and fonts): its icons are loaded at the new one.
+    // layout and fonts): its icons are loaded at the new one, which the
+    // message carries.
     if (message == WM_DPICHANGED)
-        ShowScaledIcons(window);
+        ShowScaledIcons(window, DpiOfChange(window, wParam));
     Dialog* dialog = DialogOf<Dialog>(window);
     if (!dialog)
         return FALSE;

@@ -54,8 +54,11 @@ BOOL CALLBACK ReleaseIcon(HWND control, LPARAM) {
 } // namespace
 
 void ShowScaledIcons(HWND dialog) {
-    Scaling scaling{reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)),
-                    AtDpi(32, DpiOf(dialog))};
+    ShowScaledIcons(dialog, DpiOf(dialog));
+}
+
+void ShowScaledIcons(HWND dialog, UINT dpi) {
+    Scaling scaling{reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE)), AtDpi(32, dpi)};
     EnumChildWindows(dialog, ScaleIcon, reinterpret_cast<LPARAM>(&scaling));
 }
 

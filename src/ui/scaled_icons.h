@@ -16,5 +16,8 @@ constexpr UINT kDpiChangedAfterParent = 0x02E3;
 // Shows every such icon of dialog at its scale now (at WM_INITDIALOG, and
 // again once the window has taken a new scale).
 void ShowScaledIcons(HWND dialog);
+// The same at dpi (the scale a WM_DPICHANGED brings, before anything else
+// may have read it from the window).
+void ShowScaledIcons(HWND dialog, UINT dpi);
 // Takes the icons out of the controls and destroys them.
 void ReleaseScaledIcons(HWND dialog);

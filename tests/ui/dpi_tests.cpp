@@ -9,7 +9,8 @@
 // has each control whole (its text fits, it lies inside its parent). Wine
 // takes the display's scale from HKCU\Control Panel\Desktop\LogPixels once,
 // as a program starts: the walk sets the value in the test's own prefix and
-// runs this program again, once per scale, on the walk of one scale.
+// runs this program again, once per scale, on the walk of one scale (and on
+// the pages' move to another scale, dpi_change_tests.cpp).
 #include "docklet/connect_to.h"
 #include "docklet/exports.h"
 #include "ground/docklet.h"
@@ -521,7 +522,8 @@ TEST(DpiWalkAtEveryScale, NothingCut) {
         ASSERT_EQ(RegSetValueExW(desktop, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&scale),
                                  sizeof scale),
                   ERROR_SUCCESS);
-        std::wstring line = L"\"" + std::wstring(program) + L"\" --gtest_filter=DpiWalk.*:LayoutCheck.*";
+        std::wstring line =
+            L"\"" + std::wstring(program) + L"\" --gtest_filter=DpiWalk.*:LayoutCheck.*:DpiChangePages.*";
         SetEnvironmentVariableW(L"PELORIN_DPI_WALK", std::to_wstring(scale).c_str());
         STARTUPINFOW start{};
         start.cb = sizeof start;
