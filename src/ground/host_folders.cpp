@@ -7,15 +7,21 @@ namespace {
 // Room for a folder the host writes: it is told no size.
 constexpr size_t kHostFolderBytes = MAX_PATH + 12;
 
+// A folder the host writes through one of its folder services, widened;
+// empty when the host lacks the service.
+std::wstring FolderFromHost(void (*service)(HWND, char*), HWND hwndDocklet) {
+    char folder[kHostFolderBytes] = "";
+    service(hwndDocklet, folder);
+    folder[kHostFolderBytes - 1] = 0;
+    wchar_t wide[kHostFolderBytes];
+    AnsiToWide(wide, folder);
+    return wide;
+}
+
 // The docklet's folder as the host gives it (".\Docklets\Pelorin\"); empty
 // when the host lacks the service.
 std::wstring RelativeFolder(HWND hwndDocklet) {
-    char relative[kHostFolderBytes] = "";
-    host::DockletGetRelativeFolder(hwndDocklet, relative);
-    relative[kHostFolderBytes - 1] = 0;
-    wchar_t wide[kHostFolderBytes];
-    AnsiToWide(wide, relative);
-    return wide;
+    return FolderFromHost(host::DockletGetRelativeFolder, hwndDocklet);
 }
 
 // A folder the host names relative to its own without its leading ".\".
@@ -39,12 +45,7 @@ std::wstring DockletFolder(HWND hwndDocklet) {
 }
 
 std::wstring DockletFolderUnderRoot(HWND hwndDocklet) {
-    char root[kHostFolderBytes] = "";
-    host::DockletGetRootFolder(hwndDocklet, root);
-    root[kHostFolderBytes - 1] = 0;
-    wchar_t wide[kHostFolderBytes];
-    AnsiToWide(wide, root);
-    return wide + BelowFolder(RelativeFolder(hwndDocklet));
+    return FolderFromHost(host::DockletGetRootFolder, hwndDocklet) + BelowFolder(RelativeFolder(hwndDocklet));
 }
 
 std::wstring ImagesFolderPath(HWND hwndDocklet, const wchar_t* imagesFolder) {

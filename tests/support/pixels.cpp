@@ -24,4 +24,23 @@ Picture ReadBitmap(HBITMAP bitmap) {
     return picture;
 }
 
+bool IsIconControl(HWND control) {
+    wchar_t kind[16] = L"";
+    GetClassNameW(control, kind, 16);
+    return _wcsicmp(kind, L"Static") == 0 && (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
+}
+
+int IconWidth(HWND control) {
+    HICON icon = reinterpret_cast<HICON>(SendMessageW(control, STM_GETICON, 0, 0));
+    ICONINFO info{};
+    BITMAP bitmap{};
+    if (icon && GetIconInfo(icon, &info)) {
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    return bitmap.bmWidth;
+}
+
 } // namespace test

@@ -17,4 +17,9 @@ struct Picture {
 // A GDI bitmap, read back through GetDIBits; empty for a null or unknown bitmap.
 Picture ReadBitmap(HBITMAP bitmap);
 
+// Whether control is a static control that shows an icon.
+bool IsIconControl(HWND control);
+// The width of the icon the control shows, 0 for none.
+int IconWidth(HWND control);
+
 } // namespace test

@@ -16,6 +16,7 @@
 //    test at 120, 144 and 192 dpi too.
 #include "ground/docklet.h"
 #include "modal.h"
+#include "pixels.h"
 #include "res/resource.h"
 #include "ui_support.h"
 
@@ -29,25 +30,8 @@ namespace {
 
 const UINT kDpiChangedAfterParent = 0x02E3; // WM_DPICHANGED_AFTERPARENT
 
-bool IsIconControl(HWND control) {
-    wchar_t kind[16] = L"";
-    GetClassNameW(control, kind, 16);
-    return _wcsicmp(kind, L"Static") == 0 && (GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK) == SS_ICON;
-}
-
-// The width of the icon control shows, 0 for none.
-int IconWidth(HWND control) {
-    HICON icon = reinterpret_cast<HICON>(SendMessageW(control, STM_GETICON, 0, 0));
-    ICONINFO info{};
-    BITMAP bitmap{};
-    if (icon && GetIconInfo(icon, &info)) {
-        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-        if (info.hbmColor)
-            DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-    }
-    return bitmap.bmWidth;
-}
+using test::IconWidth;
+using test::IsIconControl;
 
 // The longer side of the bitmap picture control id of window shows, 0 for none.
 int PictureSide(HWND window, int id) {

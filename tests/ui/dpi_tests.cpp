@@ -16,6 +16,7 @@
 #include "ground/docklet.h"
 #include "ground/dpi_awareness.h"
 #include "layout_check.h"
+#include "pixels.h"
 #include "res/resource.h"
 #include "sample_docklet.h"
 #include "ui_support.h"
@@ -304,22 +305,9 @@ void Check(std::vector<std::string>& faults, HWND window, const std::string& whe
 // The width of the picture each icon control of page shows.
 std::vector<int> IconWidths(HWND page) {
     std::vector<int> widths;
-    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t kind[16] = L"";
-        GetClassNameW(child, kind, 16);
-        if (_wcsicmp(kind, L"Static") != 0 || (GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON)
-            continue;
-        HICON icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
-        ICONINFO info{};
-        BITMAP bitmap{};
-        if (icon && GetIconInfo(icon, &info)) {
-            GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
-            if (info.hbmColor)
-                DeleteObject(info.hbmColor);
-            DeleteObject(info.hbmMask);
-        }
-        widths.push_back(bitmap.bmWidth);
-    }
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (test::IsIconControl(child))
+            widths.push_back(test::IconWidth(child));
     return widths;
 }
 
