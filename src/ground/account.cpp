@@ -3,10 +3,47 @@
 
 #include <new>
 
+namespace {
+
+// The memory of released records, kept for the next records made: a load
+// makes one record of about 10 KB per account, and memory the heap gave
+// back and takes again costs here several times what filling the record
+// does (see store/profile_section.h on memory kept between reads). At most
+// kKeptRecords (about 5 MB), from the first record made until
+// ReleaseKeptAccountMemory; the last reference may go on a launch worker's
+// thread, hence the lock.
+constexpr size_t kKeptRecords = 512;
+SRWLOCK keptLock = SRWLOCK_INIT;
+void* kept[kKeptRecords];
+size_t keptCount = 0;
+bool keeping = false;
+
+void* TakeRecordMemory() {
+    AcquireSRWLockExclusive(&keptLock);
+    keeping = true;
+    void* memory = keptCount ? kept[--keptCount] : nullptr;
+    ReleaseSRWLockExclusive(&keptLock);
+    return memory ? memory : ::operator new(sizeof(_ACCOUNT_DATA), std::nothrow);
+}
+
+void GiveRecordMemory(void* memory) {
+    AcquireSRWLockExclusive(&keptLock);
+    bool keep = keeping && keptCount < kKeptRecords;
+    if (keep)
+        kept[keptCount++] = memory;
+    ReleaseSRWLockExclusive(&keptLock);
+    if (!keep)
+        ::operator delete(memory);
+}
+
+} // namespace
+
 _ACCOUNT_DATA* CreateAccount() {
-    _ACCOUNT_DATA* account = new (std::nothrow) _ACCOUNT_DATA{};
-    if (account)
-        account->RefCount = 1;
+    void* memory = TakeRecordMemory();
+    if (!memory)
+        return nullptr;
+    _ACCOUNT_DATA* account = new (memory) _ACCOUNT_DATA{};
+    account->RefCount = 1;
     return account;
 }
 
@@ -19,7 +56,16 @@ void AccountRelease(_ACCOUNT_DATA* account) {
     if (!account || InterlockedDecrement(&account->RefCount) != 0)
         return;
     SecureZeroMemory(account->PasswordHash, sizeof account->PasswordHash);
-    delete account; // closes the client's process handle; the client keeps running
+    account->~_ACCOUNT_DATA(); // closes the client's process handle; the client keeps running
+    GiveRecordMemory(account);
+}
+
+void ReleaseKeptAccountMemory() {
+    AcquireSRWLockExclusive(&keptLock);
+    while (keptCount)
+        ::operator delete(kept[--keptCount]);
+    keeping = false;
+    ReleaseSRWLockExclusive(&keptLock);
 }
 
 void CopyAccountSettings(_ACCOUNT_DATA* to, const _ACCOUNT_DATA* from) {

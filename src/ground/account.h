@@ -30,8 +30,11 @@ struct _ACCOUNT_DATA : AccountModule, AccountSettings {
 _ACCOUNT_DATA* CreateAccount();
 void AccountAddRef(_ACCOUNT_DATA* account);
 // Drops a reference; the last one wipes the record, closes its client
-// process handle (the client keeps running) and frees it.
+// process handle (the client keeps running) and frees it. The memory of
+// freed records is kept for the next records made (a few MB at most) until
+// ReleaseKeptAccountMemory, as the last instance ends.
 void AccountRelease(_ACCOUNT_DATA* account);
+void ReleaseKeptAccountMemory();
 
 // Copies every setting and nothing else: hInstance, the run-time handles and
 // the references stay the target's.

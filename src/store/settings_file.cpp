@@ -498,4 +498,5 @@ void MoveLoadedSettings(_DOCKLET_DATA* to, _DOCKLET_DATA* from) {
 
 void ReleaseSettingsMemory() {
     ReleaseSectionMemory();
+    ReleaseKeptAccountMemory();
 }

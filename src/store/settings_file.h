@@ -91,8 +91,8 @@ void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wch
 // that a save over it writes them: for a backup written over an older one.
 void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
-// Frees the memory kept between loads and saves (see profile_section.h), as
-// the last instance ends.
+// Frees the memory kept between loads and saves (see profile_section.h) and
+// that of released records (ground/account.h), as the last instance ends.
 void ReleaseSettingsMemory();
 
 // For tests, ProfileCallsForTesting (profile_section.h) counts the profile
