@@ -1,6 +1,8 @@
 #include "store/profile_section.h"
 #include "ground/handles.h"
 
+#include <cstdint>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 #include <new>
@@ -108,13 +110,36 @@ std::wstring_view Trimmed(const wchar_t* begin, const wchar_t* end) {
     return std::wstring_view(begin, static_cast<size_t>(end - begin));
 }
 
-// The entry of the line at p in a section's text; gives where the next line
-// starts (at the list's final terminator: the end).
+// Where the line at p ends, at its terminator. A section's characters are
+// mostly long values (the password hashes), so four at a time are looked at
+// from the first whole group of four on: a group read may reach up to three
+// characters past a terminator, which SectionText leaves room for.
+constexpr size_t kScanRoom = 4;
+const wchar_t* LineEnd(const wchar_t* p) {
+    while (*p && (reinterpret_cast<uintptr_t>(p) & 7))
+        ++p;
+    if (!*p)
+        return p;
+    for (;;) {
+        uint64_t four;
+        memcpy(&four, p, sizeof four);
+        if ((four - 0x0001000100010001ull) & ~four & 0x8000800080008000ull)
+            break; // one of the four is a terminator
+        p += 4;
+    }
+    while (*p)
+        ++p;
+    return p;
+}
+
+// The entry of the line at p in a section's text (SectionText's); gives where
+// the next line starts (at the list's final terminator: the end).
 const wchar_t* ParseEntry(const wchar_t* p, SectionEntry& entry) {
-    size_t length = wcslen(p);
-    const wchar_t* end = p + length;
-    const wchar_t* eq = wmemchr(p, L'=', length); // names are short: this stops early
-    if (eq)
+    const wchar_t* eq = p; // names are short: this stops early
+    while (*eq && *eq != L'=')
+        ++eq;
+    const wchar_t* end = LineEnd(eq);
+    if (*eq)
         entry = {Trimmed(p, eq), Trimmed(eq + 1, end), true};
     else
         entry = {Trimmed(p, end), std::wstring_view(), false};
@@ -199,10 +224,11 @@ SectionText::~SectionText() {
 
 bool SectionText::Read(const wchar_t* file, const wchar_t* section) {
     DWORD copied = 0;
-    if (!ReadList(text_, SectionReadSize(file), [&](wchar_t* buffer, DWORD size) {
+    // The list is read into all but the last kScanRoom characters, left for LineEnd.
+    if (!ReadList(text_, SectionReadSize(file) + kScanRoom, [&](wchar_t* buffer, DWORD size) {
             ++g_profileCalls.sectionReads;
-            copied = GetPrivateProfileSectionW(section, buffer, size, file);
-            return copied;
+            copied = GetPrivateProfileSectionW(section, buffer, size - kScanRoom, file);
+            return copied + kScanRoom;
         }))
         return false;
     // The count excludes the list's final terminator; where it does not
