@@ -38,11 +38,22 @@ void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
     StopLaunches(docklet, deadline);
     ReleaseAccounts(docklet);
     docklet->hMenuBitmap.reset();
-    if (acquired && ReleaseModuleResources())
-        ReleaseSettingsMemory();
+    if (acquired)
+        ReleaseModuleResources();
     delete docklet;
 }
 } // namespace
+
+// The memory that loads keep for the next one (records and the section's
+// text, a few MB at most) stays while the library is loaded: a host that
+// destroys its instances and makes them again, as a dock does when it is
+// rearranged, loads the same accounts into it. It goes when the host frees
+// the library; at the process's end the system takes it back.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && !reserved)
+        ReleaseSettingsMemory();
+    return TRUE;
+}
 
 _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* path, char* section) {
     _DOCKLET_DATA* docklet = nullptr;

@@ -32,7 +32,7 @@ void AccountAddRef(_ACCOUNT_DATA* account);
 // Drops a reference; the last one wipes the record, closes its client
 // process handle (the client keeps running) and frees it. The memory of
 // freed records is kept for the next records made (a few MB at most) until
-// ReleaseKeptAccountMemory, as the last instance ends.
+// ReleaseKeptAccountMemory, as the library is freed.
 void AccountRelease(_ACCOUNT_DATA* account);
 void ReleaseKeptAccountMemory();
 

@@ -92,7 +92,7 @@ void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wch
 void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
 // Frees the memory kept between loads and saves (see profile_section.h) and
-// that of released records (ground/account.h), as the last instance ends.
+// that of released records (ground/account.h), as the library is freed.
 void ReleaseSettingsMemory();
 
 // For tests, ProfileCallsForTesting (profile_section.h) counts the profile
