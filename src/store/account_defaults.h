@@ -15,3 +15,6 @@ constexpr INT kDefaultRedirectDevices = RedirectPrinters | RedirectClipboard;
 // Every setting of the account takes the value its row gives a new account
 // (ground/settings_list.h), which loading also gives the keys a file lacks.
 void SetNewAccountDefaults(_ACCOUNT_DATA* account);
+// A record holding one reference with those values, as CreateAccount
+// (ground/account.h) makes it.
+_ACCOUNT_DATA* CreateNewAccount();

@@ -146,6 +146,31 @@ const wchar_t* ParseEntry(const wchar_t* p, SectionEntry& entry) {
     return end + 1;
 }
 
+// The entry of the line at p when it is key's as a save writes it: the name
+// (in any case) and at once "=". Gives where the next line starts, or null
+// for any other line, which ParseEntry then reads.
+const wchar_t* ParseKeyLine(const wchar_t* p, std::wstring_view key, SectionEntry& entry) {
+    size_t i = 0;
+    // Two characters at a time while they are the same (the case a save
+    // writes). A pair may reach one character past the list's terminator,
+    // which SectionText leaves room for.
+    for (; i + 2 <= key.size(); i += 2) {
+        uint32_t line, asked;
+        memcpy(&line, p + i, sizeof line);
+        memcpy(&asked, key.data() + i, sizeof asked);
+        if (line != asked)
+            break;
+    }
+    for (; i < key.size(); ++i)
+        if (p[i] != key[i] && LowerAscii(p[i]) != LowerAscii(key[i]))
+            return nullptr; // at the line's end too: key holds no 0
+    if (p[i] != L'=')
+        return nullptr;
+    const wchar_t* end = LineEnd(p + i + 1);
+    entry = {std::wstring_view(p, i), Trimmed(p + i + 1, end), true};
+    return end + 1;
+}
+
 // The entries of a section's text from p on, in file order, pointing into it.
 void ParseEntries(const wchar_t* p, std::vector<SectionEntry>& entries) {
     SectionEntry entry;
@@ -259,10 +284,9 @@ SectionReader::SectionReader(const wchar_t* file, const wchar_t* section) : file
     }
 }
 
-SectionReader::Lookup SectionReader::Find(const wchar_t* key, std::wstring_view& value) {
+SectionReader::Lookup SectionReader::Find(std::wstring_view name, std::wstring_view& value) {
     if (!read_)
         return kAskProfile;
-    std::wstring_view name(key);
     SectionEntry entry;
     bool atNextLine = false;
     if (inOrder_ && parsed_) {
@@ -272,18 +296,34 @@ SectionReader::Lookup SectionReader::Find(const wchar_t* key, std::wstring_view&
             atNextLine = NoCaseEqual()(entry.name, name);
         }
     } else if (inOrder_ && *nextLine_) {
-        const wchar_t* after = ParseEntry(nextLine_, entry);
-        atNextLine = NoCaseEqual()(entry.name, name);
+        // The next line is parsed once however many keys are asked for at it.
+        const wchar_t* after = nextLine_ == parsedLine_ ? nullptr : ParseKeyLine(nextLine_, name, entry);
+        atNextLine = after != nullptr;
+        if (!atNextLine) {
+            if (nextLine_ != parsedLine_) {
+                parsedLineEnd_ = ParseEntry(nextLine_, parsedEntry_);
+                parsedLine_ = nextLine_;
+            }
+            entry = parsedEntry_;
+            after = parsedLineEnd_;
+            atNextLine = NoCaseEqual()(entry.name, name);
+        }
         if (atNextLine)
             nextLine_ = after;
     }
     if (atNextLine)
         ++nextEntry_;
+    if (!atNextLine && inOrder_ && PassedEveryLine())
+        return kMissing;
+    if (!atNextLine && inOrder_ && presuming_) {
+        presumed_ = true;
+        return kMissing;
+    }
     if (!atNextLine) {
         if (!MakeIndex())
             return kAskProfile;
         if (!askProfile_.empty()) {
-            std::wstring lower = key;
+            std::wstring lower(name);
             for (wchar_t& c : lower)
                 c = LowerAscii(c);
             if (askProfile_.count(lower))
@@ -299,6 +339,50 @@ SectionReader::Lookup SectionReader::Find(const wchar_t* key, std::wstring_view&
         return kAskProfile;
     value = entry.value;
     return kFound;
+}
+
+bool SectionReader::PassedEveryLine() const {
+    return parsed_ ? nextEntry_ >= entries_.size() : !*nextLine_;
+}
+
+bool SectionReader::PresumptionsHold(const std::function<bool(std::wstring_view)>& mayBeAsked) {
+    if (!read_ || !presumed_ || PassedEveryLine())
+        return true;
+    // The lines not reached, by the names the profile functions may match.
+    std::wstring folded;
+    auto asked = [&](std::wstring_view name) {
+        if (BeyondAscii(name)) {
+            if (!FoldsIntoAscii(name, folded))
+                return false;
+            name = folded;
+        }
+        return mayBeAsked(name);
+    };
+    try {
+        if (parsed_) {
+            for (size_t i = nextEntry_; i < entries_.size(); ++i)
+                if (asked(entries_[i].name))
+                    return false;
+            return true;
+        }
+        SectionEntry entry;
+        for (const wchar_t* p = nextLine_; *p;) {
+            p = ParseEntry(p, entry);
+            if (asked(entry.name))
+                return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void SectionReader::Restart() {
+    inOrder_ = true;
+    nextLine_ = read_ ? text_.Data() : nullptr;
+    nextEntry_ = 0;
+    presuming_ = false;
+    presumed_ = false;
 }
 
 void SectionReader::AskProfile(const wchar_t* key, const wchar_t* def, wchar_t* out, DWORD outChars) const {

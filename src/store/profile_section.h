@@ -131,17 +131,31 @@ class SectionText {
 // index of first names (every line parsed, at the first such key): a key the
 // section lacks passes no line over, so the keys after it may still come in
 // order (a file whose options added later are unset lacks their keys), and
-// the first key found elsewhere leaves the index to every key after it.
+// the first key found elsewhere leaves the index to every key after it. Once
+// every line is passed, a key not found in order is missing: the lines
+// passed bear other names.
+//
+// A load that asks for many keys the section may lack can presume instead
+// that a key not at the next line is missing, and so never needs the index.
+// At the end, the presumptions hold unless a line never reached bears a name
+// the caller may have asked for; where one does, Restart reads again from the
+// first line, looking keys up as above.
 class SectionReader {
   public:
     SectionReader(const wchar_t* file, const wchar_t* section);
+
+    void PresumeMissing() { presuming_ = true; }
+    // mayBeAsked sees names in the ASCII form the profile functions may match
+    // to an ASCII name (as ForEachKeyName gives them).
+    bool PresumptionsHold(const std::function<bool(std::wstring_view)>& mayBeAsked);
+    void Restart();
 
     // The value of key from the section read: kFound with value set, kMissing
     // (the key's default applies) or kAskProfile when only the profile
     // functions can tell (quoted values, lines without a value, names that
     // only they match, a section not read whole).
     enum Lookup { kFound, kMissing, kAskProfile };
-    Lookup Find(const wchar_t* key, std::wstring_view& value);
+    Lookup Find(std::wstring_view key, std::wstring_view& value);
 
     // key into out (outChars) through GetPrivateProfileStringW; a missing key gives def.
     void AskProfile(const wchar_t* key, const wchar_t* def, wchar_t* out, DWORD outChars) const;
@@ -173,19 +187,25 @@ class SectionReader {
     bool ParseAll();
     bool MakeIndex();
     bool KeyNames(std::vector<wchar_t>& names) const;
+    bool PassedEveryLine() const;
 
     const wchar_t* file_;
     const wchar_t* section_;
     bool read_ = false;
     bool inOrder_ = true;
-    const wchar_t* nextLine_ = nullptr; // in order, the line of the next key
-    size_t nextEntry_ = 0;              // and its entry, once every line is parsed
+    const wchar_t* nextLine_ = nullptr;   // in order, the line of the next key
+    size_t nextEntry_ = 0;                // and its entry, once every line is parsed
+    const wchar_t* parsedLine_ = nullptr; // the last line parsed in order, its entry and end
+    SectionEntry parsedEntry_;
+    const wchar_t* parsedLineEnd_ = nullptr;
     bool parsed_ = false;
     bool indexed_ = false;
     SectionText text_;
     std::vector<SectionEntry> entries_; // once parsed, every entry
     NameIndex index_;                   // the first entry of each name
     std::unordered_set<std::wstring> askProfile_;
+    bool presuming_ = false;
+    bool presumed_ = false; // a key was presumed missing
 };
 
 // ---- Writing

@@ -90,15 +90,18 @@ class KeyNamer {
         return (*marks_ & bit) != 0;
     }
 
-    // The key's name, valid until the next call; an account's cut at the buffer.
-    const wchar_t* KeyName(const SettingKey& key) {
+    // The key's name, ended by a 0 and valid until the next call; an
+    // account's cut at the buffer.
+    std::wstring_view KeyName(const SettingKey& key) {
         if (!account_)
-            return key.name;
+            return std::wstring_view(key.name, key.nameChars);
         size_t room = kKeyChars - 1 - prefixChars_;
         size_t chars = key.nameChars < room ? key.nameChars : room;
-        wmemcpy(key_ + prefixChars_, key.name, chars);
-        key_[prefixChars_ + chars] = 0;
-        return key_;
+        wchar_t* at = key_ + prefixChars_;
+        for (size_t i = 0; i < chars; ++i) // names are short: no call for them
+            at[i] = key.name[i];
+        at[chars] = 0;
+        return std::wstring_view(key_, prefixChars_ + chars);
     }
 
   private:
@@ -150,7 +153,7 @@ class FieldLoader : public KeyNamer {
 
   private:
     // A text field of chars characters (at most kAccountTextChars).
-    void Text(const wchar_t* keyName, wchar_t* field, size_t chars, size_t readChars) {
+    void Text(std::wstring_view keyName, wchar_t* field, size_t chars, size_t readChars) {
         size_t keep = readChars < chars ? readChars : chars; // characters kept, with the terminator
         std::wstring_view value;
         switch (reader_.Find(keyName, value)) {
@@ -178,11 +181,11 @@ class FieldLoader : public KeyNamer {
         // docklet texts are read straight at their size.
         DWORD room = textReadChars_ ? textReadChars_ : static_cast<DWORD>(readChars);
         buffer_[0] = 0;
-        reader_.AskProfile(keyName, field, buffer_, room); // the field's value is the default
+        reader_.AskProfile(keyName.data(), field, buffer_, room); // the field's value is the default
         CopyText(field, keep, buffer_);
     }
 
-    void Number(const wchar_t* keyName, int& field) {
+    void Number(std::wstring_view keyName, int& field) {
         wchar_t text[kNumberChars] = L"";
         std::wstring_view value;
         switch (reader_.Find(keyName, value)) {
@@ -199,7 +202,7 @@ class FieldLoader : public KeyNamer {
         case SectionReader::kAskProfile: {
             wchar_t def[kNumberChars];
             FormatText(def, kNumberChars, L"%d", field);
-            reader_.AskProfile(keyName, def, text, kNumberChars);
+            reader_.AskProfile(keyName.data(), def, text, kNumberChars);
             break;
         }
         }
@@ -237,6 +240,18 @@ long GroupOfName(std::wstring_view name, std::wstring_view& rest) {
         return -1; // "A01-" is no key a load asks for
     rest = name.substr(at + 1);
     return static_cast<long>(group);
+}
+
+// Whether a load that made `accounts` records asks for a key of this name.
+bool IsAskedKey(std::wstring_view name, unsigned accounts) {
+    std::wstring_view field;
+    long group = GroupOfName(name, field);
+    if (group >= 0)
+        return static_cast<unsigned>(group) < accounts && IsAccountField(field);
+    for (const SettingKey& key : DockletKeys())
+        if (NoCaseEqual()(std::wstring_view(key.name, key.nameChars), name))
+            return true;
+    return false;
 }
 
 // How many account groups the section holds keys of: one more than the
@@ -296,10 +311,10 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
     FieldLoader loader(reader, kAccountTextChars);
     d->LateAccountKeysInFile = 0;
     for (unsigned i = 0; i < count; ++i) {
-        AccountHolder record(CreateAccount(), &AccountDeleter);
+        // Made with the values of missing keys; hInstance stays null.
+        AccountHolder record(CreateNewAccount(), &AccountDeleter);
         if (!record)
             break;
-        SetNewAccountDefaults(record.get()); // the values of missing keys; hInstance stays null
         loader.SetAccount(i);
         loader.SetLateMarks(&d->LateAccountKeysInFile);
         VisitAccountKeys(loader, *record);
@@ -338,12 +353,12 @@ class SavedKeys : public KeyNamer {
         if (key.text) {
             const wchar_t* field = TextAt(record, key);
             if (!key.later || MarkLate(wcscmp(field, key.unsetText) != 0))
-                sink_.Text(KeyName(key), field);
+                sink_.Text(KeyName(key).data(), field);
             return;
         }
         int value = NumberAt(record, key);
         if (!key.later || MarkLate(value != key.unsetNumber))
-            sink_.Number(KeyName(key), value);
+            sink_.Number(KeyName(key).data(), value);
     }
 
   private:
@@ -415,12 +430,10 @@ const char* LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* s
     return nullptr;
 }
 
-void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
-    if (!docklet || !file || !section)
-        return;
+namespace {
+void LoadSection(_DOCKLET_DATA* docklet, SectionReader& reader) {
     // The list owns its records: whatever it still holds is replaced.
     ReleaseAccounts(docklet);
-    SectionReader reader(file, section);
     SetDockletDefaults(*docklet);
     FieldLoader loader(reader, 0);
     VisitDockletKeys(loader, *docklet, false);
@@ -437,6 +450,24 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
 
     if (docklet->CurrentAccount < -1 || docklet->CurrentAccount >= static_cast<int>(docklet->AccountCount))
         docklet->CurrentAccount = -1;
+}
+} // namespace
+
+void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
+    if (!docklet || !file || !section)
+        return;
+    // A file this docklet wrote holds its keys in the order they are asked
+    // for, and lacks most of the keys that came later: those are taken as
+    // missing as they come, and only a file that holds one of them out of
+    // order (a hand-edited one) is read again, looking each key up.
+    SectionReader reader(file, section);
+    reader.PresumeMissing();
+    LoadSection(docklet, reader);
+    unsigned accounts = docklet->AccountCount;
+    if (!reader.PresumptionsHold([accounts](std::wstring_view name) { return IsAskedKey(name, accounts); })) {
+        reader.Restart();
+        LoadSection(docklet, reader);
+    }
 }
 
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file) {

@@ -113,6 +113,21 @@ TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
          false},
         {"[Docklet_1]\r\nAccounts=1\r\nTitle=a\r\n[Dock]\r\nx=1\r\n[docklet_1]\r\nTitle=b\r\nFontSize=3\r\n",
          true},
+        // In the order a save writes, later keys left out, and the groups of
+        // accounts deleted since (never removed) after the last account: keys
+        // of theirs, or a key the load asks for, may follow.
+        {"[Docklet_1]\r\nTitle=t\r\nAccounts=1\r\nA0-AccountName=a\r\nA0-Port=7\r\nA0-WebSignIn=1\r\n"
+         "A0-Hotkey=300\r\nA1-AccountName=stale\r\nA1-Group=old\r\n",
+         true},
+        {"[Docklet_1]\r\nTitle=t\r\nAccounts=1\r\nA0-AccountName=a\r\nA0-WebSignIn=1\r\n"
+         "A1-AccountName=stale\r\nA1-Group=old\r\nShowAnswering=1\r\nMenuHotkey=0x10\r\n",
+         true},
+        {"[Docklet_1]\r\nAccounts=1\r\nA0-AccountName=a\r\nA0-WakeOnLan=1\r\nA1-AccountName=stale\r\n"
+         "a0-administrativesession=1\r\nA0-WakePort=7\r\n",
+         true},
+        {"[Docklet_1]\r\nAccounts=1\r\nA0-AccountName=a\r\nA1-AccountName=stale\r\nA0-Hot\xE2\x84\xAA"
+         "ey=5\r\n",
+         false},
         {"\xEF\xBB\xBF[Docklet_1]\r\nAccounts=1\r\nTitle=\xC3\xA9t\xC3\xA9 "
          "\xE2\x82\xAC\r\nA0-Apply\xE2\x84\xAA"
          "eys=7\r\nA0-User=\xF0\x9F\x98\x80\r\n",
