@@ -1,79 +1,13 @@
 #include "store/profile_section.h"
 #include "ground/handles.h"
 
-#include <cstdint>
-#include <cstring>
 #include <cwchar>
-#include <cwctype>
 #include <new>
 #include <utility>
 
 namespace {
 
 ProfileCallCounts g_profileCalls{}; // see ProfileCallsForTesting
-
-// Spaces as the profile functions cut them, taken broadly.
-bool IsProfileSpace(wchar_t c) {
-    return c <= L' ' || c == 0x7F || c == 0xA0 || c == 0xFEFF || iswspace(c);
-}
-
-// A value that survives the file's line form unchanged.
-bool IsPlainValue(std::wstring_view value) {
-    if (value.empty())
-        return true;
-    if (IsProfileSpace(value.front()) || IsProfileSpace(value.back()))
-        return false;
-    for (wchar_t c : value)
-        if (c < L' ')
-            return false;
-    return true;
-}
-
-// The ASCII letter that c may match without regard to case, or 0. Wide for
-// safety: the Kelvin sign may match "k", a dotted or dotless i may match "i".
-wchar_t AsciiFold(wchar_t c) {
-    if (c < 0x80)
-        return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
-    if (c == 0x212A)
-        return L'k';
-    if (c == 0x130 || c == 0x131)
-        return L'i';
-    for (wchar_t folded : {static_cast<wchar_t>(towlower(c)), static_cast<wchar_t>(towupper(c))})
-        if (folded < 0x80)
-            return AsciiFold(folded);
-    return 0;
-}
-
-bool BeyondAscii(std::wstring_view name) {
-    for (wchar_t c : name)
-        if (c >= 0x80)
-            return true;
-    return false;
-}
-
-// True when name holds a character beyond ASCII that case folding could
-// still turn into ASCII, so that only the profile functions' own comparison
-// says which ASCII name (if any) it matches. Such a name's ASCII form goes
-// into folded.
-bool FoldsIntoAscii(std::wstring_view name, std::wstring& folded) {
-    bool beyondAscii = false;
-    folded.clear();
-    for (wchar_t c : name) {
-        wchar_t f = AsciiFold(c);
-        if (!f)
-            return false; // it can match no ASCII name at all
-        beyondAscii |= c >= 0x80;
-        folded += f;
-    }
-    return beyondAscii;
-}
-
-bool FoldEqual(const wchar_t* a, const wchar_t* b) {
-    for (; *a && *b; ++a, ++b)
-        if (*a != *b && towlower(*a) != towlower(*b) && towupper(*a) != towupper(*b))
-            return false;
-    return *a == *b;
-}
 
 // Calls fill(buffer, size) with growing buffers, starting at firstSize,
 // until the double-terminated list it writes is whole; false when it never is.
@@ -100,90 +34,6 @@ DWORD SectionReadSize(const wchar_t* file) {
     if (data.nFileSizeHigh || data.nFileSizeLow > (1u << 26))
         return kGuess;
     return data.nFileSizeLow + 64;
-}
-
-std::wstring_view Trimmed(const wchar_t* begin, const wchar_t* end) {
-    while (begin < end && (*begin == L' ' || *begin == L'\t'))
-        ++begin;
-    while (end > begin && (end[-1] == L' ' || end[-1] == L'\t'))
-        --end;
-    return std::wstring_view(begin, static_cast<size_t>(end - begin));
-}
-
-// Where the line at p ends, at its terminator. A section's characters are
-// mostly long values (the password hashes), so four at a time are looked at
-// from the first whole group of four on: a group read may reach up to three
-// characters past a terminator, which SectionText leaves room for.
-constexpr size_t kScanRoom = 4;
-const wchar_t* LineEnd(const wchar_t* p) {
-    while (*p && (reinterpret_cast<uintptr_t>(p) & 7))
-        ++p;
-    if (!*p)
-        return p;
-    for (;;) {
-        uint64_t four;
-        memcpy(&four, p, sizeof four);
-        if ((four - 0x0001000100010001ull) & ~four & 0x8000800080008000ull)
-            break; // one of the four is a terminator
-        p += 4;
-    }
-    while (*p)
-        ++p;
-    return p;
-}
-
-// The entry of the line at p in a section's text (SectionText's); gives where
-// the next line starts (at the list's final terminator: the end).
-const wchar_t* ParseEntry(const wchar_t* p, SectionEntry& entry) {
-    const wchar_t* eq = p; // names are short: this stops early
-    while (*eq && *eq != L'=')
-        ++eq;
-    const wchar_t* end = LineEnd(eq);
-    if (*eq)
-        entry = {Trimmed(p, eq), Trimmed(eq + 1, end), true};
-    else
-        entry = {Trimmed(p, end), std::wstring_view(), false};
-    return end + 1;
-}
-
-// The entry of the line at p when it is key's as a save writes it: the name
-// (in any case) and at once "=". Gives where the next line starts, or null
-// for any other line, which ParseEntry then reads.
-const wchar_t* ParseKeyLine(const wchar_t* p, std::wstring_view key, SectionEntry& entry) {
-    size_t i = 0;
-    // Two characters at a time while they are the same (the case a save
-    // writes). A pair may reach one character past the list's terminator,
-    // which SectionText leaves room for.
-    for (; i + 2 <= key.size(); i += 2) {
-        uint32_t line, asked;
-        memcpy(&line, p + i, sizeof line);
-        memcpy(&asked, key.data() + i, sizeof asked);
-        if (line != asked)
-            break;
-    }
-    for (; i < key.size(); ++i)
-        if (p[i] != key[i] && LowerAscii(p[i]) != LowerAscii(key[i]))
-            return nullptr; // at the line's end too: key holds no 0
-    if (p[i] != L'=')
-        return nullptr;
-    const wchar_t* end = LineEnd(p + i + 1);
-    entry = {std::wstring_view(p, i), Trimmed(p + i + 1, end), true};
-    return end + 1;
-}
-
-// The entries of a section's text from p on, in file order, pointing into it.
-void ParseEntries(const wchar_t* p, std::vector<SectionEntry>& entries) {
-    SectionEntry entry;
-    while (*p) {
-        p = ParseEntry(p, entry);
-        entries.push_back(entry);
-    }
-}
-
-// An entry a section write cannot carry: a line without a value or a name,
-// or a name that only non-ASCII case folding matches to an ASCII one.
-bool CannotBeWritten(const SectionEntry& e, std::wstring& folded) {
-    return !e.hasValue || e.name.empty() || (BeyondAscii(e.name) && FoldsIntoAscii(e.name, folded));
 }
 
 // One buffer of up to kKeptSectionChars is kept between section reads (about

@@ -31,6 +31,7 @@
 #include <windows.h>
 
 #include "ground/text.h"
+#include "store/section_lines.h"
 
 #include <functional>
 #include <string>
@@ -85,14 +86,6 @@ constexpr size_t kNumberTextChars = 100;
 void NumberText(int value, wchar_t (&text)[kNumberTextChars]);
 
 // ---- Reading
-
-// One entry of a section as GetPrivateProfileSectionW gives it, its name and
-// value cut of spaces and tabs; views into the section's text.
-struct SectionEntry {
-    std::wstring_view name;
-    std::wstring_view value;
-    bool hasValue;
-};
 
 // The text of a section read, in memory kept from one read to the next: a
 // load or save reads the whole section, and memory the process has not
