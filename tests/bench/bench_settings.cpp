@@ -14,8 +14,9 @@
 // finds it (the profile functions re-read files written in the last two
 // seconds at every call). The read is shown into memory made for it too:
 // memory the process never touched costs here about as much as the read
-// itself. OnCreate is timed without the OnDestroy that follows it, and at 200
-// accounts its steps are timed one by one as well.
+// itself, and the first OnCreate of each size, whose records take such
+// memory, is shown apart. OnCreate is timed without the OnDestroy that
+// follows it, and at 200 accounts its steps are timed one by one as well.
 #include "bench.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
@@ -274,6 +275,11 @@ void Measure(unsigned count) {
         });
     const char* loadMark = check(loadedAll, "LoadSettings loaded fewer accounts");
     void* instance = nullptr;
+    // The first OnCreate of this size makes its records in memory the
+    // process never used for them; the library keeps it for the next ones.
+    double createFirst = bench::FastestMicroseconds(
+        1, [&] { instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection)); },
+        [&] { onDestroy(instance, window); });
     bool created = true;
     double create = bench::FastestMicroseconds(
         runs, [&] { instance = onCreate(window, test::PelorinDll(), &path[0], const_cast<char*>(kSection)); },
@@ -316,6 +322,9 @@ void Measure(unsigned count) {
            saveSame / writeFloor, saveSame / readFloor, saveSameMark);
     printf("  OnCreate                    %10.0f us   whole-section read  %8.0f us   ratio %6.1f%s\n", create,
            readFloor, create / readFloor, createMark);
+    printf(
+        "  OnCreate the first time     %10.0f us   ratio %6.1f   (its records in memory never used before)\n",
+        createFirst, createFirst / readFloor);
     printf("  LoadSettings alone          %10.0f us   ratio %6.1f%s\n", load, load / readFloor, loadMark);
     printf("  OnCreate less OnCreate of an empty section (%.0f us) %8.0f us   ratio %6.1f\n", createEmpty,
            create - createEmpty, (create - createEmpty) / readFloor);
