@@ -9,18 +9,15 @@ namespace {
 // makes one record of about 10 KB per account, and memory the heap gave
 // back and takes again costs here several times what filling the record
 // does (see store/profile_section.h on memory kept between reads). At most
-// kKeptRecords (about 5 MB), from the first record made until
-// ReleaseKeptAccountMemory; the last reference may go on a launch worker's
-// thread, hence the lock.
+// kKeptRecords (about 5 MB), until ReleaseKeptAccountMemory; the last
+// reference may go on a launch worker's thread, hence the lock.
 constexpr size_t kKeptRecords = 512;
 SRWLOCK keptLock = SRWLOCK_INIT;
 void* kept[kKeptRecords];
 size_t keptCount = 0;
-bool keeping = false;
 
 void* TakeRecordMemory() {
     AcquireSRWLockExclusive(&keptLock);
-    keeping = true;
     void* memory = keptCount ? kept[--keptCount] : nullptr;
     ReleaseSRWLockExclusive(&keptLock);
     return memory ? memory : ::operator new(sizeof(_ACCOUNT_DATA), std::nothrow);
@@ -28,7 +25,7 @@ void* TakeRecordMemory() {
 
 void GiveRecordMemory(void* memory) {
     AcquireSRWLockExclusive(&keptLock);
-    bool keep = keeping && keptCount < kKeptRecords;
+    bool keep = keptCount < kKeptRecords;
     if (keep)
         kept[keptCount++] = memory;
     ReleaseSRWLockExclusive(&keptLock);
@@ -64,7 +61,6 @@ void ReleaseKeptAccountMemory() {
     AcquireSRWLockExclusive(&keptLock);
     while (keptCount)
         ::operator delete(kept[--keptCount]);
-    keeping = false;
     ReleaseSRWLockExclusive(&keptLock);
 }
 

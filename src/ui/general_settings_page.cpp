@@ -91,10 +91,9 @@ _ACCOUNT_EDIT_DATA EditDataFor(const _DOCKLET_DATA& docklet, _ACCOUNT_DATA* acco
 }
 
 void AddAccount(HWND page, _DOCKLET_DATA& docklet) {
-    AccountReference account(CreateAccount());
+    AccountReference account(CreateNewAccount());
     if (!account)
         return;
-    SetNewAccountDefaults(account.get());
     CopyText(account->BackgroundImage, docklet.BackgroundImage);
     _ACCOUNT_EDIT_DATA edit = EditDataFor(docklet, account.get(), kEditNew);
     RunAccountEditor(page, &edit);

@@ -63,12 +63,11 @@ std::wstring Summary(const std::wstring& path, const RdpImportNotes& notes) {
 // A new account read from path, with the values of a new account for what
 // its file does not say; null when the file gave none.
 AccountReference ReadOne(const _DOCKLET_DATA& docklet, const std::wstring& path, RdpImportNotes& notes) {
-    AccountReference account(CreateAccount());
+    AccountReference account(CreateNewAccount());
     if (!account) {
         notes.refused = L"there is not enough memory";
         return nullptr;
     }
-    SetNewAccountDefaults(account.get());
     CopyText(account->BackgroundImage, docklet.BackgroundImage);
     if (!ReadConnectionFile(path.c_str(), *account, notes))
         return nullptr;
