@@ -9,6 +9,7 @@
 #include "render/icon_refresh.h"
 #include "res/resource.h"
 #include "store/account_defaults.h"
+#include "store/connection_options.h"
 #include "ui/connect_to_dialog.h"
 #include "ui/edit_result.h"
 
@@ -36,20 +37,50 @@ void NameAfterComputer(_ACCOUNT_DATA& record, const wchar_t* computer) {
         CopyText(record.AccountName, L"Connect to");
 }
 
+// What a typed computer receives. Without useSettings, the display,
+// experience, keyboard and sound settings of the current account (a new
+// account's when there is none) and nothing that signs in, shares or runs:
+// no user name, no saved password, no local resource, no start program, no
+// web sign-in, no administrative session, and no gateway, since the
+// gateway's owner would learn the typed name and, with the gateway's
+// credentials used for the computer, the sign-in too. A server whose
+// identity cannot be checked then warns at least. With useSettings, every
+// setting of the current account. Never a wake-up: the MAC address to wake
+// is the current account's computer's, not this one's.
+void SetTypedComputerSettings(_ACCOUNT_DATA& record, const _ACCOUNT_DATA* current, bool useSettings) {
+    if (current)
+        CopyAccountSettings(&record, current);
+    else
+        SetNewAccountDefaults(&record);
+    record.WakeOnLan = 0;
+    if (useSettings && current)
+        return;
+    SecureZeroMemory(record.User, sizeof record.User);
+    SecureZeroMemory(record.PasswordHash, sizeof record.PasswordHash);
+    record.RedirectDevices = 0;
+    record.RunProgram = 0;
+    record.ProgramToRun[0] = 0;
+    record.ProgramFolder[0] = 0;
+    record.UseGateway = 0;
+    record.GatewayHostName[0] = 0;
+    record.GatewayBypassLocal = 0;
+    record.GatewayLogonMethod = kDefaultGatewayLogonMethod;
+    record.GatewayCredentialsForComputer = kDefaultGatewayCredentialsForComputer;
+    record.WebSignIn = 0;
+    record.AdministrativeSession = 0;
+    if (record.ServerAuthentication == 0) // "Connect and don't warn me"
+        record.ServerAuthentication = 2;  // "Warn me"
+}
+
 // A record of its own, which only the launch worker keeps: the worker holds
 // a reference for as long as it runs (launch/launch_worker.h), and the record
 // goes with the worker's release.
-void ConnectComputer(_DOCKLET_DATA* docklet, const wchar_t* computer) {
+void ConnectComputer(_DOCKLET_DATA* docklet, const wchar_t* computer, bool useSettings) {
     AccountReference record(CreateAccount());
     if (!record)
         return;
-    if (const _ACCOUNT_DATA* current = CurrentAccountOf(docklet))
-        CopyAccountSettings(record.get(), current);
-    else
-        SetNewAccountDefaults(record.get());
+    SetTypedComputerSettings(*record, CurrentAccountOf(docklet), useSettings);
     record->hInstance = docklet->hInstance;
-    // The MAC address to wake is the current account's computer's, not this one's.
-    record->WakeOnLan = 0;
     CopyText(record->ComputerName, computer);
     NameAfterComputer(*record, computer);
     ConnectAccount(docklet, record.get());
@@ -81,6 +112,6 @@ void ConnectToChosen(_DOCKLET_DATA* docklet) {
         RefreshDockIcon(docklet);
         ConnectAccount(docklet, docklet->AccountList[static_cast<unsigned>(action.Account)]);
     } else if (action.Computer[0]) {
-        ConnectComputer(docklet, action.Computer);
+        ConnectComputer(docklet, action.Computer, action.UseSettings != FALSE);
     }
 }

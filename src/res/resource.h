@@ -192,6 +192,7 @@
 #define IDC_CONNECT_TO_TEXT 1350
 #define IDC_CONNECT_TO_LIST 1351
 #define IDC_CONNECT_TO_NOTE 1352
+#define IDC_CONNECT_TO_USE_SETTINGS 1353
 // Review of imported or restored accounts.
 #define IDC_REVIEW_INTRO 1461
 #define IDC_REVIEW_TEXT 1462

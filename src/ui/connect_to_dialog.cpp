@@ -6,6 +6,8 @@
 #include "ground/text.h"
 #include "res/resource.h"
 #include "store/account_groups.h"
+#include "store/connection_options.h"
+#include "store/option_tables.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
 
@@ -52,6 +54,66 @@ struct Column {
 };
 const Column kColumns[] = {{L"Name", 104}, {L"Computer", 96}, {L"Group", 58}};
 
+// The parts joined as a sentence lists them: "a", "a and b", "a, b and c".
+std::wstring Listed(const std::vector<std::wstring>& parts) {
+    std::wstring text;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == parts.size() ? L" and " : L", ";
+        text += parts[i];
+    }
+    return text;
+}
+
+// What every setting of account sends to a computer beside its display,
+// experience and keyboard settings: the sign-in, the gateway, the shared
+// local resources and the start program, each named or said to be absent.
+std::wstring WhatGoesWith(const _ACCOUNT_DATA& account) {
+    std::vector<std::wstring> parts;
+    bool user = account.User[0] != 0, password = account.PasswordHash[0] != 0;
+    parts.push_back(user && password ? L"its user name and saved password"
+                    : user           ? L"its user name and no password"
+                    : password       ? L"its saved password and no user name"
+                                     : L"no user name or password");
+    if (account.WebSignIn == 1)
+        parts.push_back(L"web sign-in");
+    parts.push_back(UsesGateway(account) ? L"its gateway " + std::wstring(account.GatewayHostName)
+                                         : std::wstring(L"no gateway"));
+    struct Shared {
+        int bit;
+        const wchar_t* name;
+    };
+    const Shared kShared[] = {{RedirectDrives, L"drives"},          {RedirectClipboard, L"the clipboard"},
+                              {RedirectPrinters, L"printers"},      {RedirectSerialPorts, L"ports"},
+                              {RedirectSmartCards, L"smart cards"}, {RedirectPnpDevices, L"devices"}};
+    std::vector<std::wstring> shared;
+    for (const Shared& resource : kShared)
+        if (account.RedirectDevices & resource.bit)
+            shared.push_back(resource.name);
+    parts.push_back(shared.empty() ? L"nothing shared" : L"sharing " + Listed(shared));
+    parts.push_back(account.RunProgram != 0 ? L"its start program" : L"no start program");
+    std::wstring text;
+    for (const std::wstring& part : parts)
+        text += (text.empty() ? L"" : L", ") + part;
+    return text;
+}
+
+// The check box's text: the account's name, "&" shown as written, cut to
+// what a line holds.
+std::wstring UseSettingsLabel(const wchar_t* name) {
+    constexpr size_t kShown = 40;
+    std::wstring shown(name, wcsnlen(name, kShown + 1));
+    if (shown.size() > kShown) {
+        shown.resize(kShown - 3);
+        shown.erase(shown.find_last_not_of(L' ') + 1);
+        shown += L"...";
+    }
+    std::wstring label = L"&Use the settings of \x201C";
+    for (wchar_t c : shown)
+        label += c == L'&' ? std::wstring(L"&&") : std::wstring(1, c);
+    return label + L"\x201D";
+}
+
 class ConnectToDialog : public ModalDialog {
   public:
     explicit ConnectToDialog(LPARAM parameter) : action_(reinterpret_cast<_CONNECT_TO_ACTION*>(parameter)) {}
@@ -75,6 +137,11 @@ class ConnectToDialog : public ModalDialog {
         }
         SendMessageW(box_, EM_LIMITTEXT, kComputerChars - 1, 0);
         SetWindowSubclass(box_, BoxProcedure, kBoxSubclass, reinterpret_cast<DWORD_PTR>(list_));
+        HWND useSettings = GetDlgItem(dialog, IDC_CONNECT_TO_USE_SETTINGS);
+        if (const _ACCOUNT_DATA* current = action_ ? Current() : nullptr)
+            SetWindowTextW(useSettings, UseSettingsLabel(current->AccountName).c_str());
+        else
+            ShowWindow(useSettings, SW_HIDE);
         Narrow(dialog);
         SetFocus(box_);
         return FALSE;
@@ -96,6 +163,10 @@ class ConnectToDialog : public ModalDialog {
         case IDC_CONNECT_TO_TEXT:
             if (code == EN_CHANGE && action_ && !setting_)
                 Typed(dialog);
+            return true;
+        case IDC_CONNECT_TO_USE_SETTINGS:
+            if (code == BN_CLICKED)
+                Explain(dialog);
             return true;
         default:
             return false;
@@ -133,6 +204,16 @@ class ConnectToDialog : public ModalDialog {
         return docklet.AccountCount < listed ? docklet.AccountCount : listed;
     }
     const _ACCOUNT_DATA& AccountAt(unsigned index) const { return *action_->Docklet->AccountList[index]; }
+    // The current account, or null when there is none.
+    const _ACCOUNT_DATA* Current() const {
+        int current = action_->Docklet->CurrentAccount;
+        return current >= 0 && static_cast<unsigned>(current) < Accounts()
+                   ? &AccountAt(static_cast<unsigned>(current))
+                   : nullptr;
+    }
+    bool UsesSettings(HWND dialog) const {
+        return Current() && IsDlgButtonChecked(dialog, IDC_CONNECT_TO_USE_SETTINGS) == BST_CHECKED;
+    }
 
     // The first name, computer or group, in list order, that begins with text
     // and is longer; null when none.
@@ -215,7 +296,7 @@ class ConnectToDialog : public ModalDialog {
     void Explain(HWND dialog) {
         if (!action_)
             return;
-        wchar_t note[600] = L"";
+        wchar_t note[1400] = L"";
         int selected = Selected();
         std::wstring computer = selected < 0 ? TypedComputer() : std::wstring();
         if (selected >= 0) {
@@ -224,16 +305,24 @@ class ConnectToDialog : public ModalDialog {
                        L"Connect starts \x201C%s\x201D, which becomes the current account.",
                        account.AccountName);
         } else if (!computer.empty()) {
-            const _DOCKLET_DATA& docklet = *action_->Docklet;
-            int current = docklet.CurrentAccount;
-            if (current >= 0 && static_cast<unsigned>(current) < Accounts())
+            const _ACCOUNT_DATA* current = Current();
+            if (!current)
+                FormatText(
+                    note, std::size(note),
+                    L"Connect starts %s with a new account's display, experience and keyboard settings: "
+                    L"no user name or password, no gateway, nothing shared, no start program. "
+                    L"Nothing is stored.",
+                    computer.c_str());
+            else if (!UsesSettings(dialog))
                 FormatText(note, std::size(note),
-                           L"Connect starts %s with the settings of \x201C%s\x201D; nothing is stored.",
-                           computer.c_str(), AccountAt(static_cast<unsigned>(current)).AccountName);
+                           L"Connect starts %s with the display, experience and keyboard settings of "
+                           L"\x201C%s\x201D: no user name or password, no gateway, nothing shared, no start "
+                           L"program. Nothing is stored.",
+                           computer.c_str(), current->AccountName);
             else
                 FormatText(note, std::size(note),
-                           L"Connect starts %s with the settings of a new account; nothing is stored.",
-                           computer.c_str());
+                           L"Connect starts %s with every setting of \x201C%s\x201D: %s. Nothing is stored.",
+                           computer.c_str(), current->AccountName, WhatGoesWith(*current).c_str());
         } else if (!WindowText(box_).empty()) {
             CopyText(note, matches_.empty() ? L"No account matches, and this is no computer name."
                                             : L"Choose an account in the list, or type a computer name.");
@@ -242,6 +331,7 @@ class ConnectToDialog : public ModalDialog {
         }
         SetDlgItemTextW(dialog, IDC_CONNECT_TO_NOTE, note);
         EnableWindow(GetDlgItem(dialog, IDOK), selected >= 0 || !computer.empty());
+        EnableWindow(GetDlgItem(dialog, IDC_CONNECT_TO_USE_SETTINGS), !computer.empty());
     }
 
     void Describe(LVITEMW& item) const {
@@ -264,6 +354,7 @@ class ConnectToDialog : public ModalDialog {
         } else if (!computer.empty()) {
             action_->Account = -1;
             CopyText(action_->Computer, computer.c_str());
+            action_->UseSettings = UsesSettings(dialog) ? TRUE : FALSE;
         } else {
             return;
         }

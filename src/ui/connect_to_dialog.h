@@ -12,6 +12,11 @@
 // will do. Connect (Enter) or a double click chooses the selected account;
 // with none selected, a box that holds a computer name (as the gateway's
 // address is checked, store/connection_options.h) chooses that computer.
+// For a computer, "Use the settings of <current account>" (unticked when the
+// dialog opens, hidden without a current account) says whether it gets every
+// setting of the current account, sign-in and shared resources included, or
+// only its display, experience and keyboard settings; the line under the
+// list names what goes to the computer.
 // Escape and Cancel close the dialog.
 #pragma once
 #include <windows.h>
@@ -26,6 +31,9 @@ struct _CONNECT_TO_ACTION {
     // choice is the computer in Computer.
     INT Account;
     WCHAR Computer[254];
+    // After Connect to a computer: TRUE when it takes every setting of the
+    // current account (docklet/connect_to.h).
+    BOOL UseSettings;
 };
 
 // The dialog IDD_CONNECT_TO, opened with DialogBoxParamW and the action as its parameter.

@@ -639,13 +639,13 @@ TEST_F(ConnectTo, CompletionFollowsTheKeysAndTheListTheTypedText) {
     });
 }
 
-TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsSettingsAndStoresNothing) {
+TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsDisplayAndStoresNothing) {
     test::TempFolder records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
     SetLaunchDelaysForTesting(50,
                               60000); // the file stays until the client has read it; the stop ends the wait
     AddLab();
-    // The current account's own settings, which the connection takes.
+    // The current account's own settings, of which the connection takes the display's.
     CopyText(docklet->AccountList[3]->AccountName, L"Office desk");
     CopyText(docklet->AccountList[3]->User, L"EXAMPLE\\current-user");
     docklet->AccountList[3]->DesktopSize = 4; // 1280 wide; a new account is 1024
@@ -664,9 +664,9 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsSettingsAndStor
         PressEnter(dialog);
     });
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(note,
-              L"Connect starts fresh-host.example.test:3390 with the settings of \x201COffice desk\x201D; "
-              L"nothing is stored.");
+    EXPECT_EQ(note, L"Connect starts fresh-host.example.test:3390 with the display, experience and keyboard "
+                    L"settings of \x201COffice desk\x201D: no user name or password, no gateway, nothing "
+                    L"shared, no start program. Nothing is stored.");
     std::wstring file;
     ASSERT_TRUE(test::PumpUntil(60000, [&] {
         file = test::FirstFileName(records.Path() + L"\\*.rdp");
@@ -680,7 +680,7 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsSettingsAndStor
     }));
     std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
     EXPECT_NE(text.find(L"\r\nfull address:s:fresh-host.example.test:3390\r\n"), std::wstring::npos);
-    EXPECT_NE(text.find(L"\r\nusername:s:EXAMPLE\\current-user\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"\r\nusername:s:\r\n"), std::wstring::npos) << "no user name";
     EXPECT_NE(text.find(L"desktopwidth:i:1280\r\n"), std::wstring::npos) << "the current account's size";
     EXPECT_TRUE(packets.Receive(0).empty()) << "no wake-up packet before the client started";
     SetWakeDestinationForTesting(nullptr, 0);

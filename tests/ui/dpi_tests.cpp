@@ -396,7 +396,8 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
             sizes = row;
     ASSERT_NE(sizes.dpi, 0u) << "no sizes for " << scale << " dpi";
     WriteSettings({"Accounts=2", "CurrentAccount=0", "A0-AccountName=Build server",
-                   "A0-ComputerName=build01.example.test", "A1-AccountName=Office desktop",
+                   "A0-ComputerName=build01.example.test", "A0-User=EXAMPLE\\someone",
+                   "A0-RedirectDevices=63", "A0-RunProgram=1", "A1-AccountName=Office desktop",
                    "A1-ComputerName=desk42.example.test", "A1-Group=Office", "ShowAnswering=1"});
     Create();
     auto* docklet = static_cast<_DOCKLET_DATA*>(instance);
@@ -448,6 +449,15 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
         [&] {
             HWND dialog = test::WaitForDialog(L"Connect to", 15000);
             Check(faults, dialog, "Connect to");
+            if (dialog) {
+                // A typed computer with every setting of the current account: the longest line.
+                HWND box = GetDlgItem(dialog, IDC_CONNECT_TO_TEXT);
+                for (wchar_t c : std::wstring(L"fresh-host.example.test:3390"))
+                    SendMessageW(box, WM_CHAR, c, 1);
+                test::SetCheck(dialog, IDC_CONNECT_TO_USE_SETTINGS, true);
+                test::ClickNow(dialog, IDC_CONNECT_TO_USE_SETTINGS);
+                Check(faults, dialog, "Connect to a typed computer");
+            }
             if (dialog)
                 PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         });
