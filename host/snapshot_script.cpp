@@ -292,7 +292,8 @@ void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession
 }
 
 // Connect to..., found in the menu icon's menu by its text, with the first
-// letter of one of the demo's account names typed.
+// letter of one of the demo's account names typed, then with a computer
+// typed that no account names.
 void ShootConnectTo(ShotFolder& shots, const SnapshotTarget& target) {
     WhileModal([&] { SendMessageW(target.menuIcon, WM_RBUTTONUP, 0, target.clickPoint); },
                [&](HANDLE returned) {
@@ -312,6 +313,13 @@ void ShootConnectTo(ShotFolder& shots, const SnapshotTarget& target) {
                    SendMessageTimeoutW(GetDlgItem(dialog, kConnectToBox), WM_CHAR, L'R', 1, SMTO_NORMAL,
                                        kCloseWaitMs, &ignored);
                    shots.Capture(dialog, L"connect-to.png");
+                   // A computer typed in, which no account names: the line says what goes to it.
+                   HWND box = GetDlgItem(dialog, kConnectToBox);
+                   SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""), SMTO_NORMAL,
+                                       kCloseWaitMs, &ignored);
+                   for (wchar_t c : std::wstring(L"newbox.example.test:3390"))
+                       SendMessageTimeoutW(box, WM_CHAR, c, 1, SMTO_NORMAL, kCloseWaitMs, &ignored);
+                   shots.Capture(dialog, L"connect-to-computer.png");
                    CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
                });
 }
