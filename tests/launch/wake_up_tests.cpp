@@ -181,7 +181,7 @@ TEST_F(Waking, TheFirstAnswerIsSeenAtOnce) {
     ASSERT_NE(client, 0u);
     FILETIME created, exited, kernel, user;
     ASSERT_TRUE(GetProcessTimes(Peek(account->hSessionProcess), &created, &exited, &kernel, &user));
-    EXPECT_LT(Milliseconds(created), Milliseconds(listened) + 2500)
+    EXPECT_LT(Milliseconds(created), Milliseconds(listened) + 1500)
         << "the client started " << Milliseconds(created) - Milliseconds(listened) << " ms after the answer";
 }
 
