@@ -4,6 +4,7 @@
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/worker_group.h"
+#include "store/connection_options.h"
 
 #include <algorithm>
 #include <deque>
@@ -138,7 +139,8 @@ void QueueDue(_DOCKLET_DATA* docklet, AnswerChecks& checks) {
     unsigned count = std::min(docklet->AccountCount, docklet->AccountList.GetCount());
     for (unsigned i = 0; i < count; ++i)
         if (const _ACCOUNT_DATA* account = docklet->AccountList[i])
-            addresses.emplace(account->ComputerName);
+            if (!UsesGateway(*account)) // its client never reaches the computer directly
+                addresses.emplace(account->ComputerName);
     unsigned toStart = 0;
     {
         SectionGuard lock(table.lock);
@@ -197,6 +199,8 @@ void UpdateAnswerChecks(_DOCKLET_DATA* docklet) {
 Answer AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account) {
     if (!docklet || !account || docklet->ShowAnswering <= 0 || !docklet->Answers || !docklet->Answers->table)
         return Answer::kNotKnown;
+    if (UsesGateway(*account))
+        return Answer::kThroughGateway;
     CheckTable& table = *docklet->Answers->table;
     SectionGuard lock(table.lock);
     auto found = table.known.find(account->ComputerName);

@@ -20,6 +20,10 @@
 // its own) and forgets what they found; OnDestroy cancels and waits for the
 // workers until the instance's stop deadline, which the launches' wait shares.
 //
+// An account that goes through a gateway (UsesGateway) is never checked: its
+// client reaches the gateway, and only the gateway the computer. The menu says
+// so (Answer::kThroughGateway) instead of an answer.
+//
 // An address is checked when the option comes on, when the instance starts
 // with it on, and when the menu opens, each at most once a minute (a check
 // that is queued or running is not queued again).
@@ -39,7 +43,8 @@ constexpr unsigned kChecksAtOnce = 4;
 // and forgets their results. Never waits for a check.
 void UpdateAnswerChecks(_DOCKLET_DATA* docklet);
 // On the host's thread: what is known of the account's computer; kNotKnown
-// while the option is off.
+// while the option is off, kThroughGateway (with it on) for an account that
+// goes through a gateway.
 Answer AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account);
 // On the host's thread (OnDestroy): cancels every check and waits until the
 // workers have ended or the deadline has passed.

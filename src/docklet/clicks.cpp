@@ -37,7 +37,8 @@ unsigned MenuAccountCount(const _DOCKLET_DATA* docklet) {
 // none becomes a mnemonic), then, in the entry's right-hand column after a
 // tab, what is known of it: "connected" while the client its last launch
 // started runs, and with "Show which computers answer" on "answers", "does
-// not answer" or "not known yet". Words rather than a second check mark: the
+// not answer", "not known yet" or, for an account that goes through a
+// gateway and is therefore never checked, "through a gateway". Words rather than a second check mark: the
 // check column already shows the current account, and a screen reader reads
 // the words with the entry.
 constexpr size_t kEntryTextChars = 2 * (sizeof(_ACCOUNT_DATA::AccountName) / sizeof(wchar_t)) + 64;
@@ -64,6 +65,9 @@ void EntryText(wchar_t (&text)[kEntryTextChars], _DOCKLET_DATA* docklet, _ACCOUN
             break;
         case Answer::kNotKnown:
             marks[count++] = L"not known yet";
+            break;
+        case Answer::kThroughGateway:
+            marks[count++] = L"through a gateway";
             break;
         }
     }

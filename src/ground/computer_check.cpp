@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -176,4 +178,121 @@ Answer CheckComputer(const wchar_t* computer, Resolver resolve, HANDLE cancel, D
         attempts.erase(attempts.begin() + static_cast<std::ptrdiff_t>(index));
     }
     return IsSet(cancel) ? Answer::kNotKnown : Answer::kNoAnswer;
+}
+
+// The watch's addresses and the connects under way, oldest first.
+struct ComputerWatch::State {
+    bool readable = false;
+    std::wstring host;
+    unsigned short port = 0;
+    Resolver resolve = nullptr;
+    bool resolved = false;
+    bool triedResolve = false;
+    DWORD resolvedAt = 0;
+    std::vector<std::pair<SOCKADDR_STORAGE, int>> addresses;
+    struct Started {
+        Attempt attempt;
+        DWORD at = 0;
+    };
+    std::vector<Started> attempts;
+    WinsockUse winsock;
+
+    void Resolve() {
+        DWORD now = GetTickCount();
+        if (resolved || (triedResolve && now - resolvedAt < kWatchResolveMs))
+            return;
+        triedResolve = true;
+        resolvedAt = now;
+        std::vector<std::wstring> texts;
+        if (!resolve || !resolve(host.c_str(), texts))
+            return;
+        for (const std::wstring& text : texts) {
+            if (addresses.size() == kWatchedAddresses)
+                break;
+            SOCKADDR_STORAGE address;
+            int length = 0;
+            if (ToSocketAddress(text, port, address, length))
+                addresses.emplace_back(address, length);
+        }
+        resolved = !addresses.empty();
+    }
+
+    // Drops the connects past their time and starts one more to each
+    // address; true when one completed at once.
+    bool StartRound() {
+        DWORD now = GetTickCount();
+        attempts.erase(std::remove_if(attempts.begin(), attempts.end(),
+                                      [now](const Started& s) { return now - s.at >= kWatchAttemptMs; }),
+                       attempts.end());
+        for (const auto& address : addresses) {
+            if (attempts.size() == kWatchedAttempts)
+                attempts.erase(attempts.begin());
+            Started started;
+            started.at = now;
+            bool answered = false;
+            if (!StartAttempt(address.first, address.second, started.attempt, answered))
+                continue;
+            if (answered)
+                return true;
+            attempts.push_back(std::move(started));
+        }
+        return false;
+    }
+};
+
+ComputerWatch::ComputerWatch(const wchar_t* computer, Resolver resolve) : state_(new (std::nothrow) State) {
+    if (!state_)
+        return;
+    state_->resolve = resolve;
+    state_->readable = SplitComputerAddress(computer, state_->host, state_->port) && state_->winsock;
+}
+
+ComputerWatch::~ComputerWatch() = default;
+
+Answer ComputerWatch::Step(HANDLE cancel, DWORD waitMs) {
+    DWORD start = GetTickCount();
+    if (IsSet(cancel))
+        return Answer::kNotKnown;
+    if (state_ && state_->readable) {
+        state_->Resolve();
+        if (IsSet(cancel))
+            return Answer::kNotKnown;
+        if (state_->StartRound())
+            return Answer::kAnswers;
+    }
+    for (;;) {
+        DWORD elapsed = GetTickCount() - start;
+        DWORD left = elapsed < waitMs ? waitMs - elapsed : 0;
+        HANDLE waits[kWatchedAttempts + 1];
+        DWORD count = 0;
+        if (state_)
+            for (const State::Started& started : state_->attempts)
+                waits[count++] = started.attempt.event.get();
+        DWORD cancelIndex = count;
+        if (cancel)
+            waits[count++] = cancel;
+        if (count == 0) {
+            Sleep(left);
+            return Answer::kNoAnswer;
+        }
+        DWORD result = WaitForMultipleObjects(count, waits, FALSE, left);
+        if (result == WAIT_TIMEOUT || result >= WAIT_OBJECT_0 + count)
+            return IsSet(cancel) ? Answer::kNotKnown : Answer::kNoAnswer;
+        size_t index = result - WAIT_OBJECT_0;
+        if (index == cancelIndex)
+            return Answer::kNotKnown;
+        State::Started& started = state_->attempts[index];
+        WSANETWORKEVENTS events{};
+        bool failed =
+            WSAEnumNetworkEvents(started.attempt.socket.get(), started.attempt.event.get(), &events) != 0;
+        if (!failed && (events.lNetworkEvents & FD_CONNECT)) {
+            if (events.iErrorCode[FD_CONNECT_BIT] == 0)
+                return Answer::kAnswers;
+            failed = true;
+        }
+        if (failed)
+            state_->attempts.erase(state_->attempts.begin() + static_cast<std::ptrdiff_t>(index));
+        if (left == 0)
+            return Answer::kNoAnswer;
+    }
 }

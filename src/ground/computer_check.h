@@ -14,6 +14,7 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,10 @@
 constexpr int kRemoteDesktopPort = 3389;
 
 // What a check found: not known while no check has ended (or it was
-// cancelled), else whether the computer answered.
-enum class Answer { kNotKnown, kAnswers, kNoAnswer };
+// cancelled), else whether the computer answered. kThroughGateway is never a
+// check's: it stands for an account whose client reaches its computer through
+// a gateway, which no check tries directly.
+enum class Answer { kNotKnown, kAnswers, kNoAnswer, kThroughGateway };
 
 // The one way from a host to addresses: fills numeric IPv4 or IPv6 address
 // texts (an IPv6 one may carry "%scope"); false when the name does not
@@ -38,3 +41,35 @@ bool SplitComputerAddress(const wchar_t* computer, std::wstring& host, unsigned 
 // One check, on the calling thread: kNotKnown only when cancel was set (a
 // manual-reset event; may be null).
 Answer CheckComputer(const wchar_t* computer, Resolver resolve, HANDLE cancel, DWORD timeoutMs);
+
+// Watching for a computer's first answer, on one thread: each Step starts one
+// more connect to each of the computer's addresses (at most
+// kWatchedAddresses of them) without waiting for the earlier ones to fail,
+// and then waits for any connect under way, so that a computer that starts
+// answering is seen at the next Step, and a connect already under way when it
+// wakes completes as soon as it answers. A connect lives kWatchAttemptMs at
+// most; at most kWatchedAttempts are under way at once (the oldest goes
+// first). The name is resolved at the first Step and, while it does not
+// resolve, again every kWatchResolveMs.
+constexpr size_t kWatchedAddresses = 4;
+constexpr size_t kWatchedAttempts = 24;
+constexpr DWORD kWatchAttemptMs = 2000;
+constexpr DWORD kWatchResolveMs = 3000;
+
+class ComputerWatch {
+  public:
+    ComputerWatch(const wchar_t* computer, Resolver resolve);
+    ~ComputerWatch();
+    ComputerWatch(const ComputerWatch&) = delete;
+    ComputerWatch& operator=(const ComputerWatch&) = delete;
+
+    // Starts this Step's connects, then waits up to waitMs: kAnswers once a
+    // connect completes, kNotKnown once cancel (a manual-reset event) is set,
+    // kNoAnswer when waitMs passed without either. A computer whose address
+    // cannot be read never answers.
+    Answer Step(HANDLE cancel, DWORD waitMs);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state_; // null when memory ran out: nothing answers
+};

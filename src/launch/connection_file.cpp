@@ -87,11 +87,25 @@ void Wipe(std::wstring& text) {
         SecureZeroMemory(&text[0], text.size() * sizeof(wchar_t));
 }
 
+// Text lines whose characters are wiped when they go.
+struct WipedText {
+    std::vector<std::wstring> lines;
+    WipedText() = default;
+    WipedText(const WipedText&) = delete;
+    WipedText& operator=(const WipedText&) = delete;
+    ~WipedText() {
+        for (std::wstring& line : lines)
+            Wipe(line);
+    }
+};
+
 // The byte-order mark and lines, each with its CR LF, in one write into the
-// file at path, which is replaced, and the file closed.
-bool WriteTextLinesTo(const std::vector<std::wstring>& lines, const wchar_t* path) {
+// file at path, created as disposition says (CREATE_ALWAYS replaces a file
+// there, CREATE_NEW never opens one), and the file closed. ERROR_SUCCESS, or
+// the system's error (ERROR_FILE_EXISTS: CREATE_NEW found a file there).
+DWORD WriteTextLinesTo(const std::vector<std::wstring>& lines, const wchar_t* path, DWORD disposition) {
     if (!path || !path[0])
-        return false;
+        return ERROR_INVALID_PARAMETER;
     std::wstring text;
     try {
         size_t chars = 1;
@@ -105,13 +119,19 @@ bool WriteTextLinesTo(const std::vector<std::wstring>& lines, const wchar_t* pat
         }
     } catch (const std::bad_alloc&) {
         Wipe(text);
-        return false;
+        return ERROR_NOT_ENOUGH_MEMORY;
     }
-    UniqueFile file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    UniqueFile file(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, disposition,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-    bool written = file && WriteBytes(file.get(), text.data(), text.size() * sizeof(wchar_t));
+    DWORD error = file ? ERROR_SUCCESS : GetLastError();
+    if (error == ERROR_ALREADY_EXISTS && disposition == CREATE_NEW)
+        error = ERROR_FILE_EXISTS;
+    if (file && !WriteBytes(file.get(), text.data(), text.size() * sizeof(wchar_t)))
+        error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
     Wipe(text);
-    return written && file.Close() != FALSE;
+    if (file && !file.Close() && error == ERROR_SUCCESS)
+        error = GetLastError() ? GetLastError() : ERROR_WRITE_FAULT;
+    return error;
 }
 
 void WipeAndClear(std::vector<ConnectionLine>& lines) {
@@ -286,7 +306,7 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path) {
         text.reserve(lines.lines.size()); // no line is moved, so no copy of a value is left behind
         for (const ConnectionLine& line : lines.lines)
             text.push_back(ConnectionLineText(line));
-        written = WriteTextLinesTo(text, path);
+        written = WriteTextLinesTo(text, path, CREATE_ALWAYS) == ERROR_SUCCESS;
     } catch (const std::bad_alloc&) {
         written = false;
     }
@@ -296,10 +316,10 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path) {
 }
 
 bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint, KeyPrompt prompt,
-                          std::vector<std::wstring>& text) {
+                          std::vector<std::wstring>& text, KeyEra era) {
     text.clear();
     wchar_t problem[kSigningMessageChars] = L"";
-    std::shared_ptr<const ReadySigningKey> key = SigningKeyFor(signingThumbprint, prompt, problem);
+    std::shared_ptr<const ReadySigningKey> key = SigningKeyFor(signingThumbprint, prompt, problem, era);
     if (!key) {
         NoteSigningFailure(problem);
         return false;
@@ -350,8 +370,13 @@ bool EveryValueIsOneLine(const _ACCOUNT_DATA& account, const ConnectionLines& li
     return false;
 }
 
-bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
-                           const wchar_t* signingThumbprint, KeyPrompt prompt) {
+namespace {
+
+// The text of account's file, signed by signingThumbprint's certificate when
+// one is given and it can sign, else the plain lines; false, with the reason
+// noted where there is one, when no file is to be written.
+bool ComposeFileText(const _ACCOUNT_DATA& account, const wchar_t* signingThumbprint, KeyPrompt prompt,
+                     KeyEra era, WipedText& text) {
     ConnectionLines lines;
     if (!ComposeConnectionLines(account, lines))
         return false;
@@ -360,26 +385,107 @@ bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
         NoteFileNotWritten(problem);
         return false;
     }
-    std::vector<std::wstring> signedText;
-    bool isSigned = false;
     if (signingThumbprint && signingThumbprint[0]) {
         try {
-            isSigned = SignedConnectionText(lines, signingThumbprint, prompt, signedText);
+            if (SignedConnectionText(lines, signingThumbprint, prompt, text.lines, era))
+                return true;
         } catch (const std::bad_alloc&) {
             NoteSigningFailure(L"Memory ran out while signing.");
         }
     }
-    bool written = false;
-    if (!isSigned) {
-        written = WriteConnectionLinesTo(lines, path);
-    } else {
-        written = WriteTextLinesTo(signedText, path);
-        for (std::wstring& line : signedText)
-            Wipe(line);
+    try {
+        text.lines.clear();
+        text.lines.reserve(lines.lines.size()); // no line is moved, so no copy of a value is left behind
+        for (const ConnectionLine& line : lines.lines)
+            text.lines.push_back(ConnectionLineText(line));
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (written)
-        NoteFileWritten();
-    return written;
+    return true;
+}
+
+constexpr wchar_t kLaunchMark[] = L" (Pelorin ";
+constexpr size_t kLaunchMarkChars = std::size(kLaunchMark) - 1;
+constexpr wchar_t kLaunchEnd[] = L").rdp";
+constexpr size_t kLaunchEndChars = std::size(kLaunchEnd) - 1;
+constexpr size_t kLaunchNumberDigits = 8;
+// The most names one launch tries before it gives up on finding a free one.
+constexpr int kLaunchNameTries = 64;
+
+LONG g_nextLaunchNumber = 0;
+LONG g_launchNumberSet = 0;
+
+// The number of the next launch's file. The first comes from the time and
+// the process, so that two docks rarely meet at a name; a name taken all the
+// same is passed over by the CREATE_NEW of the write.
+DWORD NextLaunchNumber() {
+    if (InterlockedCompareExchange(&g_launchNumberSet, 1, 0) == 0) {
+        LARGE_INTEGER counter;
+        QueryPerformanceCounter(&counter);
+        DWORD seed = counter.LowPart ^ (GetCurrentProcessId() << 16) ^ GetTickCount();
+        seed *= 2654435761u; // spread neighbouring seeds over the range
+        InterlockedExchange(&g_nextLaunchNumber, static_cast<LONG>(seed));
+    }
+    return static_cast<DWORD>(InterlockedIncrement(&g_nextLaunchNumber) - 1);
+}
+
+// "<folder>\<name> (Pelorin <number>).rdp" into out; name is shortened (never
+// inside a surrogate pair) so that the path fits. False when even one
+// character of name leaves no room.
+bool LaunchFilePath(wchar_t (&out)[kConnectionPathChars], const wchar_t* folder, const wchar_t* name,
+                    DWORD number) {
+    wchar_t tail[kLaunchMarkChars + kLaunchNumberDigits + kLaunchEndChars + 1];
+    FormatText(tail, std::size(tail), L"%s%08lX%s", kLaunchMark, static_cast<unsigned long>(number),
+               kLaunchEnd);
+    size_t fixed = wcslen(folder) + 1 + wcslen(tail);
+    if (fixed + 1 >= kConnectionPathChars)
+        return false;
+    size_t room = kConnectionPathChars - 1 - fixed;
+    size_t keep = wcslen(name);
+    if (keep > room) {
+        keep = room;
+        if (IS_HIGH_SURROGATE(name[keep - 1]))
+            --keep;
+    }
+    if (keep == 0)
+        return false;
+    wchar_t part[kConnectionPathChars];
+    CopyText(part, std::size(part), name);
+    part[keep] = 0;
+    return JoinPath(out, folder, L"\\", part, tail);
+}
+
+} // namespace
+
+bool IsLaunchFileName(const wchar_t* name) {
+    if (!name)
+        return false;
+    size_t length = wcslen(name);
+    size_t tail = kLaunchMarkChars + kLaunchNumberDigits + kLaunchEndChars;
+    if (length <= tail)
+        return false;
+    const wchar_t* mark = name + length - tail;
+    if (wcsncmp(mark, kLaunchMark, kLaunchMarkChars) != 0 ||
+        CompareStringOrdinal(mark + kLaunchMarkChars + kLaunchNumberDigits, -1, kLaunchEnd, -1, TRUE) !=
+            CSTR_EQUAL)
+        return false;
+    for (size_t i = 0; i < kLaunchNumberDigits; ++i) {
+        wchar_t c = mark[kLaunchMarkChars + i];
+        if (!((c >= L'0' && c <= L'9') || (c >= L'A' && c <= L'F')))
+            return false;
+    }
+    return true;
+}
+
+bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
+                           const wchar_t* signingThumbprint, KeyPrompt prompt) {
+    WipedText text;
+    if (!ComposeFileText(account, signingThumbprint, prompt, kCurrentKeyEra, text))
+        return false;
+    if (WriteTextLinesTo(text.lines, path, CREATE_ALWAYS) != ERROR_SUCCESS)
+        return false;
+    NoteFileWritten();
+    return true;
 }
 
 bool ConnectionFolder(wchar_t (&folder)[kConnectionPathChars]) {
@@ -392,7 +498,7 @@ bool ConnectionFolder(wchar_t (&folder)[kConnectionPathChars]) {
 }
 
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path,
-                         const wchar_t* signingThumbprint) {
+                         const wchar_t* signingThumbprint, KeyEra era) {
     path.reset();
     if (OptionIndex(account.DesktopSize, kResolutionCount) < 0 ||
         OptionIndex(account.DesktopBpp, kColorDepthCount) < 0 || !IsPlainFileName(account.AccountName))
@@ -403,14 +509,30 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
         (GetFileAttributesW(folder) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(folder, nullptr)))
         return;
     wchar_t full[kConnectionPathChars];
-    if (!JoinPath(full, folder, L"\\", account.AccountName, L".rdp"))
+    if (!LaunchFilePath(full, folder, account.AccountName, 0))
         return;
-    if (!WriteConnectionFileTo(account, full, signingThumbprint, KeyPrompt::Never))
-        return;
-
     std::unique_ptr<wchar_t[]> result(new (std::nothrow) wchar_t[kConnectionPathChars]);
     if (!result)
         return;
-    CopyText(result.get(), kConnectionPathChars, full);
-    path = std::move(result);
+    WipedText text;
+    if (!ComposeFileText(account, signingThumbprint, KeyPrompt::Never, era, text))
+        return;
+    for (int attempt = 0; attempt < kLaunchNameTries; ++attempt) {
+        if (!LaunchFilePath(full, folder, account.AccountName, NextLaunchNumber()))
+            return;
+        DWORD error = WriteTextLinesTo(text.lines, full, CREATE_NEW);
+        if (error == ERROR_FILE_EXISTS)
+            continue; // another launch's file, or one of the user's: left as it is
+        if (error != ERROR_SUCCESS)
+            return;
+        NoteFileWritten();
+        CopyText(result.get(), kConnectionPathChars, full);
+        path = std::move(result);
+        return;
+    }
+}
+
+void SetLaunchFileNumberForTesting(unsigned long next) {
+    InterlockedExchange(&g_launchNumberSet, 1);
+    InterlockedExchange(&g_nextLaunchNumber, static_cast<LONG>(next));
 }

@@ -1,13 +1,20 @@
 // The Remote Desktop connection file (.rdp) written for each launch: UTF-16LE
 // with its byte-order mark, one "key:type:value" line per setting, in
-// "<local application data>\Pelorin\<AccountName>.rdp".
+// "<local application data>\Pelorin\<AccountName> (Pelorin <number>).rdp":
+// each launch a file of its own, created new (CREATE_NEW; a name already
+// taken, by another launch or by the user, is left alone and the next number
+// tried), so that launches of accounts with the same name never share a file.
+// The number is eight upper-case hexadecimal digits; the client shows the
+// file's name, so the account's name leads it, shortened when the path would
+// pass 260 characters. Only a name of that form is a launch's
+// (IsLaunchFileName), which is all that the sweep of files left behind
+// removes (launch/connection_sweep.h).
 //
-// The account name becomes the file name as it is, so a name that could put
-// the file anywhere but directly in that folder, or that is no plain file name
-// (a separator, ':', "..", a device name such as CON or LPT1, a character that
-// file names cannot hold, a trailing dot or space, an empty name), gives no
-// file. So do a path longer than 260 characters and a DesktopSize or
-// DesktopBpp outside its table.
+// An account name that could put the file anywhere but directly in that
+// folder, or that is no plain file name (a separator, ':', "..", a device
+// name such as CON or LPT1, a character that file names cannot hold, a
+// trailing dot or space, an empty name), gives no file. So does a DesktopSize
+// or DesktopBpp outside its table.
 //
 // Every value written is one line: an account any of whose written values
 // holds a character that BreaksLine (ground/text.h) gives no file at all,
@@ -64,22 +71,23 @@ bool ComposeConnectionLines(const _ACCOUNT_DATA& account, ConnectionLines& lines
 // or closed (a file already created stays with what had been written).
 bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path);
 
-// Writes and closes the file for account. path is emptied on entry and, on
-// success, receives a buffer of kConnectionPathChars holding the file's full
-// path. On failure path stays empty; a file already created stays on disk with
-// what had been written.
+// Writes and closes a new file for account, named as above. path is emptied
+// on entry and, on success, receives a buffer of kConnectionPathChars holding
+// the file's full path. On failure path stays empty; a file already created
+// stays on disk with what had been written. No existing file is ever opened.
 //
 // With a signing thumbprint (see SignConnectionLines), the file is signed by
 // that certificate of the user's personal store: the drive list is written as
 // the text line it is ("drivestoredirect:s:") so that the signature covers
 // it, the alternate address is added, and the scope and signature lines come
 // last. The key signs silently (KeyPrompt::Never; this runs on the launch
-// worker) and is kept for the next launch (SigningKeyFor). A certificate that
+// worker) and is kept for the next launch (SigningKeyFor) unless era, the key
+// era the launch began in, has been ended by a stop. A certificate that
 // is gone, expired, cannot sign or would ask for a PIN leaves the file
 // unsigned, exactly as without a thumbprint, and is noted for the Connection
 // Files page (NoteSigningFailure). Without one the file is what it always was.
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path,
-                         const wchar_t* signingThumbprint = nullptr);
+                         const wchar_t* signingThumbprint = nullptr, KeyEra era = kCurrentKeyEra);
 
 // The same lines into the file at path, which is replaced when it exists, and
 // the file closed: what the launch writes, for a file the user named; the
@@ -94,9 +102,9 @@ bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
 // The lines signed by the certificate with signingThumbprint, each as
 // "key:type:value" without its line end; false, with the reason noted, when
 // it cannot sign (the lines are then not given). A signature that fails drops
-// the kept key (ForgetSigningKey).
+// the kept key (ForgetSigningKey); era is passed to SigningKeyFor.
 bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint, KeyPrompt prompt,
-                          std::vector<std::wstring>& text);
+                          std::vector<std::wstring>& text, KeyEra era = kCurrentKeyEra);
 
 // "<local application data>\Pelorin", where the launches' files go (the
 // folder may not exist yet); false when it cannot be named.
@@ -110,3 +118,10 @@ bool EveryValueIsOneLine(const _ACCOUNT_DATA& account, const ConnectionLines& li
 
 // True when name can be the file's name directly in the connection folder.
 bool IsPlainFileName(const wchar_t* name);
+// True when name (no folder) is of the form a launch's file takes:
+// "<anything> (Pelorin " and eight upper-case hexadecimal digits, then ")"
+// and the extension .rdp in either case.
+bool IsLaunchFileName(const wchar_t* name);
+
+// Tests only: the number of the next launch's file; later ones count up.
+void SetLaunchFileNumberForTesting(unsigned long next);

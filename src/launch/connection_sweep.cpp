@@ -22,19 +22,14 @@ bool IsStale(const FILETIME& written, const FILETIME& now) {
     return then <= current && current - then > static_cast<ULONGLONG>(kStaleFileMs) * 10000;
 }
 
-bool HasRdpExtension(const wchar_t* name) {
-    size_t length = wcslen(name);
-    return length > 4 && CompareStringOrdinal(name + length - 4, -1, L".rdp", -1, TRUE) == CSTR_EQUAL;
-}
-
 } // namespace
 
 unsigned RemoveStaleConnectionFiles() {
     wchar_t folder[kConnectionPathChars];
     if (!ConnectionFolder(folder))
         return 0;
-    wchar_t pattern[kConnectionPathChars + 8];
-    if (FormatText(pattern, std::size(pattern), L"%s\\*.rdp", folder) < 0)
+    wchar_t pattern[kConnectionPathChars + 24];
+    if (FormatText(pattern, std::size(pattern), L"%s\\* (Pelorin *).rdp", folder) < 0)
         return 0;
     WIN32_FIND_DATAW found;
     UniqueFind find(FindFirstFileExW(pattern, FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
@@ -45,8 +40,9 @@ unsigned RemoveStaleConnectionFiles() {
     unsigned removed = 0;
     unsigned entries = 0;
     do {
-        // The pattern also matches longer extensions through their short names.
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !HasRdpExtension(found.cFileName) ||
+        // The pattern also matches longer extensions through their short
+        // names, and more than a launch's number: the name says exactly.
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsLaunchFileName(found.cFileName) ||
             !IsStale(found.ftLastWriteTime, now))
             continue;
         wchar_t path[kConnectionPathChars + MAX_PATH];

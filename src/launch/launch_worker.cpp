@@ -53,6 +53,7 @@ class Launch : public WorkerJob {
     DWORD beforeStartMs = 0;
     DWORD beforeDeleteMs = 0;
     WCHAR signing[41] = {}; // the instance's SigningCertificate when the launch began
+    KeyEra keyEra = 0;      // the key era when the launch began
 
     // The file this launch wrote, from its write until it is deleted; the
     // running launches whose file is there are listed from g_running on.
@@ -95,7 +96,7 @@ bool Cancelled(HANDLE cancel, DWORD waitMs) {
 // sweep (RemoveStaleConnectionFiles).
 void Launch::Write(HANDLE cancel) {
     std::unique_ptr<wchar_t[]> written;
-    WriteConnectionFile(copy, written, signing);
+    WriteConnectionFile(copy, written, signing, keyEra);
     if (!written)
         return;
     const wchar_t* file = written.get();
@@ -172,6 +173,7 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     launch->beforeStartMs = g_beforeStartMs;
     launch->beforeDeleteMs = g_beforeDeleteMs;
     CopyText(launch->signing, docklet->SigningCertificate);
+    launch->keyEra = CurrentKeyEra();
     AccountAddRef(account);
     launch->account = account;
 
@@ -221,7 +223,9 @@ void StopLaunches(_DOCKLET_DATA* docklet, const Deadline& deadline) {
     }
     if (group)
         group->workers.Stop(deadline);
-    ForgetSigningKey(); // its key goes before the module may; the next launch acquires it again
+    // The kept key goes before the module may, and a worker given up on keeps
+    // none it acquires from now on; the next launch acquires it again.
+    EndKeyEra();
 }
 
 bool IsRunningLaunchFile(const wchar_t* path) {

@@ -24,14 +24,18 @@
 // reference on this module from before it starts until it has ended, and
 // none starts without it. StopLaunches (OnDestroy) cancels the group, which
 // cuts both waits short, and waits for the workers until the instance's stop
-// deadline. Nothing terminates a worker.
+// deadline, then ends the key era (launch/signing_certificate.h): a worker
+// still running signs with a key it acquires afterwards, but keeps none.
+// Nothing terminates a worker.
 //
 // An account that asks for its computer to be woken (launch/wake_up.h) has
 // the worker send the wake-up packet after the write and wait, cancellable,
 // until the computer answers or the limit has passed, before the client
 // starts; the click returns at once all the same.
 //
-// The file lives from its write until five seconds after the client's start.
+// Each launch writes a file of its own, created new (launch/connection_file.h),
+// so that launches of same-named accounts never share one. The file lives
+// from its write until five seconds after the client's start.
 // A cancelled launch deletes it before it ends (at once when no client was
 // started, else once the client has read it); a delete that fails leaves it
 // to RemoveStaleConnectionFiles (launch/connection_sweep.h). While a launch

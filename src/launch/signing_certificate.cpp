@@ -111,6 +111,7 @@ std::shared_ptr<const ReadySigningKey>& KeptKey() { // guarded by KeySection
     return kept;
 }
 bool g_refuseSilentKeys = false; // tests only; guarded by KeySection
+KeyEra g_keyEra = 0;             // guarded by KeySection; never kCurrentKeyEra
 
 // Errors of a key that would have asked the user (for a PIN, a card or a
 // confirmation) and was not allowed to.
@@ -252,8 +253,13 @@ UniqueCertificate SigningCertificateFor(const wchar_t* thumbprint, wchar_t (&mes
     return certificate;
 }
 
+KeyEra CurrentKeyEra() {
+    SectionGuard lock(KeySection());
+    return g_keyEra;
+}
+
 std::shared_ptr<const ReadySigningKey> SigningKeyFor(const wchar_t* thumbprint, KeyPrompt prompt,
-                                                     wchar_t (&message)[kSigningMessageChars]) {
+                                                     wchar_t (&message)[kSigningMessageChars], KeyEra era) {
     message[0] = 0;
     if (!thumbprint)
         thumbprint = L"";
@@ -291,10 +297,15 @@ std::shared_ptr<const ReadySigningKey> SigningKeyFor(const wchar_t* thumbprint, 
     CopyText(ready->thumbprint, thumbprint);
     ready->certificate = std::move(certificate);
     // Only a key acquired silently is kept: the worker must never sign with
-    // one that may still ask.
+    // one that may still ask. A launch of an era that a stop has ended keeps
+    // nothing.
     if (prompt == KeyPrompt::Never) {
+        std::shared_ptr<const ReadySigningKey> replaced; // released outside the lock
         SectionGuard lock(KeySection());
-        KeptKey() = ready;
+        if (era == kCurrentKeyEra || era == g_keyEra) {
+            replaced = std::move(KeptKey());
+            KeptKey() = ready;
+        }
     }
     return ready;
 }
@@ -304,6 +315,13 @@ void ForgetSigningKey(const ReadySigningKey* only) {
     SectionGuard lock(KeySection());
     if (!only || KeptKey().get() == only)
         gone.swap(KeptKey());
+}
+
+void EndKeyEra() {
+    std::shared_ptr<const ReadySigningKey> gone; // released outside the lock
+    SectionGuard lock(KeySection());
+    gone.swap(KeptKey());
+    g_keyEra = g_keyEra + 1 == kCurrentKeyEra ? 0 : g_keyEra + 1;
 }
 
 void RefuseSilentKeysForTesting(bool refuse) {

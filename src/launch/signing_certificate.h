@@ -14,7 +14,10 @@
 // it is kept for the whole module (under a lock) and used by every later
 // launch with the same thumbprint, with no look-up in the store and no probe
 // signature, until a launch asks for another thumbprint, a signature fails
-// or the launches stop. The key is acquired silently for the launch worker,
+// or the launches stop. Each stop of the launches ends a key era: a key that
+// a launch begun in an earlier era acquires (a worker still running past its
+// stop) signs that launch's file and is never kept, so no kept key outlives
+// the stop. The key is acquired silently for the launch worker,
 // which has no window to own a prompt: a key that would ask for a PIN or a
 // confirmation gives an unsigned file instead. Export, which runs with a
 // window, lets the key ask.
@@ -74,18 +77,29 @@ struct ReadySigningKey {
     SigningKey Key() const { return {certificate.get(), provider.get(), keySpec}; }
 };
 
+// The key era a launch takes at its start (on the host's thread), and the
+// value that stands for whichever era is current when the key is acquired.
+using KeyEra = unsigned long;
+constexpr KeyEra kCurrentKeyEra = ~0ul;
+KeyEra CurrentKeyEra();
+
 // The key to sign with for thumbprint. The kept record when it is for that
 // thumbprint (either case) and the certificate is still within its validity
 // period; otherwise the certificate is found in the personal store, checked
 // (validity, a private key named) and its key acquired as prompt says. A key
-// acquired with KeyPrompt::Never becomes the kept record; one that may prompt
-// is never kept. Null, with a sentence for the user in message, when it
-// cannot sign.
+// acquired with KeyPrompt::Never becomes the kept record when era is still
+// the current one (checked under the lock that guards the record); one that
+// may prompt is never kept. Null, with a sentence for the user in message,
+// when it cannot sign.
 std::shared_ptr<const ReadySigningKey> SigningKeyFor(const wchar_t* thumbprint, KeyPrompt prompt,
-                                                     wchar_t (&message)[kSigningMessageChars]);
+                                                     wchar_t (&message)[kSigningMessageChars],
+                                                     KeyEra era = kCurrentKeyEra);
 // Drops the kept record: always with no argument, or only when it is only
 // (a signature with it failed). A signer still holding it finishes with it.
 void ForgetSigningKey(const ReadySigningKey* only = nullptr);
+// At a stop of the launches: drops the kept record and begins a new era, so
+// that a key acquired afterwards for a launch of an earlier era is not kept.
+void EndKeyEra();
 // The sentence for a key that could not be acquired or could not sign.
 void SayKeyCannotSign(wchar_t (&message)[kSigningMessageChars], DWORD error);
 

@@ -5,14 +5,13 @@
 #include "ground/computer_check.h"
 #include "ground/handles.h"
 #include "launch/wake_up.h"
+#include "store/connection_options.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
-
-// How long one try of the computer waits for its connect at most.
-constexpr DWORD kTryMs = 2000;
 
 // The seams; written by tests between launches, read by workers under the lock.
 struct WakeSettings {
@@ -20,7 +19,7 @@ struct WakeSettings {
     unsigned char address[4] = {};
     unsigned short port = 0;
     DWORD limitMs = kWakeLimitMs;
-    DWORD retryMs = kWakeRetryMs;
+    DWORD pollMs = kWakePollMs;
 };
 
 CriticalSection& SettingsSection() {
@@ -59,10 +58,6 @@ void SendWakePacket(const WakeTarget& target, const WakeSettings& settings) {
            reinterpret_cast<const sockaddr*>(&to), static_cast<int>(sizeof to));
 }
 
-bool IsSet(HANDLE event) {
-    return WaitForSingleObject(event, 0) != WAIT_TIMEOUT;
-}
-
 } // namespace
 
 void BuildWakePacket(const unsigned char (&mac)[6], unsigned char (&packet)[kWakePacketBytes]) {
@@ -76,27 +71,38 @@ bool WakeBeforeConnecting(const _ACCOUNT_DATA& account, HANDLE cancel) {
     if (!WakeTargetOf(account, target))
         return true;
     WakeSettings settings = CurrentSettings();
-    SendWakePacket(target, settings);
+    bool watched = !UsesGateway(account);
+    ComputerWatch watch(watched ? account.ComputerName : L"", SystemResolver);
     DWORD start = GetTickCount();
+    size_t sent = 0;
     for (;;) {
-        DWORD tried = GetTickCount();
-        DWORD elapsed = tried - start;
+        DWORD elapsed = GetTickCount() - start;
         if (elapsed >= settings.limitMs)
             return true;
-        DWORD timeout = std::min(kTryMs, settings.limitMs - elapsed);
-        if (CheckComputer(account.ComputerName, SystemResolver, cancel, timeout) == Answer::kAnswers)
+        while (sent < std::size(kWakePacketTimesMs) && elapsed >= kWakePacketTimesMs[sent]) {
+            SendWakePacket(target, settings);
+            ++sent;
+        }
+        DWORD until = settings.limitMs;
+        if (sent < std::size(kWakePacketTimesMs))
+            until = std::min(until, kWakePacketTimesMs[sent]);
+        if (watched)
+            until = std::min(until, elapsed + settings.pollMs);
+        DWORD waitMs = until > elapsed ? until - elapsed : 0;
+        if (!watched) {
+            if (WaitForSingleObject(cancel, waitMs) != WAIT_TIMEOUT)
+                return false;
+            continue;
+        }
+        switch (watch.Step(cancel, waitMs)) {
+        case Answer::kAnswers:
             return true;
-        if (IsSet(cancel))
-            return false;
-        DWORD now = GetTickCount();
-        elapsed = now - start;
-        if (elapsed >= settings.limitMs)
-            return true;
-        DWORD spent = now - tried;
-        DWORD pause =
-            std::min(spent < settings.retryMs ? settings.retryMs - spent : 0, settings.limitMs - elapsed);
-        if (WaitForSingleObject(cancel, pause) != WAIT_TIMEOUT)
-            return false;
+        case Answer::kNotKnown:
+            return false; // cancelled
+        case Answer::kNoAnswer:
+        case Answer::kThroughGateway:
+            break;
+        }
     }
 }
 
@@ -107,8 +113,8 @@ void SetWakeDestinationForTesting(const wchar_t* address, unsigned short port) {
     settings.port = port;
 }
 
-void SetWakeWaitForTesting(DWORD limitMs, DWORD retryMs) {
+void SetWakeWaitForTesting(DWORD limitMs, DWORD pollMs) {
     SectionGuard lock(SettingsSection());
     Settings().limitMs = limitMs;
-    Settings().retryMs = retryMs;
+    Settings().pollMs = pollMs;
 }

@@ -56,6 +56,7 @@ void Soak(bool long_);
 void Signing();    // what signing adds to the worker's file, next to one RSA signature
 void FontSample(); // memory and handles over many redraws of the Font page's sample
 void Menu();       // the popup menu's opening with the checks of computers pending and not
+void WakeAnswer(); // from a woken computer's first answer to its client's start
 void Groups();     // the menu of 500 accounts in 40 groups beside 50 flat, and Find's narrowing of 500
 
 } // namespace bench

@@ -9,8 +9,6 @@
 #include "sample_docklet.h"
 #include "test_support.h"
 
-#include <shlobj.h>
-
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -103,9 +101,7 @@ void bench::Clicks() {
     printf("\n");
     printf("  bare thread started and closed %7.0f us (median of 200)\n", Median(bare));
 
-    wchar_t local[MAX_PATH] = L"";
-    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
-    DeleteFileW((std::wstring(local) + L"\\Pelorin\\" + account->AccountName + L".rdp").c_str());
+    test::DeleteLaunchFilesOf(account->AccountName);
     SetLaunchDelaysForTesting(500, 5000);
     ReleaseAccounts(&docklet);
     devhost::ResetStates();

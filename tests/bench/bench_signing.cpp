@@ -36,6 +36,8 @@ double FastestSignedWrite(int runs, const _ACCOUNT_DATA& account, const std::wst
     std::unique_ptr<wchar_t[]> path;
     for (int i = 0; i < runs; ++i) {
         before();
+        if (path)
+            DeleteFileW(path.get()); // each launch writes a new file
         QueryPerformanceCounter(&start);
         WriteConnectionFile(account, path, thumbprint.c_str());
         QueryPerformanceCounter(&end);
@@ -68,7 +70,13 @@ void Signing() {
     account->RedirectDevices = 63;
     const int runs = 30;
     std::unique_ptr<wchar_t[]> path;
-    double plain = FastestMicroseconds(runs, [&] { WriteConnectionFile(*account, path); });
+    double plain = FastestMicroseconds(runs, [&] {
+        if (path)
+            DeleteFileW(path.get()); // each launch writes a new file; the delete is timed with it
+        WriteConnectionFile(*account, path);
+    });
+    if (path)
+        DeleteFileW(path.get());
     int failedKept = 0, failedFirst = 0;
     double first = FastestSignedWrite(
         10, *account, thumbprint, [] { ForgetSigningKey(); }, failedFirst);

@@ -70,6 +70,8 @@ const char* Name(Answer answer) {
         return "does not answer";
     case Answer::kNotKnown:
         return "not known";
+    case Answer::kThroughGateway:
+        return "through a gateway";
     }
     return "?";
 }
@@ -316,6 +318,36 @@ TEST_F(InstanceChecks, AFewChecksAtOnceAndAgainOnceTheIntervalHasPassed) {
     test::PumpUntil(500, [] { return false; }); // past the interval
     UpdateAnswerChecks(&docklet);
     ASSERT_TRUE(test::PumpUntil(20000, [] { return g_resolves == 24; })) << g_resolves;
+}
+
+// An account that goes through a gateway is never checked: the listener that
+// stands for its computer sees no connection, and the menu is told so. An
+// account at the same address without a gateway is checked as ever.
+TEST_F(InstanceChecks, AGatewayAccountsComputerIsNeverTried) {
+    test::LoopbackListener computer(test::LoopbackListener::kListening);
+    test::LoopbackListener gatewayHost(test::LoopbackListener::kListening);
+    test::LoopbackListener direct(test::LoopbackListener::kListening);
+    ASSERT_TRUE(computer.Ready() && gatewayHost.Ready() && direct.Ready());
+    _ACCOUNT_DATA* viaGateway = Add(computer.Address());
+    viaGateway->UseGateway = 1;
+    CopyText(viaGateway->GatewayHostName, gatewayHost.Address().c_str());
+    _ACCOUNT_DATA* bypass = Add(computer.Address());
+    bypass->UseGateway = 1;
+    bypass->GatewayBypassLocal = 1;
+    CopyText(bypass->GatewayHostName, gatewayHost.Address().c_str());
+    _ACCOUNT_DATA* gatewayOff = Add(direct.Address());
+    CopyText(gatewayOff->GatewayHostName, gatewayHost.Address().c_str()); // kept, but not in use
+
+    UpdateAnswerChecks(&docklet);
+    ASSERT_TRUE(AllKnown());
+    EXPECT_EQ(AnswerOf(&docklet, gatewayOff), Answer::kAnswers);
+    EXPECT_EQ(AnswerOf(&docklet, viaGateway), Answer::kThroughGateway);
+    EXPECT_EQ(AnswerOf(&docklet, bypass), Answer::kThroughGateway);
+    StopAnswerChecks(&docklet);
+    EXPECT_EQ(g_resolves, 1) << "only the account without a gateway is checked";
+    EXPECT_EQ(computer.AcceptWaiting(), 0u) << "the gateway accounts' computer is never tried";
+    EXPECT_EQ(gatewayHost.AcceptWaiting(), 0u) << "nor their gateway";
+    EXPECT_EQ(direct.AcceptWaiting(), 1u);
 }
 
 TEST_F(InstanceChecks, TurningTheOptionOffCancelsTheChecksAndForgetsThem) {

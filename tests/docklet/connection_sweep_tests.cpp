@@ -19,10 +19,8 @@
 
 namespace {
 
-std::wstring ConnectionFolderPath() {
-    wchar_t local[MAX_PATH] = L"";
-    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
-    std::wstring folder = std::wstring(local) + L"\\Pelorin";
+std::wstring MadeConnectionFolder() {
+    std::wstring folder = test::ConnectionFolderPath();
     CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
 }
@@ -81,7 +79,7 @@ class FirstStart : public ::testing::Test {
                "\r\nA0-ComputerName=" + computer + "\r\n";
     }
 
-    std::wstring folder = ConnectionFolderPath();
+    std::wstring folder = MadeConnectionFolder();
     test::TempFolder ini, records;
     HWND window = nullptr;
     _DOCKLET_DATA* instance = nullptr;
@@ -89,6 +87,9 @@ class FirstStart : public ::testing::Test {
     std::vector<std::wstring> made;
 };
 
+// Only a launch's own files go: "<name> (Pelorin <8 upper-case hexadecimal
+// digits>).rdp" left for more than five minutes. The user's own .rdp files
+// there, and names that only look like a launch's, stay however old.
 TEST_F(FirstStart, RemovesOnlyConnectionFilesLeftBehindForMinutes) {
     std::wstring stem = name;
     struct Case {
@@ -96,13 +97,19 @@ TEST_F(FirstStart, RemovesOnlyConnectionFilesLeftBehindForMinutes) {
         int writtenMinutesAgo;
         bool removed;
     } cases[] = {
-        {L" stale.rdp", 10, true},
-        {L" a day old.RDP", 24 * 60, true},
-        {L" fresh, another process's launch.rdp", 0, false},
-        {L" three minutes.rdp", 3, false},
-        {L" from a clock set back.rdp", -60, false},
-        {L" stale other.rdpx", 10, false},
-        {L" stale.txt", 10, false},
+        {L" stale (Pelorin 0123ABCD).rdp", 10, true},
+        {L" a day old (Pelorin FFFFFFFF).RDP", 24 * 60, true},
+        {L" fresh, another process's launch (Pelorin 00000001).rdp", 0, false},
+        {L" three minutes (Pelorin 00000002).rdp", 3, false},
+        {L" from a clock set back (Pelorin 00000003).rdp", -60, false},
+        {L" the user's own, a day old.rdp", 24 * 60, false},
+        {L" the user's own (Pelorin).rdp", 24 * 60, false},
+        {L" lower case (Pelorin 0123abcd).rdp", 10, false},
+        {L" seven digits (Pelorin 0123ABC).rdp", 10, false},
+        {L" nine digits (Pelorin 0123ABCDE).rdp", 10, false},
+        {L" other mark (Pelorim 0123ABCD).rdp", 10, false},
+        {L" stale other (Pelorin 0123ABCD).rdpx", 10, false},
+        {L" stale (Pelorin 0123ABCD).txt", 10, false},
     };
     std::vector<std::wstring> paths;
     for (const Case& c : cases)
@@ -113,7 +120,7 @@ TEST_F(FirstStart, RemovesOnlyConnectionFilesLeftBehindForMinutes) {
         EXPECT_EQ(test::FileExists(paths[i]), !cases[i].removed) << test::Narrow(paths[i]);
 
     // Only the process's first start sweeps.
-    std::wstring later = Made(stem + L" stale after the first start.rdp", -10);
+    std::wstring later = Made(stem + L" stale after the first start (Pelorin 0000ABCD).rdp", -10);
     OnDestroy(instance, window);
     instance = nullptr;
     Create(OneAccount());
@@ -125,12 +132,12 @@ TEST_F(FirstStart, RemovesOnlyConnectionFilesLeftBehindForMinutes) {
 TEST_F(FirstStart, ARunningLaunchKeepsItsFile) {
     SetLaunchDelaysForTesting(60000, 60000);
     Create(OneAccount());
-    std::wstring path = folder + L"\\" + name + L".rdp";
-    made.push_back(path);
+    std::wstring path;
     ASSERT_TRUE(OnLeftButtonClick(instance, nullptr, nullptr));
-    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(path); }));
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return !(path = test::LaunchFileOf(name)).empty(); }));
+    made.push_back(path);
     ASSERT_TRUE(SetWrittenAt(path, -10));
-    std::wstring stale = Made(std::wstring(name) + L" left.rdp", -10);
+    std::wstring stale = Made(std::wstring(name) + L" left (Pelorin 0000ABCD).rdp", -10);
 
     SweepAgainForTesting();
     _DOCKLET_DATA* second =
@@ -159,10 +166,10 @@ TEST_F(FirstStart, OnDestroyEndsALongLaunchAndPendingChecksWithinItsDeadline) {
     std::string address = test::Narrow(silent.Address());
     Create(OneAccount(address) + "ShowAnswering=1\r\n");
     EXPECT_EQ(HeldModuleReferences(), references + 1) << "one check of the one address";
-    std::wstring path = folder + L"\\" + name + L".rdp";
-    made.push_back(path);
+    std::wstring path;
     ASSERT_TRUE(OnLeftButtonClick(instance, nullptr, nullptr));
-    ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(path); }));
+    ASSERT_TRUE(test::PumpUntil(30000, [&] { return !(path = test::LaunchFileOf(name)).empty(); }));
+    made.push_back(path);
     EXPECT_EQ(HeldModuleReferences(), references + 2);
 
     OnDestroy(instance, window);

@@ -217,16 +217,22 @@ TEST_F(PopupMenu, WithTheOptionOnEntriesShowWhetherTheirComputersAnswer) {
     test::LoopbackListener closed(test::LoopbackListener::kClosed);
     test::LoopbackListener silent(test::LoopbackListener::kFull);
     ASSERT_TRUE(listening.Ready() && closed.Ready() && silent.Ready());
-    AddAccounts({L"Alpha", L"Beta", L"Gamma"});
+    AddAccounts({L"Alpha", L"Beta", L"Gamma", L"Delta"});
     CopyText(docklet->AccountList[0]->ComputerName, listening.Address().c_str());
     CopyText(docklet->AccountList[1]->ComputerName, closed.Address().c_str());
     CopyText(docklet->AccountList[2]->ComputerName, silent.Address().c_str());
+    // Through a gateway: never checked, whatever its computer would say.
+    CopyText(docklet->AccountList[3]->ComputerName, listening.Address().c_str());
+    docklet->AccountList[3]->UseGateway = 1;
+    CopyText(docklet->AccountList[3]->GatewayHostName, closed.Address().c_str());
 
     EXPECT_EQ(ShownTexts()[0], L"Alpha") << "the option is off: no state";
+    EXPECT_EQ(ShownTexts()[3], L"Delta");
     docklet->ShowAnswering = 1;
     // Opening the menu starts the checks and shows what is known so far.
     std::vector<std::wstring> texts = ShownTexts();
     EXPECT_EQ(texts[2], L"Gamma\tnot known yet") << "its check waits for the time-out";
+    EXPECT_EQ(texts[3], L"Delta\tthrough a gateway");
     ASSERT_TRUE(test::PumpUntil(20000, [&] {
         return AnswerOf(docklet.get(), docklet->AccountList[0]) != Answer::kNotKnown &&
                AnswerOf(docklet.get(), docklet->AccountList[1]) != Answer::kNotKnown;

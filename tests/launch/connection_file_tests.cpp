@@ -29,8 +29,14 @@ std::wstring PelorinFolder() {
     return std::wstring(local) + L"\\Pelorin";
 }
 
-std::wstring PathFor(const std::wstring& name) {
-    return PelorinFolder() + L"\\" + name + L".rdp";
+// The number the launch's file of each Write takes first.
+constexpr unsigned long kFirstNumber = 0xC0DE;
+
+// The launch's file of the account named name with number.
+std::wstring PathFor(const std::wstring& name, unsigned long number = kFirstNumber) {
+    wchar_t tail[32];
+    _snwprintf(tail, 32, L" (Pelorin %08lX).rdp", number);
+    return PelorinFolder() + L"\\" + name + tail;
 }
 
 // A name no other test program or case uses.
@@ -88,6 +94,7 @@ Account NewAccount(const std::wstring& name) {
 // Writes the file; the path handed out, or empty.
 std::wstring Write(const _ACCOUNT_DATA& account) {
     std::unique_ptr<wchar_t[]> path(new wchar_t[kConnectionPathChars]);
+    SetLaunchFileNumberForTesting(kFirstNumber);
     WriteConnectionFile(account, path); // a path held on entry is dropped
     return path ? std::wstring(path.get()) : std::wstring();
 }
@@ -282,16 +289,21 @@ TEST(ConnectionFile, HoldsExactlyTheLinesOfTheAccount) {
         SCOPED_TRACE(c.what);
         Account account = NewAccount(UniqueName(L"table"));
         c.set(*account);
-        std::wstring expectedPath = PathFor(account->AccountName);
-        // An older, longer file of the same name is replaced, not overwritten in part.
-        test::WriteBytes(expectedPath, std::string(20000, 'x'));
+        // A file already at the first name, longer than the launch's, is
+        // left as it is: the launch takes the next number.
+        std::wstring taken = PathFor(account->AccountName);
+        test::WriteBytes(taken, std::string(20000, 'x'));
+        std::wstring expectedPath = PathFor(account->AccountName, kFirstNumber + 1);
         std::wstring path = Write(*account);
         EXPECT_EQ(path, expectedPath);
         std::vector<unsigned char> bytes = test::ReadBytes(expectedPath);
         Lines expected = c.expected();
         EXPECT_EQ(Split(bytes), expected);
         EXPECT_EQ(bytes, Bytes(expected));
+        std::vector<unsigned char> kept = test::ReadBytes(taken);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), std::string(20000, 'x'));
         DeleteFileW(expectedPath.c_str());
+        DeleteFileW(taken.c_str());
     }
 }
 
@@ -325,11 +337,13 @@ TEST(ConnectionFile, EachDeviceAndExperienceBitChangesItsOwnLines) {
     account->AllowOptions = 0;
     ASSERT_FALSE(Write(*account).empty());
     Lines none = Split(test::ReadBytes(PathFor(account->AccountName)));
+    DeleteFileW(PathFor(account->AccountName).c_str());
     for (const BitCase& c : cases) {
         SCOPED_TRACE((c.devices ? "RedirectDevices " : "AllowOptions ") + std::to_string(c.bit));
         (c.devices ? account->RedirectDevices : account->AllowOptions) = c.bit;
         ASSERT_FALSE(Write(*account).empty());
         Lines lines = Split(test::ReadBytes(PathFor(account->AccountName)));
+        DeleteFileW(PathFor(account->AccountName).c_str());
         Lines added;
         for (const std::wstring& line : lines)
             if (std::find(none.begin(), none.end(), line) == none.end())
@@ -383,21 +397,30 @@ TEST(ConnectionFile, NamesThatCannotBeAPlainFileNameGiveNoFile) {
     }
 }
 
-TEST(ConnectionFile, PathOver260CharactersGivesNoFile) {
+// A name that would take the path past 260 characters is shortened to fit,
+// never inside a surrogate pair; the number and the extension stay whole.
+TEST(ConnectionFile, LongNamesAreShortenedToFitTheirPath) {
     size_t folderLength = PelorinFolder().size();
     ASSERT_LT(folderLength + 10, 200u);
-    // folder, backslash, name, ".rdp": 259 characters fit, 261 do not.
-    std::wstring fits(259 - folderLength - 5, L'f');
-    std::wstring tooLong(261 - folderLength - 5, L'g');
+    const size_t tail = 23; // " (Pelorin 0000C0DE).rdp"
+    // folder, backslash, name, tail: 260 characters fit.
+    std::wstring fits(260 - folderLength - 1 - tail, L'f');
     Account account = NewAccount(fits);
     EXPECT_EQ(Write(*account), PathFor(fits));
     DeleteFileW(PathFor(fits).c_str());
 
-    for (const std::wstring& name : {tooLong, std::wstring(255, L'h')}) {
-        CopyText(account->AccountName, name.c_str());
-        EXPECT_EQ(Write(*account), L"");
-        EXPECT_FALSE(test::FileExists(PathFor(name)));
-    }
+    std::wstring longer = fits + L"gg";
+    CopyText(account->AccountName, longer.c_str());
+    EXPECT_EQ(Write(*account), PathFor(fits)) << "cut to what fits";
+    DeleteFileW(PathFor(fits).c_str());
+
+    // A pair (U+1F600) that the cut would split goes whole.
+    std::wstring paired = fits.substr(1) + L"\xD83D\xDE00";
+    CopyText(account->AccountName, paired.c_str());
+    std::wstring cut = fits.substr(1);
+    EXPECT_EQ(Write(*account), PathFor(cut));
+    EXPECT_EQ(PathFor(cut).size(), 259u);
+    DeleteFileW(PathFor(cut).c_str());
 }
 
 TEST(ConnectionFile, SizeOrDepthOutsideItsTableGivesNoFile) {
@@ -412,17 +435,25 @@ TEST(ConnectionFile, SizeOrDepthOutsideItsTableGivesNoFile) {
     }
 }
 
-TEST(ConnectionFile, FileThatCannotBeCreatedGivesNoPathAndIsLeftAlone) {
-    Account account = NewAccount(UniqueName(L"locked"));
-    std::wstring path = PathFor(account->AccountName);
-    test::WriteBytes(path, "in use");
-    HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+// Every name a launch tries taken (the first 64 numbers): no file, no path,
+// and each file there keeps its bytes, one held open without sharing too.
+TEST(ConnectionFile, NamesAllTakenGiveNoPathAndLeaveEveryFileAlone) {
+    Account account = NewAccount(UniqueName(L"taken"));
+    std::vector<std::wstring> taken;
+    for (unsigned long number = kFirstNumber; number < kFirstNumber + 64; ++number) {
+        taken.push_back(PathFor(account->AccountName, number));
+        test::WriteBytes(taken.back(), "in use");
+    }
+    HANDLE held = CreateFileW(taken[0].c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(Write(*account), L"");
     CloseHandle(held);
-    std::vector<unsigned char> bytes = test::ReadBytes(path);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "in use");
-    DeleteFileW(path.c_str());
+    EXPECT_FALSE(test::FileExists(PathFor(account->AccountName, kFirstNumber + 64))) << "64 tries at most";
+    for (const std::wstring& path : taken) {
+        std::vector<unsigned char> bytes = test::ReadBytes(path);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "in use") << test::Narrow(path);
+        DeleteFileW(path.c_str());
+    }
 }
 
 TEST(ConnectionFile, ComposedLinesAreTheFileAndLinesAddedAfterThemAreWrittenLast) {

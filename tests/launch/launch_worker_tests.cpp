@@ -1,186 +1,13 @@
 // Launching sessions with real worker threads and the stand-in Remote Desktop
 // client (mstsc.exe on Wine's search path), which records its command line and
 // the connection file it found into PELORIN_MSTSC_RECORD.
-#include "loopback.h"
-#include "process_usage.h"
-#include "test_support.h"
-
-#include "account_builder.h"
-#include "ground/account.h"
-#include "ground/docklet.h"
-#include "ground/text.h"
-#include "ground/worker_group.h"
-#include "launch/connection_file.h"
-#include "launch/launch_worker.h"
-#include "launch/signing_certificate.h"
-#include "launch/wake_up.h"
-#include "store/account_defaults.h"
+#include "launching.h"
 
 #include <gtest/gtest.h>
-#include <shlobj.h>
-
-#include <algorithm>
-#include <set>
 
 namespace {
 
-std::wstring PathFor(const std::wstring& name) {
-    wchar_t local[MAX_PATH] = L"";
-    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
-    return std::wstring(local) + L"\\Pelorin\\" + name + L".rdp";
-}
-
-// A field the workers write, read atomically from the test's thread.
-HANDLE Peek(UniqueHandle& field) {
-    return test::PeekHandle(field);
-}
-
-// The handles this process holds; a table that cannot be read fails the test.
-DWORD HandleCount() {
-    DWORD count = test::ProcessHandleCount();
-    if (count == 0)
-        ADD_FAILURE() << "the system's handle table lists no handle of this process";
-    return count;
-}
-
-struct WindowSearch {
-    DWORD processId;
-    HWND found;
-};
-
-BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<WindowSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->processId || !IsWindowVisible(window))
-        return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// The process's visible top-level window, or null.
-HWND WindowOf(DWORD processId) {
-    WindowSearch search{processId, nullptr};
-    EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Milliseconds since 1601 of a FILETIME.
-ULONGLONG Milliseconds(const FILETIME& time) {
-    return ((static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 10000;
-}
-
-// When a file was last written, by the file system's own record; 0 when absent.
-ULONGLONG WrittenAt(const std::wstring& path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return Milliseconds(data.ftLastWriteTime);
-}
-
-ULONGLONG Now() {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    return Milliseconds(now);
-}
-
-std::wstring WindowTitle(HWND window) {
-    wchar_t title[300] = L"";
-    GetWindowTextW(window, title, 300);
-    return title;
-}
-
-class Launching : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        docklet.hwndDocklet = test::MakeDockletWindow();
-        SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-        SetLaunchDelaysForTesting(100, 400);
-        devhost::ClearCalls();
-    }
-    void TearDown() override {
-        StopLaunches(&docklet);
-        EXPECT_EQ(docklet.Launches, nullptr);
-        for (_ACCOUNT_DATA* account : accounts) {
-            EXPECT_EQ(Peek(account->hLaunchThread), nullptr) << "StopLaunches leaves no worker";
-            if (account->hSessionProcess)
-                TerminateProcess(account->hSessionProcess.get(), 0);
-            DeleteFileW(PathFor(account->AccountName).c_str());
-            AccountRelease(account);
-        }
-        EndClients();
-        DestroyWindow(docklet.hwndDocklet);
-        devhost::ResetStates();
-        SetLaunchDelaysForTesting(500, 5000);
-    }
-
-    _ACCOUNT_DATA* NewAccount(const wchar_t* what, const wchar_t* computer = L"host.example.test") {
-        static LONG counter = 0;
-        wchar_t name[100];
-        FormatText(name, 100, L"%s lw %lu %ld", what, GetCurrentProcessId(), InterlockedIncrement(&counter));
-        _ACCOUNT_DATA* account = test::AccountBuilder().Name(name).Computer(computer).Build().release();
-        accounts.push_back(account);
-        return account;
-    }
-
-    // The process ids of the clients started so far, from their records.
-    std::set<DWORD> Clients() {
-        std::set<DWORD> ids;
-        WIN32_FIND_DATAW found;
-        HANDLE find = FindFirstFileW(records.File(L"*.cmdline.txt").c_str(), &found);
-        if (find == INVALID_HANDLE_VALUE)
-            return ids;
-        do
-            ids.insert(wcstoul(found.cFileName, nullptr, 10));
-        while (FindNextFileW(find, &found));
-        FindClose(find);
-        return ids;
-    }
-    std::vector<unsigned char> RecordedFile(DWORD processId) {
-        return test::ReadBytes(records.File((std::to_wstring(processId) + L".rdp").c_str()));
-    }
-    std::wstring RecordedCommandLine(DWORD processId) {
-        std::vector<unsigned char> bytes =
-            test::ReadBytes(records.File((std::to_wstring(processId) + L".cmdline.txt").c_str()));
-        return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-    }
-    void EndClients() {
-        for (DWORD id : Clients()) {
-            HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id);
-            if (!process)
-                continue;
-            TerminateProcess(process, 0);
-            WaitForSingleObject(process, 10000);
-            CloseHandle(process);
-        }
-    }
-
-    bool WorkerDone(_ACCOUNT_DATA* account, DWORD ms = 60000) {
-        return test::PumpUntil(ms, [&] { return Peek(account->hLaunchThread) == nullptr; });
-    }
-    // Waits for the account's worker and for its client to have recorded
-    // itself; the client's process id, or 0.
-    DWORD LaunchedClient(_ACCOUNT_DATA* account) {
-        if (!WorkerDone(account))
-            return 0;
-        HANDLE process = Peek(account->hSessionProcess);
-        if (!process)
-            return 0;
-        DWORD id = GetProcessId(process);
-        test::PumpUntil(60000, [&] { return Clients().count(id) != 0; });
-        return Clients().count(id) ? id : 0;
-    }
-    HWND ClientWindow(DWORD processId) {
-        HWND window = nullptr;
-        test::PumpUntil(60000, [&] { return (window = WindowOf(processId)) != nullptr; });
-        return window;
-    }
-    int Attention() { return devhost::StateOf(docklet.hwndDocklet).attentionCount; }
-
-    _DOCKLET_DATA docklet;
-    test::TempFolder records;
-    std::vector<_ACCOUNT_DATA*> accounts;
-};
+using namespace launch_test;
 
 // With the real waits: the file exists from the write until five seconds after
 // the client's start, and the client gets its quoted path. The times come
@@ -191,12 +18,15 @@ class Launching : public ::testing::Test {
 TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
     SetLaunchDelaysForTesting(500, 5000);
     _ACCOUNT_DATA* account = NewAccount(L"real waits");
-    std::wstring path = PathFor(account->AccountName);
+    std::wstring path;
     ConnectAccount(&docklet, account);
     EXPECT_EQ(Attention(), 1);
     // The writer holds the file without sharing until it is complete.
     std::vector<unsigned char> bytes;
-    ASSERT_TRUE(test::PumpUntil(20000, [&] { return !(bytes = test::ReadBytes(path)).empty(); }));
+    ASSERT_TRUE(test::PumpUntil(20000, [&] {
+        path = PathFor(account->AccountName);
+        return !path.empty() && !(bytes = test::ReadBytes(path)).empty();
+    }));
     ULONGLONG written = WrittenAt(path);
     ASSERT_NE(written, 0u);
     ASSERT_TRUE(test::PumpUntil(60000, [&] { return !test::FileExists(path); }));
@@ -237,6 +67,70 @@ TEST_F(Launching, TwoConnectsWithinTheFirstWaitStartOneWorkerAndOneClient) {
     DWORD client = LaunchedClient(account);
     ASSERT_NE(client, 0u);
     EXPECT_EQ(Clients(), std::set<DWORD>{client});
+}
+
+// Two accounts of one name ("Web" in two groups) launched at once: each launch
+// writes a file of its own, and each client reads its own computer from it.
+TEST_F(Launching, SameNamedAccountsLaunchedAtOnceEachGetTheirOwnFile) {
+    SetLaunchDelaysForTesting(500, 5000);
+    _ACCOUNT_DATA* prod = NewAccount(L"Web", L"web.prod.example.test");
+    _ACCOUNT_DATA* testing = NewAccount(L"Web", L"web.test.example.test");
+    CopyText(testing->AccountName, prod->AccountName);
+    CopyText(prod->User, L"prod-user");
+    CopyText(testing->User, L"test-user");
+    ConnectAccount(&docklet, prod);
+    ConnectAccount(&docklet, testing);
+    ASSERT_TRUE(test::PumpUntil(20000, [&] { return test::LaunchFilesOf(prod->AccountName).size() == 2; }))
+        << "both files are there while both launches wait";
+    DWORD clients[] = {LaunchedClient(prod), LaunchedClient(testing)};
+    ASSERT_NE(clients[0], 0u);
+    ASSERT_NE(clients[1], 0u);
+    const wchar_t* computers[] = {L"web.prod.example.test", L"web.test.example.test"};
+    const wchar_t* users[] = {L"prod-user", L"test-user"};
+    std::wstring commandLines[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        std::wstring text;
+        EXPECT_TRUE(test::PumpUntil(30000, [&] {
+            text = TextOf(RecordedFile(clients[i]));
+            return !text.empty();
+        }));
+        EXPECT_NE(text.find(L"full address:s:" + std::wstring(computers[i]) + L"\r\n"), std::wstring::npos)
+            << test::Narrow(text);
+        EXPECT_NE(text.find(L"username:s:" + std::wstring(users[i]) + L"\r\n"), std::wstring::npos);
+        EXPECT_EQ(text.find(computers[1 - i]), std::wstring::npos) << "nothing of the other account";
+        commandLines[i] = RecordedCommandLine(clients[i]);
+        EXPECT_NE(commandLines[i].find(L"\\" + std::wstring(prod->AccountName) + L" (Pelorin "),
+                  std::wstring::npos)
+            << "the account's name leads the file's: " << test::Narrow(commandLines[i]);
+    }
+    EXPECT_NE(commandLines[0], commandLines[1]);
+    EXPECT_TRUE(test::PumpUntil(30000, [&] { return test::LaunchFilesOf(prod->AccountName).empty(); }))
+        << "each launch deletes its own file";
+}
+
+// A file already at the name a launch would take, the user's own or another
+// launch's, is never opened: it keeps its bytes, and the launch takes the
+// next number.
+TEST_F(Launching, AFileAlreadyAtTheNameIsNotOverwritten) {
+    SetLaunchDelaysForTesting(0, 5000);
+    _ACCOUNT_DATA* account = NewAccount(L"taken");
+    std::wstring taken =
+        test::ConnectionFolderPath() + L"\\" + account->AccountName + L" (Pelorin 0000BEEF).rdp";
+    const std::string mine = "full address:s:mine.example.test\r\n";
+    test::WriteBytes(taken, mine);
+    SetLaunchFileNumberForTesting(0xBEEF);
+    ConnectAccount(&docklet, account);
+    DWORD client = LaunchedClient(account);
+    ASSERT_NE(client, 0u);
+    std::wstring expected =
+        test::ConnectionFolderPath() + L"\\" + account->AccountName + L" (Pelorin 0000BEF0).rdp";
+    EXPECT_NE(RecordedCommandLine(client).find(L"\"" + expected + L"\""), std::wstring::npos)
+        << test::Narrow(RecordedCommandLine(client));
+    std::vector<unsigned char> bytes = test::ReadBytes(taken);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), mine);
+    EXPECT_NE(TextOf(RecordedFile(client)).find(L"full address:s:host.example.test"), std::wstring::npos);
+    DeleteFileW(taken.c_str());
 }
 
 TEST_F(Launching, MinimisedClientWindowIsRestoredAndNothingStarts) {
@@ -345,7 +239,6 @@ TEST_F(Launching, ClientThatCannotBeStartedLeavesNoSessionAndTheNextConnectTries
     GetSystemDirectoryW(system, MAX_PATH);
     SetEnvironmentVariableW(L"PATH", system);
     _ACCOUNT_DATA* account = NewAccount(L"no client");
-    std::wstring path = PathFor(account->AccountName);
     for (int attempt = 1; attempt <= 2; ++attempt) {
         SCOPED_TRACE(attempt);
         ConnectAccount(&docklet, account);
@@ -357,7 +250,7 @@ TEST_F(Launching, ClientThatCannotBeStartedLeavesNoSessionAndTheNextConnectTries
             return Peek(account->hLaunchThread) == nullptr;
         }));
         EXPECT_EQ(Peek(account->hSessionProcess), nullptr) << "no client, no handle";
-        EXPECT_FALSE(test::FileExists(path)) << "the file goes after the wait all the same";
+        EXPECT_EQ(PathFor(account->AccountName), L"") << "the file goes after the wait all the same";
     }
     SetEnvironmentVariableW(L"PATH", searchPath.data());
     EXPECT_TRUE(Clients().empty());
@@ -385,7 +278,6 @@ TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
     SetLaunchDelaysForTesting(100, 600000);
     _ACCOUNT_DATA* dropped = NewAccount(L"dropped");
     accounts.pop_back();
-    std::wstring path = PathFor(dropped->AccountName);
     ConnectAccount(&docklet, dropped);
     EXPECT_EQ(dropped->RefCount, 2) << "the list's reference and the worker's";
     AccountRelease(dropped);
@@ -395,6 +287,7 @@ TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
     LONG references = dropped->RefCount;
     HANDLE process = Peek(dropped->hSessionProcess);
     DWORD processId = process ? GetProcessId(process) : 0;
+    std::wstring path = PathFor(dropped->AccountName);
     ASSERT_TRUE(test::FileExists(path)) << "the worker ended too early to look at its record";
     EXPECT_EQ(references, 1) << "only the worker holds the record";
     EXPECT_TRUE(Clients().count(processId)) << "the client's handle landed in the dropped record";
@@ -419,15 +312,17 @@ TEST_F(Launching, StopLaunchesEndsWorkersInBothWaitsAndTheirFilesGo) {
     ConnectAccount(&docklet, afterStart);
     ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(PathFor(beforeStart->AccountName)); }));
     ASSERT_TRUE(test::PumpUntil(30000, [&] { return Peek(afterStart->hSessionProcess) != nullptr; }));
-    EXPECT_TRUE(IsRunningLaunchFile(PathFor(beforeStart->AccountName).c_str()));
+    std::wstring paths[] = {PathFor(beforeStart->AccountName), PathFor(afterStart->AccountName)};
+    EXPECT_TRUE(IsRunningLaunchFile(paths[0].c_str()));
+    EXPECT_TRUE(IsRunningLaunchFile(paths[1].c_str()));
 
     StopLaunches(&docklet);
     EXPECT_EQ(docklet.Launches, nullptr);
-    for (_ACCOUNT_DATA* account : {beforeStart, afterStart}) {
+    for (_ACCOUNT_DATA* account : {beforeStart, afterStart})
         EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
-        EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)))
-            << "a cancelled launch deletes its file";
-        EXPECT_FALSE(IsRunningLaunchFile(PathFor(account->AccountName).c_str()));
+    for (const std::wstring& path : paths) {
+        EXPECT_FALSE(test::FileExists(path)) << "a cancelled launch deletes its file";
+        EXPECT_FALSE(IsRunningLaunchFile(path.c_str()));
     }
     EXPECT_EQ(Peek(beforeStart->hSessionProcess), nullptr) << "no client after a stop in the first wait";
     EXPECT_TRUE(IsSessionRunning(afterStart->hSessionProcess.get()));
@@ -564,7 +459,6 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
     wchar_t name[64];
     FormatText(name, 64, L"dll click %lu", GetCurrentProcessId());
-    std::wstring path = PathFor(name);
     test::WriteBytes(folder.File(L"dock.ini"),
                      "[Docklet1]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=" + test::Narrow(name) +
                          "\r\nA0-ComputerName=dll.example.test\r\n");
@@ -590,6 +484,7 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
         record = test::FirstFileName(records.File(L"*.rdp"));
         return !record.empty();
     }));
+    std::wstring path = PathFor(name);
     ASSERT_TRUE(test::FileExists(path));
 
     test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
@@ -669,191 +564,6 @@ TEST_F(Launching, ValuesThatAreNotOneLineWriteNoFileAndStartNothing) {
     EXPECT_NE(LaunchedClient(clean), 0u) << "the same account with clean values connects";
     wchar_t message[kSigningMessageChars];
     EXPECT_NE(LastLaunchProblem(message), LaunchProblem::NotWritten) << test::Narrow(message);
-}
-
-// ---- Waking the computer before connecting, on the loopback address only:
-// the packet goes through its seam to a UDP listener on 127.0.0.1, and the
-// computer is a TCP port on 127.0.0.1.
-
-// The wake-up packet the tests expect for 00-11-22-AA-BB-CC: six 0xFF bytes,
-// then the address sixteen times.
-std::vector<unsigned char> ExpectedPacket() {
-    std::vector<unsigned char> packet(6, 0xFF);
-    for (int i = 0; i < 16; ++i)
-        packet.insert(packet.end(), {0x00, 0x11, 0x22, 0xAA, 0xBB, 0xCC});
-    return packet;
-}
-
-class Waking : public Launching {
-  protected:
-    void SetUp() override {
-        Launching::SetUp();
-        ASSERT_TRUE(packets.Ready());
-        SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
-        SetLaunchDelaysForTesting(0, 300);
-    }
-    void TearDown() override {
-        Launching::TearDown();
-        SetWakeDestinationForTesting(nullptr, 0);
-        SetWakeWaitForTesting(kWakeLimitMs, kWakeRetryMs);
-    }
-    _ACCOUNT_DATA* WakingAccount(const wchar_t* computer, const wchar_t* mac = L"00-11-22-AA-BB-CC") {
-        _ACCOUNT_DATA* account = NewAccount(L"wake", computer);
-        account->WakeOnLan = 1;
-        CopyText(account->WakeMac, mac);
-        // The configured destination is never used while the seam is set;
-        // a real broadcast address here would show any leak past it.
-        CopyText(account->WakeAddress, L"255.255.255.255");
-        return account;
-    }
-    test::LoopbackDatagrams packets;
-};
-
-// Every written form of the address gives the same 102 bytes; a stored value
-// that is no MAC address sends nothing and connects as usual.
-TEST_F(Waking, ThePacketForEachFormOfTheAddress) {
-    test::LoopbackListener computer(test::LoopbackListener::kListening);
-    ASSERT_TRUE(computer.Ready());
-    for (const wchar_t* form :
-         {L"00:11:22:aa:bb:cc", L"00-11-22-AA-BB-CC", L"001122AABBCC", L"001122aabbcc"}) {
-        SCOPED_TRACE(test::Narrow(form));
-        _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str(), form);
-        ConnectAccount(&docklet, account);
-        std::vector<unsigned char> packet = packets.Receive(30000);
-        ASSERT_EQ(packet.size(), 102u);
-        EXPECT_EQ(packet, ExpectedPacket());
-        EXPECT_NE(LaunchedClient(account), 0u) << "the computer answers: the client starts";
-    }
-    for (const wchar_t* stored : {L"office pc", L"00-11-22-AA-BB-CC-DD", L""}) {
-        SCOPED_TRACE(test::Narrow(stored));
-        _ACCOUNT_DATA* account = WakingAccount(L"host.example.test", stored);
-        ConnectAccount(&docklet, account);
-        EXPECT_NE(LaunchedClient(account), 0u) << "connects as usual";
-        EXPECT_TRUE(packets.Receive(0).empty()) << "nothing was sent before the client started";
-    }
-    EXPECT_EQ(Attention(), 7);
-}
-
-// A computer that starts answering later: the click returns at once and
-// plays the animation, the packet goes first, and the client starts once the
-// computer answers. The limit is far beyond the test's bounds, so a client
-// that starts at all started on the answer.
-TEST_F(Waking, TheClientStartsOnceTheComputerAnswers) {
-    SetWakeWaitForTesting(3600000, 200);
-    SetLaunchDelaysForTesting(0, 5000); // the client reads the file before it goes
-    test::LoopbackListener computer(test::LoopbackListener::kClosed);
-    ASSERT_TRUE(computer.Ready());
-    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
-    ConnectAccount(&docklet, account);
-    EXPECT_EQ(Attention(), 1);
-    EXPECT_NE(Peek(account->hLaunchThread), nullptr) << "the click returned with the worker waiting";
-    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
-    // The computer refuses until it listens; no client meanwhile.
-    EXPECT_TRUE(Clients().empty()) << "no client while the computer does not answer";
-    EXPECT_EQ(Peek(account->hSessionProcess), nullptr);
-    EXPECT_TRUE(test::FileExists(PathFor(account->AccountName))) << "the file waits with the launch";
-
-    ASSERT_TRUE(computer.Listen());
-    DWORD client = LaunchedClient(account);
-    ASSERT_NE(client, 0u) << "the client starts on the answer";
-    // The client records the file it read once it has read it.
-    std::wstring wanted = L"full address:s:" + computer.Address() + L"\r\n";
-    std::wstring text;
-    EXPECT_TRUE(test::PumpUntil(30000,
-                                [&] {
-                                    std::vector<unsigned char> bytes = RecordedFile(client);
-                                    text.assign(reinterpret_cast<const wchar_t*>(bytes.data()),
-                                                bytes.size() / 2);
-                                    return text.find(wanted) != std::wstring::npos;
-                                }))
-        << "the client got this computer's file: " << test::Narrow(text);
-    EXPECT_EQ(Clients().size(), 1u);
-}
-
-// A computer that never answers: the client starts at the limit all the same.
-TEST_F(Waking, TheClientStartsAtTheLimitWhenTheComputerNeverAnswers) {
-    SetWakeWaitForTesting(1500, 200);
-    test::LoopbackListener computer(test::LoopbackListener::kClosed);
-    ASSERT_TRUE(computer.Ready());
-    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
-    DWORD clicked = GetTickCount();
-    ConnectAccount(&docklet, account);
-    EXPECT_EQ(Attention(), 1);
-    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
-    DWORD client = LaunchedClient(account);
-    ASSERT_NE(client, 0u) << "the client starts at the limit";
-    EXPECT_GE(GetTickCount() - clicked, 1500u) << "not before the limit";
-    EXPECT_EQ(Clients(), std::set<DWORD>{client});
-}
-
-// A stop during the wait ends it at once: no client, and the file goes.
-TEST_F(Waking, StopDuringTheWaitEndsItWithoutAClient) {
-    SetWakeWaitForTesting(3600000, 200);
-    test::LoopbackListener computer(
-        test::LoopbackListener::kFull); // silent: each try runs its whole time-out
-    ASSERT_TRUE(computer.Ready());
-    _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
-    ConnectAccount(&docklet, account);
-    EXPECT_EQ(packets.Receive(30000), ExpectedPacket());
-    ASSERT_TRUE(test::FileExists(PathFor(account->AccountName)));
-
-    StopLaunches(&docklet, Deadline(kStopWaitMs));
-    EXPECT_EQ(docklet.Launches, nullptr);
-    EXPECT_EQ(Peek(account->hLaunchThread), nullptr) << "the worker ended within the deadline";
-    EXPECT_EQ(Peek(account->hSessionProcess), nullptr) << "no client after a stop in the wait";
-    EXPECT_FALSE(test::FileExists(PathFor(account->AccountName)));
-    EXPECT_TRUE(Clients().empty());
-}
-
-// The real DLL, as the dock drives it, with the account's own destination
-// (127.0.0.1 and the listener's port, configured as a user would): a left
-// click sends the packet there and waits for a computer that does not
-// answer; OnDestroy ends the wait within the instance's deadline, and no
-// client starts.
-TEST(DockletLaunch, OnDestroyDuringTheWakeWaitEndsTheWorker) {
-    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
-    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
-    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
-    ASSERT_NE(test::PelorinDll(), nullptr);
-    test::LoopbackDatagrams packets;
-    test::LoopbackListener computer(test::LoopbackListener::kClosed);
-    ASSERT_TRUE(packets.Ready() && computer.Ready());
-    test::TempFolder folder, records;
-    SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-    wchar_t name[64];
-    FormatText(name, 64, L"dll wake %lu", GetCurrentProcessId());
-    std::wstring path = PathFor(name);
-    test::WriteBytes(folder.File(L"dock.ini"),
-                     "[Docklet1]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=" + test::Narrow(name) +
-                         "\r\nA0-ComputerName=" + test::Narrow(computer.Address()) +
-                         "\r\nA0-WakeOnLan=1\r\nA0-WakeMac=00:11:22:aa:bb:cc\r\nA0-WakeAddress=127.0.0.1"
-                         "\r\nA0-WakePort=" +
-                         std::to_string(packets.Port()) + "\r\n");
-    HWND window = test::MakeDockletWindow();
-    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
-        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
-        const_cast<char*>("Docklet1"));
-    ASSERT_NE(instance, nullptr);
-    std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
-
-    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
-    std::set<DWORD> started;
-    for (DWORD id : test::RunningThreads(test::PelorinDll()))
-        if (!before.count(id))
-            started.insert(id);
-    EXPECT_FALSE(started.empty()) << "the click started a worker";
-    EXPECT_EQ(devhost::StateOf(window).attentionCount, 1);
-    EXPECT_EQ(packets.Receive(30000), ExpectedPacket()) << "sent to the account's own address and port";
-
-    // OnDestroy waits no longer than the instance's deadline: a worker still
-    // running when it returns did not end within it.
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
-    EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
-    EXPECT_FALSE(test::FileExists(path)) << "a stopped worker deletes its file";
-    EXPECT_TRUE(test::FirstFileName(records.File(L"*.rdp")).empty()) << "no client was started";
-    DeleteFileW(path.c_str());
-    devhost::ResetStates();
-    DestroyWindow(window);
 }
 
 } // namespace

@@ -11,9 +11,11 @@
 #include "test_support.h"
 
 #include "ground/account.h"
+#include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "launch/connection_file.h"
+#include "launch/launch_worker.h"
 #include "launch/signing_certificate.h"
 #include "signing_support.h"
 #include "store/account_defaults.h"
@@ -350,6 +352,39 @@ TEST_F(SignedFiles, KeyIsKeptBetweenLaunchesUntilTheThumbprintChanges) {
         if (step.takeOut)
             TakeOutOfTheStore(step.certificate.get());
     }
+    ForgetSigningKey();
+    AccountRelease(account);
+    NoteSigningSuccess();
+}
+
+// A worker that the stop gave up on and that acquires the key only after it
+// (its launch began before the stop) still signs its file, but keeps no key:
+// with the certificate then taken out of the store, the next launch finds
+// none and goes unsigned.
+TEST_F(SignedFiles, AKeyAcquiredPastTheStopIsNotKept) {
+    signing_test::MadeCertificate made;
+    ASSERT_TRUE(made.get()) << test::Narrow(made.message);
+    _ACCOUNT_DATA* account = NewAccount(L"past the stop");
+    ForgetSigningKey();
+    KeyEra began = CurrentKeyEra(); // as a launch takes it at the click
+    _DOCKLET_DATA docklet;
+    StopLaunches(&docklet, Deadline(0));
+
+    std::unique_ptr<wchar_t[]> late, next;
+    WriteConnectionFile(*account, late, made.Thumbprint().c_str(), began);
+    ASSERT_TRUE(late);
+    std::wstring signer;
+    EXPECT_EQ(signing_test::SignedFileProblem(test::ReadBytes(late.get()), &signer), "");
+    EXPECT_EQ(signer, made.Thumbprint()) << "the late worker signs its own file";
+    TakeOutOfTheStore(made.get());
+    WriteConnectionFile(*account, next, made.Thumbprint().c_str(), CurrentKeyEra());
+    ASSERT_TRUE(next);
+    EXPECT_NE(signing_test::SignedFileProblem(test::ReadBytes(next.get())), "")
+        << "no key was kept from the late worker";
+    wchar_t failure[kSigningMessageChars];
+    EXPECT_TRUE(LastSigningFailure(failure));
+    DeleteFileW(late.get());
+    DeleteFileW(next.get());
     ForgetSigningKey();
     AccountRelease(account);
     NoteSigningSuccess();

@@ -194,13 +194,13 @@ std::wstring LoopbackListener::Address() const {
     return host_ + L":" + std::to_wstring(port_);
 }
 
-void LoopbackListener::AcceptWaiting() {
+size_t LoopbackListener::AcceptWaiting() {
     u_long nonBlocking = 1;
     ioctlsocket(socket_, FIONBIO, &nonBlocking);
-    for (;;) {
+    for (size_t taken = 0;; ++taken) {
         SOCKET client = accept(socket_, nullptr, nullptr);
         if (client == INVALID_SOCKET)
-            return;
+            return taken;
         accepted_.push_back(client);
     }
 }

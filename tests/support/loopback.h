@@ -1,6 +1,7 @@
 // Listeners on the loopback address, for the checks of which computers
 // answer. Nothing here ever reaches beyond 127.0.0.0/8 or ::1.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,8 +30,9 @@ class LoopbackListener {
     unsigned short Port() const { return port_; }
     // "127.0.0.1:<port>" or "[::1]:<port>", as an account's ComputerName.
     std::wstring Address() const;
-    // Takes every connection waiting in the backlog, making room for more.
-    void AcceptWaiting();
+    // Takes every connection waiting in the backlog, making room for more;
+    // how many it took.
+    size_t AcceptWaiting();
     // A closed listener starts listening: connects are answered from now on.
     bool Listen();
 

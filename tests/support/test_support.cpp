@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace test {
 
@@ -87,6 +88,43 @@ std::wstring FirstFileName(const std::wstring& pattern) {
         return std::wstring();
     FindClose(find);
     return found.cFileName;
+}
+
+std::wstring ConnectionFolderPath() {
+    wchar_t local[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
+    return std::wstring(local) + L"\\Pelorin";
+}
+
+std::vector<std::wstring> LaunchFilesOf(const std::wstring& name) {
+    std::vector<std::wstring> paths;
+    std::wstring folder = ConnectionFolderPath();
+    const std::wstring stem = name + L" (Pelorin ";
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW((folder + L"\\" + stem + L"*).rdp").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return paths;
+    do {
+        std::wstring file = found.cFileName;
+        if (file.size() != stem.size() + 8 + 5 || file.compare(0, stem.size(), stem) != 0)
+            continue;
+        std::wstring digits = file.substr(stem.size(), 8);
+        if (digits.find_first_not_of(L"0123456789ABCDEF") == std::wstring::npos &&
+            file.compare(stem.size() + 8, 5, L").rdp") == 0)
+            paths.push_back(folder + L"\\" + file);
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+    return paths;
+}
+
+std::wstring LaunchFileOf(const std::wstring& name) {
+    std::vector<std::wstring> paths = LaunchFilesOf(name);
+    return paths.empty() ? std::wstring() : paths.front();
+}
+
+void DeleteLaunchFilesOf(const std::wstring& name) {
+    for (const std::wstring& path : LaunchFilesOf(name))
+        DeleteFileW(path.c_str());
 }
 
 HMODULE PelorinDll() {

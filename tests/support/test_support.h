@@ -36,6 +36,15 @@ bool FileExists(const std::wstring& path);
 // The name of the first file that pattern (a path with wildcards) finds, or
 // empty text.
 std::wstring FirstFileName(const std::wstring& pattern);
+// "<local application data>\Pelorin", where launches write their files.
+std::wstring ConnectionFolderPath();
+// The full paths of the files that launches of the account named name have
+// there now ("<name> (Pelorin <8 hexadecimal digits>).rdp"), and the first of
+// them (empty text when there is none).
+std::vector<std::wstring> LaunchFilesOf(const std::wstring& name);
+std::wstring LaunchFileOf(const std::wstring& name);
+// Deletes every file LaunchFilesOf finds.
+void DeleteLaunchFilesOf(const std::wstring& name);
 
 // The real Pelorin.dll of this build, loaded once into the test program.
 HMODULE PelorinDll();

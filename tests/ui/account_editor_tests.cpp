@@ -579,9 +579,7 @@ TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
     }
     test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
     instance = nullptr;
-    wchar_t local[MAX_PATH] = L"";
-    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
-    DeleteFileW((std::wstring(local) + L"\\Pelorin\\" + name + L".rdp").c_str());
+    test::DeleteLaunchFilesOf(name);
 }
 
 // Whether text's first 16 characters lie anywhere in [begin, end). Inline,

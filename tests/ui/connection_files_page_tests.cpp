@@ -532,9 +532,8 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
     ASSERT_TRUE(made.get()) << test::Narrow(made.message);
     const std::wstring absent = L"0123456789ABCDEF0123456789ABCDEF01234567";
     const std::wstring name = L"Unsigned click " + std::to_wstring(GetCurrentProcessId());
-    wchar_t local[MAX_PATH] = L"";
-    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
-    const std::wstring launched = std::wstring(local) + L"\\Pelorin\\" + name + L".rdp";
+    // The start of every launch file's path for this account.
+    const std::wstring launched = test::ConnectionFolderPath() + L"\\" + name + L" (Pelorin ";
     const std::wstring goneReason =
         L"The last connection went unsigned: The signing certificate " + absent + L" is no longer";
     const std::wstring keyReason =
@@ -599,8 +598,7 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
         DWORD client = wcstoul(record.c_str(), nullptr, 10);
         std::wstring commandLine =
             textOf(test::ReadBytes(records.File((std::to_wstring(client) + L".cmdline.txt").c_str())));
-        EXPECT_NE(commandLine.find(L"\"" + launched + L"\""), std::wstring::npos)
-            << test::Narrow(commandLine);
+        EXPECT_NE(commandLine.find(L"\"" + launched), std::wstring::npos) << test::Narrow(commandLine);
         std::wstring text = textOf(bytes);
         if (row.isSigned) {
             // Signed by the chosen certificate, over what the client got.
@@ -620,7 +618,7 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
             WaitForSingleObject(process, 10000);
             CloseHandle(process);
         }
-        DeleteFileW(launched.c_str());
+        test::DeleteLaunchFilesOf(name);
         DeleteFileW(records.File(record.c_str()).c_str());
     }
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
