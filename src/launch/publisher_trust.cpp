@@ -113,6 +113,12 @@ DWORD RunAsAdministrator(HWND owner, const wchar_t* program, const wchar_t* para
     return ERROR_SUCCESS;
 }
 
+// How every chain is built: from the cache only, without the issuers'
+// addresses or the roots' update, and with no revocation check (none is
+// asked for, so none goes online).
+constexpr DWORD kLocalChainFlags =
+    CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL | CERT_CHAIN_DISABLE_AIA | CERT_CHAIN_DISABLE_AUTH_ROOT_AUTO_UPDATE;
+
 ElevatedStarter g_starter = nullptr; // tests only; see SetElevatedStarterForTesting
 
 } // namespace
@@ -304,15 +310,20 @@ PublisherForm FormFor(PCCERT_CONTEXT certificate) {
         }
     // An engine of its own over the user's stores as they are now: the
     // shared one may still hold the roots it read before a step changed them.
+    // The chain comes from this computer's stores and caches alone: no
+    // address a certificate names (its issuer's certificate, its revocation
+    // lists) and no update of the roots is fetched, so building it sends
+    // nothing and never waits on the network.
     CERT_CHAIN_ENGINE_CONFIG config{};
     config.cbSize = sizeof config;
+    config.dwFlags = CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL;
     HCERTCHAINENGINE made = nullptr;
     UniqueCertChainEngine own(CertCreateCertificateChainEngine(&config, &made) ? made : nullptr);
     CERT_CHAIN_PARA para{};
     para.cbSize = sizeof para;
     PCCERT_CHAIN_CONTEXT raw = nullptr;
     BOOL built = CertGetCertificateChain(own ? own.get() : HCCE_CURRENT_USER, certificate, nullptr, nullptr,
-                                         &para, 0, nullptr, &raw);
+                                         &para, kLocalChainFlags, nullptr, &raw);
     if (!built)
         return PublisherForm::Unknown;
     UniqueCertChain chain(raw);

@@ -31,6 +31,9 @@ class LoopbackListener {
     std::wstring Address() const;
     // Takes every connection waiting in the backlog, making room for more.
     void AcceptWaiting();
+    // Closes every connection waiting in the backlog (its client reads the
+    // end at once); how many connections arrived so far in all.
+    size_t CloseWaiting();
     // A closed listener starts listening: connects are answered from now on.
     bool Listen();
 
@@ -45,6 +48,7 @@ class LoopbackListener {
     std::uintptr_t socket_;
     std::vector<std::uintptr_t> clients_; // the connections that fill a full backlog
     std::vector<std::uintptr_t> accepted_;
+    size_t closed_ = 0;
 };
 
 // A UDP socket bound to 127.0.0.1 that receives datagrams, for the wake-up
