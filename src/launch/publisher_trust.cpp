@@ -113,6 +113,12 @@ DWORD RunAsAdministrator(HWND owner, const wchar_t* program, const wchar_t* para
     return ERROR_SUCCESS;
 }
 
+// How every chain is built: from the cache only, without the issuers'
+// addresses or the roots' update, and with no revocation check (none is
+// asked for, so none goes online).
+constexpr DWORD kLocalChainFlags =
+    CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL | CERT_CHAIN_DISABLE_AIA | CERT_CHAIN_DISABLE_AUTH_ROOT_AUTO_UPDATE;
+
 ElevatedStarter g_starter = nullptr; // tests only; see SetElevatedStarterForTesting
 
 } // namespace
@@ -304,15 +310,20 @@ PublisherForm FormFor(PCCERT_CONTEXT certificate) {
         }
     // An engine of its own over the user's stores as they are now: the
     // shared one may still hold the roots it read before a step changed them.
+    // The chain comes from this computer's stores and caches alone: no
+    // address a certificate names (its issuer's certificate, its revocation
+    // lists) and no update of the roots is fetched, so building it sends
+    // nothing and never waits on the network.
     CERT_CHAIN_ENGINE_CONFIG config{};
     config.cbSize = sizeof config;
+    config.dwFlags = CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL;
     HCERTCHAINENGINE made = nullptr;
     UniqueCertChainEngine own(CertCreateCertificateChainEngine(&config, &made) ? made : nullptr);
     CERT_CHAIN_PARA para{};
     para.cbSize = sizeof para;
     PCCERT_CHAIN_CONTEXT raw = nullptr;
     BOOL built = CertGetCertificateChain(own ? own.get() : HCCE_CURRENT_USER, certificate, nullptr, nullptr,
-                                         &para, 0, nullptr, &raw);
+                                         &para, kLocalChainFlags, nullptr, &raw);
     if (!built)
         return PublisherForm::Unknown;
     UniqueCertChain chain(raw);
@@ -347,6 +358,57 @@ bool IsNarrowCertificate(PCCERT_CONTEXT certificate) {
                           critical))
         return false;
     return !reinterpret_cast<const CERT_BASIC_CONSTRAINTS2_INFO*>(constraints.data())->fCA;
+}
+
+std::wstring IntendedPurposes(PCCERT_CONTEXT certificate) {
+    static const struct {
+        const char* oid;
+        const wchar_t* name;
+    } kNames[] = {
+        {szOID_PKIX_KP_SERVER_AUTH, L"server authentication"},
+        {szOID_PKIX_KP_CLIENT_AUTH, L"client authentication"},
+        {szOID_PKIX_KP_CODE_SIGNING, L"code signing"},
+        {szOID_PKIX_KP_EMAIL_PROTECTION, L"secure email"},
+        {szOID_PKIX_KP_TIMESTAMP_SIGNING, L"time stamping"},
+        {szOID_PKIX_KP_OCSP_SIGNING, L"OCSP signing"},
+        {"2.5.29.37.0", L"any purpose"},
+        {"1.3.6.1.4.1.311.10.3.12", L"document signing"},
+        {"1.3.6.1.4.1.311.20.2.2", L"smart card logon"},
+        {"1.3.6.1.4.1.311.10.3.4", L"encrypting files"},
+    };
+    std::vector<BYTE> usage;
+    bool critical = false;
+    if (!certificate)
+        return L"";
+    if (!DecodedExtension(certificate, szOID_ENHANCED_KEY_USAGE, X509_ENHANCED_KEY_USAGE, usage, critical))
+        return L"any purpose";
+    const auto* purposes = reinterpret_cast<const CERT_ENHKEY_USAGE*>(usage.data());
+    if (purposes->cUsageIdentifier == 0)
+        return L"none";
+    std::wstring text;
+    for (DWORD i = 0; i < purposes->cUsageIdentifier; ++i) {
+        const char* oid = purposes->rgpszUsageIdentifier[i];
+        std::wstring name;
+        for (const auto& known : kNames)
+            if (strcmp(known.oid, oid) == 0)
+                name = known.name;
+        if (name.empty())
+            for (const char* p = oid; *p && name.size() < 128; ++p) // an identifier is ASCII
+                name += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+        if (!text.empty())
+            text += L", ";
+        text += name;
+    }
+    return text;
+}
+
+bool MayIssueCertificates(PCCERT_CONTEXT certificate) {
+    std::vector<BYTE> constraints;
+    bool critical = false;
+    if (!certificate || !DecodedExtension(certificate, szOID_BASIC_CONSTRAINTS2, X509_BASIC_CONSTRAINTS2,
+                                          constraints, critical))
+        return true;
+    return reinterpret_cast<const CERT_BASIC_CONSTRAINTS2_INFO*>(constraints.data())->fCA != FALSE;
 }
 
 bool IsTrustedRootForUser(PCCERT_CONTEXT certificate) {
@@ -412,19 +474,27 @@ bool RemoveOwnCertificate(PCCERT_CONTEXT certificate) {
     return true;
 }
 
-DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherThumbprints& thumbprints) {
+DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherThumbprints& thumbprints,
+                     HANDLE cancel) {
     if (listing.outcome == MachineListing::AlreadyListed)
         return ERROR_SUCCESS;
     if (listing.outcome != MachineListing::Write)
         return ERROR_INVALID_PARAMETER;
+    if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0)
+        return ERROR_OPERATION_ABORTED;
     HANDLE raw = nullptr;
     DWORD error = (g_starter ? g_starter : RunAsAdministrator)(owner, listing.program.c_str(),
                                                                listing.parameters.c_str(), raw);
     UniqueHandle process(raw);
     if (error != ERROR_SUCCESS)
         return error;
-    if (process)
-        WaitForSingleObject(process.get(), 60000); // one registry write; never hang the sheet for good
+    if (process) {
+        // One registry write; a tool that hangs is not waited for for good.
+        HANDLE waits[] = {process.get(), cancel};
+        DWORD woken = WaitForMultipleObjects(cancel ? 2 : 1, waits, FALSE, 60000);
+        if (woken == WAIT_OBJECT_0 + 1)
+            return ERROR_OPERATION_ABORTED;
+    }
     std::wstring listed, refusal;
     if (ReadPolicyThumbprints(HKEY_LOCAL_MACHINE, listed, refusal) == PolicyRead::Text &&
         ListsThumbprint(listed.c_str(), thumbprints.sha1) &&

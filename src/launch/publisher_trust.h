@@ -97,8 +97,21 @@ bool DistrustCertificateForUser(PCCERT_CONTEXT certificate);
 // Takes a certificate this docklet made out of the user's personal store and
 // deletes its key container; true when it is no longer in the store.
 bool RemoveOwnCertificate(PCCERT_CONTEXT certificate);
+// The intended purposes that certificate's extended key usage names, in
+// words ("server authentication, code signing"), "any purpose" when it names
+// none at all; a purpose without a name here is given by its identifier.
+std::wstring IntendedPurposes(PCCERT_CONTEXT certificate);
+// Whether certificate says it is a certificate authority, or does not say
+// that it is none (no basic constraints).
+bool MayIssueCertificates(PCCERT_CONTEXT certificate);
 // Lists the certificate for the machine as planned: starts the registry tool
-// with administrator rights and waits (at most a minute) until it has ended.
-// ERROR_SUCCESS when the machine's value now lists the certificate,
-// ERROR_CANCELLED when the prompt was refused, else the reason.
-DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherThumbprints& thumbprints);
+// with administrator rights and waits until it has ended, at most a minute,
+// or until cancel (may be null) is set. Both the consent prompt and the wait
+// hold the calling thread, so a window's thread runs this on a worker (with
+// COM initialised for the shell's start). ERROR_SUCCESS when the machine's
+// value now lists the certificate, ERROR_CANCELLED when the prompt was
+// refused, ERROR_OPERATION_ABORTED when cancel came first (a tool already
+// started runs on; its change is read by whoever reads the value next), else
+// the reason.
+DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherThumbprints& thumbprints,
+                     HANDLE cancel);

@@ -9,12 +9,21 @@
 // until the page is left, when it goes into the working copy (empty when
 // "Do not sign" is set). Every activation reads the store, the trust and the
 // policy values again, and shows why the last launch could not sign, if so.
+//
+// "Open without a warning..." asks first, naming its purposes, for a
+// certificate broader than the ones Pelorin makes. Its consent prompt and
+// the registry tool's run wait on a worker of the page, while the page says
+// it waits and offers the step no second time; the outcome comes back as a
+// posted message. A page closed meanwhile cancels its worker, which stops
+// waiting, closes its handle of the tool and tells nobody: the tool runs on,
+// and its change shows the next time the page reads the policy values.
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "launch/publisher_trust.h"
 #include "launch/signing_certificate.h"
 #include "res/resource.h"
+#include "ui/machine_listing_job.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"
 
@@ -24,6 +33,9 @@
 namespace {
 
 const wchar_t kCaption[] = L"Connection Files";
+
+// Posted by the machine listing's worker when it has ended; wParam its outcome.
+constexpr UINT kMachineListingDone = WM_APP + 1;
 
 enum Column { kSubject, kIssuer, kExpires, kThumbprint };
 
@@ -135,7 +147,12 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         }
     }
 
-    bool Message(HWND page, _SETTINGS_EDIT_DATA&, UINT message, WPARAM, LPARAM lParam, INT_PTR&) override {
+    bool Message(HWND page, _SETTINGS_EDIT_DATA&, UINT message, WPARAM wParam, LPARAM lParam,
+                 INT_PTR&) override {
+        if (message == kMachineListingDone) {
+            ListingEnded(page, static_cast<DWORD>(wParam));
+            return true;
+        }
         if (message != WM_NOTIFY || filling_)
             return false;
         const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
@@ -148,6 +165,8 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         ShowState(page);
         return true;
     }
+
+    void Closing(HWND) override { workers_.Cancel(); }
 
   private:
     HWND List(HWND page) const { return GetDlgItem(page, IDC_SIGNING_LIST); }
@@ -288,10 +307,30 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             CopyToClipboard(page, chosen_);
     }
 
+    // Whether the user wants certificate, broader than the ones Pelorin
+    // makes, listed all the same: a question naming its purposes.
+    static bool BroadListingWanted(HWND page, PCCERT_CONTEXT certificate) {
+        std::wstring text =
+            L"This certificate is broader than the ones Pelorin makes, which serve for signing "
+            L"connection files alone.\r\n\r\nIts intended purposes: " +
+            IntendedPurposes(certificate) + L".";
+        if (MayIssueCertificates(certificate))
+            text += L"\r\nIt does not rule out acting as a certificate authority, which vouches for other "
+                    L"certificates.";
+        text += L"\r\n\r\nOnce it is listed, the Remote Desktop client opens without any warning every "
+                L"connection file signed with this certificate, by any program or person that holds its key, "
+                L"with every local resource the file asks for.\r\n\r\nList it all the same?";
+        return MessageBoxW(page, text.c_str(), kCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    }
+
     void Quiet(HWND page) {
+        if (listing_)
+            return;
         UniqueCertificate certificate = FindSigningCertificate(chosen_);
         PublisherThumbprints thumbprints;
         if (!certificate || !ThumbprintsOf(certificate.get(), thumbprints))
+            return;
+        if (!IsNarrowCertificate(certificate.get()) && !BroadListingWanted(page, certificate.get()))
             return;
         MachineListing listing = PlanMachineListing(thumbprints);
         if (listing.outcome == MachineListing::Refused) {
@@ -301,10 +340,21 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
                 L"thumbprints, so nothing was written. An administrator can list the certificate "
                 L"by hand: Copy thumbprint gives both forms of its entry.";
             MessageBoxW(page, text.c_str(), kCaption, MB_OK | MB_ICONWARNING);
-            ShowState(page);
-            return;
+        } else if (listing.outcome == MachineListing::Write) {
+            if (StartMachineListing(workers_, page, kMachineListingDone, listing, thumbprints))
+                listing_ = true;
+            else
+                MessageBoxW(page,
+                            L"The administrator prompt could not be started; the policy was not changed.",
+                            kCaption, MB_OK | MB_ICONWARNING);
         }
-        DWORD error = ListForMachine(page, listing, thumbprints);
+        ShowState(page);
+    }
+
+    // The worker's outcome of "Open without a warning...".
+    void ListingEnded(HWND page, DWORD error) {
+        listing_ = false;
+        ShowState(page);
         if (error == ERROR_CANCELLED) {
             MessageBoxW(page, L"The administrator prompt was refused; the policy was not changed.", kCaption,
                         MB_OK | MB_ICONINFORMATION);
@@ -316,7 +366,6 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
                        static_cast<unsigned long>(error));
             MessageBoxW(page, text, kCaption, MB_OK | MB_ICONWARNING);
         }
-        ShowState(page);
     }
 
     // The chosen certificate, what the client will show, what went wrong,
@@ -358,7 +407,10 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             problem = failure;
         else if (on && problem.empty() && last == LaunchProblem::Unsigned)
             problem = std::wstring(L"The last connection went unsigned: ") + failure;
-        // The line holds one message: a failure goes first, as more pressing.
+        // The line holds one message: the step under way, then a failure,
+        // as more pressing.
+        if (listing_)
+            problem = L"Waiting for the administrator's approval...";
         if (problem.empty() && IsBroadOwnCertificate(certificate.get()))
             problem =
                 L"Made by an earlier Pelorin, this certificate may also sign programs: Create a certificate "
@@ -370,12 +422,15 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         EnableWindow(GetDlgItem(page, IDC_SIGNING_COPY), on);
         EnableWindow(GetDlgItem(page, IDC_SIGNING_TRUST),
                      found && shown == PublisherForm::Unknown && IsOwnCertificate(certificate.get()));
-        EnableWindow(GetDlgItem(page, IDC_SIGNING_QUIET), found && shown != PublisherForm::Quiet);
+        EnableWindow(GetDlgItem(page, IDC_SIGNING_QUIET),
+                     found && shown != PublisherForm::Quiet && !listing_);
     }
 
     wchar_t chosen_[kThumbprintChars] = L"";
     bool columns_ = false;
     bool filling_ = false; // selection changes made by the page itself
+    bool listing_ = false; // the machine listing's worker runs
+    WorkerGroup workers_;
 };
 
 } // namespace

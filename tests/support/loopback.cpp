@@ -205,6 +205,19 @@ size_t LoopbackListener::AcceptWaiting() {
     }
 }
 
+size_t LoopbackListener::CloseWaiting() {
+    u_long nonBlocking = 1;
+    ioctlsocket(socket_, FIONBIO, &nonBlocking);
+    for (;;) {
+        SOCKET client = accept(socket_, nullptr, nullptr);
+        if (client == INVALID_SOCKET)
+            break;
+        closesocket(client);
+        ++closed_;
+    }
+    return closed_ + accepted_.size();
+}
+
 bool LoopbackListener::Listen() {
     return listen(socket_, SOMAXCONN) == 0;
 }

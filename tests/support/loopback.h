@@ -33,6 +33,9 @@ class LoopbackListener {
     // Takes every connection waiting in the backlog, making room for more;
     // how many it took.
     size_t AcceptWaiting();
+    // Closes every connection waiting in the backlog (its client reads the
+    // end at once); how many connections arrived so far in all.
+    size_t CloseWaiting();
     // A closed listener starts listening: connects are answered from now on.
     bool Listen();
 
@@ -47,6 +50,7 @@ class LoopbackListener {
     std::uintptr_t socket_;
     std::vector<std::uintptr_t> clients_; // the connections that fill a full backlog
     std::vector<std::uintptr_t> accepted_;
+    size_t closed_ = 0;
 };
 
 // A UDP socket bound to 127.0.0.1 that receives datagrams, for the wake-up

@@ -2,6 +2,7 @@
 
 #include "launch/signing_certificate.h"
 
+#include <cstring>
 #include <cwctype>
 #include <fstream>
 #include <iterator>
@@ -121,6 +122,126 @@ UnusableCertificate::UnusableCertificate(Unusable kind) {
     CertFreeCertificateContext(made);
     if (kind != Unusable::Expired)
         DeleteContainer(container_);
+}
+
+namespace {
+
+std::vector<BYTE> EncodedName(const std::wstring& name) {
+    DWORD size = 0;
+    CertStrToNameW(X509_ASN_ENCODING, name.c_str(), CERT_X500_NAME_STR, nullptr, nullptr, &size, nullptr);
+    std::vector<BYTE> encoded(size);
+    if (!CertStrToNameW(X509_ASN_ENCODING, name.c_str(), CERT_X500_NAME_STR, nullptr, encoded.data(), &size,
+                        nullptr))
+        encoded.clear();
+    encoded.resize(size);
+    return encoded;
+}
+
+std::vector<BYTE> Encoded(LPCSTR type, const void* value) {
+    DWORD size = 0;
+    CryptEncodeObject(X509_ASN_ENCODING, type, value, nullptr, &size);
+    std::vector<BYTE> encoded(size);
+    if (!CryptEncodeObject(X509_ASN_ENCODING, type, value, encoded.data(), &size))
+        encoded.clear();
+    encoded.resize(size);
+    return encoded;
+}
+
+} // namespace
+
+ShapedCertificate::ShapedCertificate(const CertificateShape& shape) {
+    HCRYPTPROV provider = 0;
+    HCRYPTKEY key = 0;
+    if (!CryptAcquireContextW(&provider, nullptr, MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES, CRYPT_VERIFYCONTEXT))
+        return;
+    std::vector<BYTE> publicKey;
+    DWORD size = 0;
+    if (CryptGenKey(provider, AT_SIGNATURE, 1024 << 16, &key) &&
+        CryptExportPublicKeyInfo(provider, AT_SIGNATURE, X509_ASN_ENCODING, nullptr, &size)) {
+        publicKey.resize(size);
+        if (!CryptExportPublicKeyInfo(provider, AT_SIGNATURE, X509_ASN_ENCODING,
+                                      reinterpret_cast<CERT_PUBLIC_KEY_INFO*>(publicKey.data()), &size))
+            publicKey.clear();
+    }
+    std::vector<BYTE> subject = EncodedName(shape.subject),
+                      issuer = EncodedName(shape.issuer.empty() ? shape.subject : shape.issuer);
+    std::vector<std::vector<BYTE>> values;
+    std::vector<CERT_EXTENSION> extensions;
+    auto add = [&](LPCSTR oid, LPCSTR type, const void* value) {
+        values.push_back(Encoded(type, value));
+        extensions.push_back({const_cast<LPSTR>(oid),
+                              FALSE,
+                              {static_cast<DWORD>(values.back().size()), values.back().data()}});
+    };
+    values.reserve(4);
+    std::vector<LPSTR> purposes;
+    for (const char* purpose : shape.purposes)
+        purposes.push_back(const_cast<LPSTR>(purpose));
+    CERT_ENHKEY_USAGE usage = {static_cast<DWORD>(purposes.size()), purposes.data()};
+    if (shape.usage)
+        add(szOID_ENHANCED_KEY_USAGE, X509_ENHANCED_KEY_USAGE, &usage);
+    CERT_BASIC_CONSTRAINTS2_INFO constraints = {shape.constraints == CertificateShape::kAuthority, FALSE, 0};
+    if (shape.constraints != CertificateShape::kNoConstraints)
+        add(szOID_BASIC_CONSTRAINTS2, X509_BASIC_CONSTRAINTS2, &constraints);
+    CERT_ALT_NAME_ENTRY issuerAddress{};
+    issuerAddress.dwAltNameChoice = CERT_ALT_NAME_URL;
+    issuerAddress.pwszURL = const_cast<wchar_t*>(shape.issuerUrl.c_str());
+    CERT_ACCESS_DESCRIPTION access = {const_cast<LPSTR>(szOID_PKIX_CA_ISSUERS), issuerAddress};
+    CERT_AUTHORITY_INFO_ACCESS authority = {1, &access};
+    if (!shape.issuerUrl.empty())
+        add(szOID_AUTHORITY_INFO_ACCESS, X509_AUTHORITY_INFO_ACCESS, &authority);
+    CERT_ALT_NAME_ENTRY listAddress{};
+    listAddress.dwAltNameChoice = CERT_ALT_NAME_URL;
+    listAddress.pwszURL = const_cast<wchar_t*>(shape.crlUrl.c_str());
+    CRL_DIST_POINT point{};
+    point.DistPointName.dwDistPointNameChoice = CRL_DIST_POINT_FULL_NAME;
+    point.DistPointName.FullName = {1, &listAddress};
+    CRL_DIST_POINTS_INFO points = {1, &point};
+    if (!shape.crlUrl.empty())
+        add(szOID_CRL_DIST_POINTS, X509_CRL_DIST_POINTS, &points);
+
+    static LONG serial = 0;
+    BYTE serialBytes[8] = {0x11, 0x22, 0x33, 0x44};
+    LONG number = InterlockedIncrement(&serial) ^ static_cast<LONG>(GetCurrentProcessId() << 8);
+    memcpy(serialBytes + 4, &number, sizeof number);
+    CERT_INFO info{};
+    info.dwVersion = CERT_V3;
+    info.SerialNumber = {sizeof serialBytes, serialBytes};
+    info.SignatureAlgorithm.pszObjId = const_cast<LPSTR>(szOID_RSA_SHA256RSA);
+    info.Issuer = {static_cast<DWORD>(issuer.size()), issuer.data()};
+    info.Subject = {static_cast<DWORD>(subject.size()), subject.data()};
+    SYSTEMTIME now;
+    GetSystemTime(&now);
+    SystemTimeToFileTime(&now, &info.NotBefore);
+    now.wYear = static_cast<WORD>(now.wYear + 1);
+    SystemTimeToFileTime(&now, &info.NotAfter);
+    if (!publicKey.empty())
+        info.SubjectPublicKeyInfo = *reinterpret_cast<CERT_PUBLIC_KEY_INFO*>(publicKey.data());
+    info.cExtension = static_cast<DWORD>(extensions.size());
+    info.rgExtension = extensions.data();
+    std::vector<BYTE> der;
+    size = 0;
+    if (!publicKey.empty() &&
+        CryptSignAndEncodeCertificate(provider, AT_SIGNATURE, X509_ASN_ENCODING, X509_CERT_TO_BE_SIGNED,
+                                      &info, &info.SignatureAlgorithm, nullptr, nullptr, &size)) {
+        der.resize(size);
+        if (!CryptSignAndEncodeCertificate(provider, AT_SIGNATURE, X509_ASN_ENCODING, X509_CERT_TO_BE_SIGNED,
+                                           &info, &info.SignatureAlgorithm, nullptr, der.data(), &size))
+            der.clear();
+        der.resize(size);
+    }
+    if (key)
+        CryptDestroyKey(key);
+    CryptReleaseContext(provider, 0);
+    if (der.empty())
+        return;
+    HCERTSTORE store = OpenPersonal();
+    if (!store)
+        return;
+    CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, der.data(), static_cast<DWORD>(der.size()),
+                                     CERT_STORE_ADD_REPLACE_EXISTING, &certificate_);
+    CertControlStore(store, 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    CertCloseStore(store, 0);
 }
 
 Lines FileLines(const std::vector<unsigned char>& bytes) {

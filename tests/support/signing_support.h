@@ -43,6 +43,24 @@ class UnusableCertificate : public StoredCertificate {
     explicit UnusableCertificate(Unusable kind);
 };
 
+// A certificate of a chosen shape, encoded and signed here with the
+// system's crypto API by a key that lives only while it is made, and put in
+// the personal store without a key (enough for the steps that read the
+// certificate alone).
+struct CertificateShape {
+    std::wstring subject = L"CN=Pelorin shaped test";
+    std::wstring issuer;               // an X.500 name; empty: the subject's (self-issued)
+    bool usage = true;                 // whether it has an extended key usage extension
+    std::vector<const char*> purposes; // its purposes (object identifiers)
+    enum { kNoConstraints, kEndEntity, kAuthority } constraints = kEndEntity;
+    std::wstring issuerUrl; // the authority information access' CA issuers address; empty: none
+    std::wstring crlUrl;    // a CRL distribution point; empty: none
+};
+class ShapedCertificate : public StoredCertificate {
+  public:
+    explicit ShapedCertificate(const CertificateShape& shape);
+};
+
 using Lines = std::vector<std::wstring>;
 
 // The lines of a connection file's bytes (UTF-16LE with its byte-order mark),

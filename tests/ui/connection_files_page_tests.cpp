@@ -6,7 +6,8 @@
 // stores and the policy values (through the real DLL), choosing, making or
 // replacing a certificate, and a click whose file cannot be signed. Policy
 // values and store entries a test writes in the Wine prefix are put back as
-// they were when it ends.
+// they were when it ends. "Open without a warning..." has its own file.
+#include "connection_files_support.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "launch/connection_file.h"
@@ -31,170 +32,18 @@ namespace {
 
 using test::ConfiguredDocklet;
 
-const int kConnectionFilesPage = 3;
-
-// A certificate with known thumbprints, made outside Wine with OpenSSL
-// (CN=Pelorin policy test, P-256, server authentication):
-//   openssl x509 -noout -fingerprint -sha1 -sha256
-const char kKnownCertificate[] =
-    "MIIBqDCCAU6gAwIBAgIUA3qbPGtCPDrOklRsy204J6r0ZCUwCgYIKoZIzj0EAwIwHjEcMBoGA1UEAwwTUGVsb3JpbiBwb2xpY3kg"
-    "dGVzdDAgFw0yNjEyMTUyMjI1MjlaGA8yMTI2MTEyMTIyMjUyOVowHjEcMBoGA1UEAwwTUGVsb3JpbiBwb2xpY3kgdGVzdDBZMBMG"
-    "ByqGSM49AgEGCCqGSM49AwEHA0IABPldytSoy32pCdNITbHPEko0P7ZGm5VToI40ezxT8hikmyD3khErbWQKfFdmhrttdms2PDUf"
-    "FxsFRUyvXwgikQGjaDBmMB0GA1UdDgQWBBQe3ZzGbB7q3YwCwphqDRvZ83T7PjAfBgNVHSMEGDAWgBQe3ZzGbB7q3YwCwphqDRvZ"
-    "83T7PjAPBgNVHRMBAf8EBTADAQH/MBMGA1UdJQQMMAoGCCsGAQUFBwMBMAoGCCqGSM49BAMCA0gAMEUCIF9czXqxFjMDWDHWU8s/"
-    "H1hipEImyd1ObprBBOEVehpDAiEAi1vLQ6cTobVdN8wfNl4nUeAV4QSCmbduotKpUkD4KmU=";
-const wchar_t kKnownSha1[] = L"409140EC6FA1E98AC367551BA61E2B2E6766450D";
-const wchar_t kKnownSha256[] = L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2";
-
-PublisherThumbprints KnownThumbprints() {
-    PublisherThumbprints known{};
-    wcscpy(known.sha1, kKnownSha1);
-    wcscpy(known.sha256, kKnownSha256);
-    return known;
-}
-
-// The known certificate in the user's personal store (no private key: the
-// page's policy steps need none), taken out again when the object goes.
-class KnownCertificate {
-  public:
-    KnownCertificate() {
-        DWORD size = 0;
-        CryptStringToBinaryA(kKnownCertificate, 0, CRYPT_STRING_BASE64, nullptr, &size, nullptr, nullptr);
-        std::vector<BYTE> der(size);
-        CryptStringToBinaryA(kKnownCertificate, 0, CRYPT_STRING_BASE64, der.data(), &size, nullptr, nullptr);
-        UniqueCertStore my(
-            CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"MY"));
-        CertAddEncodedCertificateToStore(my.get(), X509_ASN_ENCODING, der.data(), size,
-                                         CERT_STORE_ADD_REPLACE_EXISTING, &stored_);
-        CertControlStore(my.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
-    }
-    ~KnownCertificate() {
-        if (!stored_)
-            return;
-        UniqueCertStore my(
-            CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"MY"));
-        PCCERT_CONTEXT found =
-            CertFindCertificateInStore(my.get(), X509_ASN_ENCODING, 0, CERT_FIND_EXISTING, stored_, nullptr);
-        if (found)
-            CertDeleteCertificateFromStore(found);
-        CertControlStore(my.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
-        CertFreeCertificateContext(stored_);
-    }
-    KnownCertificate(const KnownCertificate&) = delete;
-    KnownCertificate& operator=(const KnownCertificate&) = delete;
-    PCCERT_CONTEXT get() const { return stored_; }
-
-  private:
-    PCCERT_CONTEXT stored_ = nullptr;
-};
-
-// A policy value (HKLM or HKCU, 64-bit view) as it was, type and bytes,
-// put back when the object goes.
-class PolicyValue {
-  public:
-    struct Raw {
-        bool present = false;
-        DWORD type = REG_NONE;
-        std::string bytes;
-    };
-    explicit PolicyValue(HKEY root) : root_(root), was_(Now()) {}
-    ~PolicyValue() { Put(was_); }
-    PolicyValue(const PolicyValue&) = delete;
-    PolicyValue& operator=(const PolicyValue&) = delete;
-
-    void Put(const Raw& raw) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(root_, kPublisherPolicyKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        if (raw.present)
-            RegSetValueExW(key, kPublisherPolicyValue, 0, raw.type,
-                           reinterpret_cast<const BYTE*>(raw.bytes.data()),
-                           static_cast<DWORD>(raw.bytes.size()));
-        else
-            RegDeleteValueW(key, kPublisherPolicyValue);
-        RegCloseKey(key);
-    }
-    // A string value, with its terminator.
-    void Set(const std::wstring& value) { Put({true, REG_SZ, Bytes(value + L'\0')}); }
-    // The value as the registry holds it now.
-    Raw Now() const {
-        Raw raw;
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(root_, kPublisherPolicyKey, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) !=
-            ERROR_SUCCESS)
-            return raw;
-        DWORD size = 0;
-        if (RegQueryValueExW(key, kPublisherPolicyValue, nullptr, &raw.type, nullptr, &size) ==
-            ERROR_SUCCESS) {
-            raw.bytes.assign(size, '\0');
-            raw.present = RegQueryValueExW(key, kPublisherPolicyValue, nullptr, &raw.type,
-                                           reinterpret_cast<BYTE*>(&raw.bytes[0]), &size) == ERROR_SUCCESS;
-            raw.bytes.resize(size);
-        }
-        RegCloseKey(key);
-        return raw;
-    }
-    static std::string Bytes(const std::wstring& text) {
-        return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
-    }
-
-  private:
-    HKEY root_;
-    Raw was_;
-};
-
-// What the page asked to run with administrator rights. The start is made
-// as the consent prompt would once accepted, but without elevation: Wine's
-// prefix lets any of its processes write the machine's policy key, so the
-// system's registry tool really parses the command line and writes.
-struct StartRecord {
-    int starts = 0;
-    std::wstring program, parameters;
-};
-StartRecord g_started;
-
-DWORD RecordAndRun(HWND, const wchar_t* program, const wchar_t* parameters, HANDLE& process) {
-    ++g_started.starts;
-    g_started.program = program;
-    g_started.parameters = parameters;
-    std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + parameters;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (!CreateProcessW(program, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &started))
-        return GetLastError();
-    CloseHandle(started.hThread);
-    process = started.hProcess;
-    return ERROR_SUCCESS;
-}
-
-// The seam set for the object's life, and the record emptied.
-class RecordedStarts {
-  public:
-    RecordedStarts() {
-        g_started = StartRecord();
-        SetElevatedStarterForTesting(RecordAndRun);
-    }
-    ~RecordedStarts() { SetElevatedStarterForTesting(nullptr); }
-    RecordedStarts(const RecordedStarts&) = delete;
-    RecordedStarts& operator=(const RecordedStarts&) = delete;
-};
-
-bool SameText(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
-const wchar_t kRegistryTool[] = L"C:\\windows\\system32\\reg.exe";
-
-std::wstring RegistryToolArguments(const std::wstring& value) {
-    return L"add \"HKLM\\SOFTWARE\\Policies\\Microsoft\\Windows NT\\Terminal Services\" /v "
-           L"TrustedCertThumbprints "
-           L"/t REG_SZ /d \"" +
-           value + L"\" /f /reg:64";
-}
+using connection_files_test::ClipboardText;
+using connection_files_test::kConnectionFilesPage;
+using connection_files_test::kKnownSha1;
+using connection_files_test::kKnownSha256;
+using connection_files_test::KnownCertificate;
+using connection_files_test::KnownThumbprints;
+using connection_files_test::kRegistryTool;
+using connection_files_test::PolicyValue;
+using connection_files_test::RecordedStarts;
+using connection_files_test::RegistryToolArguments;
+using connection_files_test::SameText;
+using connection_files_test::StartRecord;
 
 TEST(ThumbprintPolicy, BothFormsOfACertificatesThumbprint) {
     KnownCertificate known;
@@ -280,21 +129,22 @@ TEST(ThumbprintPolicy, MachineListingKeepsTheAdministratorsListOrWritesNothing) 
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         machine.Put(row.before);
-        g_started = StartRecord();
+        recorded.Clear();
         MachineListing listing = PlanMachineListing(ours);
-        DWORD result = ListForMachine(nullptr, listing, ours);
+        DWORD result = ListForMachine(nullptr, listing, ours, nullptr);
         Raw after = machine.Now();
+        StartRecord started = recorded.Record();
         if (row.written) {
             EXPECT_EQ(listing.outcome, MachineListing::Write);
             EXPECT_EQ(result, static_cast<DWORD>(ERROR_SUCCESS));
-            EXPECT_EQ(g_started.starts, 1);
-            EXPECT_TRUE(SameText(g_started.program, kRegistryTool)) << test::Narrow(g_started.program);
-            EXPECT_EQ(g_started.parameters, RegistryToolArguments(row.written));
+            EXPECT_EQ(started.starts, 1);
+            EXPECT_TRUE(SameText(started.program, kRegistryTool)) << test::Narrow(started.program);
+            EXPECT_EQ(started.parameters, RegistryToolArguments(row.written));
             EXPECT_TRUE(after.present);
             EXPECT_EQ(after.type, static_cast<DWORD>(REG_SZ));
             EXPECT_EQ(after.bytes, PolicyValue::Bytes(std::wstring(row.written) + L'\0'));
         } else {
-            EXPECT_EQ(g_started.starts, 0) << "nothing is started";
+            EXPECT_EQ(started.starts, 0) << "nothing is started";
             EXPECT_EQ(after.present, row.before.present);
             EXPECT_EQ(after.type, row.before.type);
             EXPECT_EQ(after.bytes, row.before.bytes) << "the value is left as it was";
@@ -335,19 +185,6 @@ class TrustedRoot {
   private:
     PCCERT_CONTEXT added_ = nullptr;
 };
-
-std::wstring ClipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr))
-        return L"<no clipboard>";
-    HANDLE data = GetClipboardData(CF_UNICODETEXT);
-    if (data) {
-        text = static_cast<const wchar_t*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    CloseClipboard();
-    return text;
-}
 
 class ConnectionFiles : public ConfiguredDocklet {
   protected:
@@ -622,107 +459,6 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
         DeleteFileW(records.File(record.c_str()).c_str());
     }
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
-}
-
-// The settings sheet of the docklet's code linked into the test program,
-// over docklet, on its Connection Files page: the copy whose elevated start
-// the test's seam replaces.
-void OnLinkedPage(_DOCKLET_DATA* docklet, const std::function<void(HWND sheet, HWND page)>& driver) {
-    HWND owner =
-        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
-    _SETTINGS_EDIT_DATA context{0, docklet};
-    test::WhileModal<int>(
-        [&] {
-            ShowSettingsSheet(test::PelorinDll(), owner, &context);
-            return 0;
-        },
-        [&] {
-            HWND sheet = test::WaitForDialog(L"Configure Pelorin");
-            if (!sheet) {
-                ADD_FAILURE() << "the settings sheet never showed";
-                return;
-            }
-            test::SelectPage(sheet, kConnectionFilesPage);
-            driver(sheet, test::CurrentPage(sheet));
-            if (IsWindow(sheet) && !test::WaitUntilGone(sheet, 15000)) {
-                ADD_FAILURE() << "the sheet was left open";
-                test::CloseModals(sheet);
-                test::PressCancel(sheet);
-                test::WaitUntilGone(sheet);
-            }
-        });
-    DestroyWindow(owner);
-}
-
-// "Open without a warning..." pressed as the user presses it: the command
-// the page starts with administrator rights, the value it writes, what the
-// page says afterwards; and a value the page refuses to touch.
-TEST(ConnectionFilesQuiet, ButtonStartsTheRegistryToolWithTheMergedValue) {
-    KnownCertificate known;
-    ASSERT_TRUE(known.get());
-    PolicyValue machine(HKEY_LOCAL_MACHINE), user(HKEY_CURRENT_USER);
-    user.Put({});
-    test::SampleDocklet docklet;
-    CopyText(docklet.SigningCertificate, kKnownSha1);
-    RecordedStarts recorded;
-    struct Row {
-        const char* what;
-        PolicyValue::Raw before;
-        const wchar_t* written; // null: nothing is started
-        const wchar_t* message; // a part of the message box's text; null: none
-        const wchar_t* formAfter;
-    } rows[] = {
-        {"an administrator's list",
-         {true, REG_SZ, PolicyValue::Bytes(std::wstring(L"aaaa, BBBB", 11))},
-         L"aaaa, BBBB,409140EC6FA1E98AC367551BA61E2B2E6766450D,"
-         L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2",
-         nullptr,
-         L"without a warning"},
-        {"a list of several strings",
-         {true, REG_MULTI_SZ, PolicyValue::Bytes(std::wstring(L"aaaa\0BBBB\0\0", 11))},
-         nullptr,
-         L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Policies\\Microsoft\\Windows NT\\Terminal Services\\"
-         L"TrustedCertThumbprints is a REG_MULTI_SZ value",
-         L"red warning"},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
-        machine.Put(row.before);
-        g_started = StartRecord();
-        OnLinkedPage(&docklet, [&](HWND sheet, HWND page) {
-            EXPECT_NE(test::Text(page, IDC_SIGNING_FORM).find(L"red warning"), std::wstring::npos);
-            ASSERT_TRUE(IsWindowEnabled(GetDlgItem(page, IDC_SIGNING_QUIET)));
-            if (row.message) {
-                test::Click(page, IDC_SIGNING_QUIET);
-                test::MessageBoxSeen seen = test::AnswerMessageBox(L"Connection Files", IDOK);
-                EXPECT_NE(seen.text.find(row.message), std::wstring::npos) << test::Narrow(seen.text);
-                EXPECT_NE(seen.text.find(L"nothing was written"), std::wstring::npos)
-                    << test::Narrow(seen.text);
-                SendMessageW(page, WM_NULL, 0, 0);
-            } else {
-                test::ClickNow(page, IDC_SIGNING_QUIET); // returns once the tool has ended
-            }
-            std::wstring form = test::Text(page, IDC_SIGNING_FORM);
-            EXPECT_NE(form.find(row.formAfter), std::wstring::npos) << test::Narrow(form);
-            test::ClickNow(page, IDC_SIGNING_COPY);
-            test::PressCancel(sheet);
-        });
-        EXPECT_EQ(ClipboardText(),
-                  L"409140EC6FA1E98AC367551BA61E2B2E6766450D,"
-                  L"sha256:0FD86116A3343E60FAEA68D0ED450BEE54B2F0A0290E670ABD3ABB51F7EA84D2");
-        PolicyValue::Raw after = machine.Now();
-        if (row.written) {
-            EXPECT_EQ(g_started.starts, 1);
-            EXPECT_TRUE(SameText(g_started.program, kRegistryTool)) << test::Narrow(g_started.program);
-            EXPECT_EQ(g_started.parameters, RegistryToolArguments(row.written));
-            EXPECT_EQ(after.type, static_cast<DWORD>(REG_SZ));
-            EXPECT_EQ(after.bytes, PolicyValue::Bytes(std::wstring(row.written) + L'\0'));
-        } else {
-            EXPECT_EQ(g_started.starts, 0);
-            EXPECT_EQ(after.type, row.before.type);
-            EXPECT_EQ(after.bytes, row.before.bytes);
-        }
-    }
 }
 
 // A self-signed certificate as an earlier Pelorin made them: code signing
