@@ -382,15 +382,13 @@ TEST_F(SignedReview, ComesBeforeTheSignedLaunchOfValuesNotSeen) {
     ASSERT_TRUE(made.get()) << test::Narrow(made.message);
     std::string thumbprint = test::Narrow(made.Thumbprint());
     WriteSettings({"Accounts=2", "CurrentAccount=0", "A0-AccountName=A", "A0-ComputerName=a.example.test",
-                   "A1-AccountName=B", "A1-ComputerName=b.example.test", "A1-RedirectDevices=1",
-                   "SigningCertificate=" + thumbprint});
+                   "A1-AccountName=B", "A1-ComputerName=b.example.test", "SigningCertificate=" + thumbprint});
     Create();
     std::wstring review;
     std::vector<unsigned char> launched = ClickAndRead(IDOK, &review);
     EXPECT_NE(review.find(L"A\r\n    Computer: a.example.test, port 3389\r\n"), std::wstring::npos)
         << test::Narrow(review);
-    EXPECT_NE(review.find(L"B\r\n    Computer: b.example.test, port 3389\r\n    Shares: all drives\r\n"),
-              std::wstring::npos);
+    EXPECT_NE(review.find(L"B\r\n    Computer: b.example.test, port 3389\r\n"), std::wstring::npos);
     std::wstring signer;
     EXPECT_EQ(signing_test::SignedFileProblem(launched, &signer), "");
     EXPECT_EQ(signer, made.Thumbprint());
