@@ -89,6 +89,7 @@ A3-Group=R&D
 A4-AccountName=Console
 A4-ComputerName=127.0.0.1:$answering
 ShowAnswering=1
+SigningCertificate=0123456789ABCDEF0123456789ABCDEF01234567
 INI
 # Two saved connections for the snapshot to drop on the settings sheet: one as
 # the system's client writes them (UTF-16LE, settings Pelorin does not keep),

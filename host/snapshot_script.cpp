@@ -291,6 +291,23 @@ void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession
     EndSession(session, process);
 }
 
+// The review before the first signed launch of the menu icon, whose
+// settings were written before records of reviews: captured, then accepted
+// with Sign and Connect, and the session it starts ended again.
+void ShootReview(ShotFolder& shots, const SnapshotTarget& target) {
+    HANDLE process = nullptr;
+    HWND session = nullptr;
+    WhileModal([&] { session = StartSession(target.menuIcon, target.clickPoint, process); },
+               [&](HANDLE returned) {
+                   HWND review = WaitForCaption(L"Review Connections to Sign", kWindowWaitMs, returned);
+                   if (!review)
+                       return;
+                   shots.Capture(review, L"review.png");
+                   CloseWindowAndWait(review, WM_COMMAND, IDOK, kCloseWaitMs);
+               });
+    EndSession(session, process);
+}
+
 // Connect to..., found in the menu icon's menu by its text, with the first
 // letter of one of the demo's account names typed, then with a computer
 // typed that no account names.
@@ -334,6 +351,8 @@ void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder) {
         WhileModal(target.configure, [&](HANDLE returned) { ShootSettings(shots, target, returned); });
     bool sessions = target.leftClick && ShootSession(shots, target);
     if (target.menuIcon) {
+        if (target.leftClick)
+            ShootReview(shots, target);
         ShootMenu(shots, target, sessions);
         ShootConnectTo(shots, target);
     }

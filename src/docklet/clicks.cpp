@@ -3,6 +3,7 @@
 #include "checks/answer_checks.h"
 #include "docklet/connect_to.h"
 #include "docklet/exports.h"
+#include "docklet/signed_launch.h"
 #include "ground/docklet.h"
 #include "ground/dpi_awareness.h"
 #include "ground/handles.h"
@@ -177,7 +178,7 @@ void SelectAccount(_DOCKLET_DATA* docklet, unsigned index) {
     docklet->CurrentAccount = static_cast<INT>(index);
     RefreshDockIcon(docklet);
     if (docklet->ConnectOnSelect)
-        ConnectAccount(docklet, docklet->AccountList[index]);
+        ConnectReviewed(docklet, docklet->AccountList[index]);
 }
 
 } // namespace
@@ -192,7 +193,7 @@ BOOL __stdcall OnLeftButtonClick(_DOCKLET_DATA* docklet, POINT*, SIZE*) {
         }
         // A CurrentAccount that names no account connects nothing.
         if (_ACCOUNT_DATA* account = CurrentAccountOf(docklet))
-            ConnectAccount(docklet, account);
+            ConnectReviewed(docklet, account);
     });
     return TRUE;
 }

@@ -9,6 +9,7 @@
 #include "ground/dpi_awareness.h"
 #include "ground/text.h"
 #include "ground/visual_styles.h"
+#include "launch/signed_values.h"
 #include "render/icon_refresh.h"
 #include "render/image_thumbnails.h"
 #include "res/resource.h"
@@ -84,9 +85,17 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
     if (!copy)
         return;
     _SETTINGS_EDIT_DATA context{0, copy.get()};
+    context.SignedBefore = live->SigningCertificate[0] != 0;
     ShowSettingsSheet(live->hInstance, placeholder, &context);
-    if (context.Result != kEditAccepted)
+    if (context.Result != kEditAccepted) {
+        // An account edited in place stays edited: while the live instance
+        // signs, what the user typed there counts as seen.
+        if (live->SigningCertificate[0])
+            for (unsigned i = 0; i < live->AccountList.GetCount(); ++i)
+                if (live->AccountList[i])
+                    TakeSeenValues(*live->AccountList[i]);
         return;
+    }
     bool newMenuIcon = wcscmp(live->IconMenu, copy->IconMenu) != 0;
     Commit(live, copy.get());
     if (newMenuIcon) {

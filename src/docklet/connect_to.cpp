@@ -1,4 +1,5 @@
 #include "docklet/connect_to.h"
+#include "docklet/signed_launch.h"
 #include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/dpi_awareness.h"
@@ -6,6 +7,7 @@
 #include "ground/visual_styles.h"
 #include "launch/connection_file.h"
 #include "launch/launch_worker.h"
+#include "launch/signed_values.h"
 #include "render/icon_refresh.h"
 #include "res/resource.h"
 #include "store/account_defaults.h"
@@ -79,10 +81,14 @@ void ConnectComputer(_DOCKLET_DATA* docklet, const wchar_t* computer, bool useSe
     AccountReference record(CreateAccount());
     if (!record)
         return;
-    SetTypedComputerSettings(*record, CurrentAccountOf(docklet), useSettings);
+    const _ACCOUNT_DATA* current = CurrentAccountOf(docklet);
+    SetTypedComputerSettings(*record, current, useSettings);
     record->hInstance = docklet->hInstance;
     CopyText(record->ComputerName, computer);
     NameAfterComputer(*record, computer);
+    // Signed when the user has seen the account's values: the computer is typed.
+    if (current && SignedValuesSeen(*current))
+        NoteValuesReviewed(*record);
     ConnectAccount(docklet, record.get());
 }
 
@@ -110,7 +116,7 @@ void ConnectToChosen(_DOCKLET_DATA* docklet) {
             return;
         docklet->CurrentAccount = action.Account;
         RefreshDockIcon(docklet);
-        ConnectAccount(docklet, docklet->AccountList[static_cast<unsigned>(action.Account)]);
+        ConnectReviewed(docklet, docklet->AccountList[static_cast<unsigned>(action.Account)]);
     } else if (action.Computer[0]) {
         ConnectComputer(docklet, action.Computer, action.UseSettings != FALSE);
     }

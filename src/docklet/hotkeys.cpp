@@ -1,5 +1,6 @@
 #include "docklet/hotkeys.h"
 #include "docklet/clicks.h"
+#include "docklet/signed_launch.h"
 #include "ground/contained.h"
 #include "ground/docklet.h"
 #include "ground/dpi_awareness.h"
@@ -54,7 +55,7 @@ void ConnectByKey(_DOCKLET_DATA* docklet, unsigned index) {
         return;
     docklet->CurrentAccount = static_cast<INT>(index);
     RefreshDockIcon(docklet);
-    ConnectAccount(docklet, docklet->AccountList[index]);
+    ConnectReviewed(docklet, docklet->AccountList[index]);
 }
 
 // While the dock shows a dialog over its icons (Pelorin's settings, say), its

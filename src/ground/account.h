@@ -22,6 +22,10 @@ struct _ACCOUNT_DATA : AccountModule, AccountSettings {
     // what is left in them when the record goes is closed with it.
     UniqueHandle hLaunchThread;
     UniqueHandle hSessionProcess;
+    // Run time only, on the host's thread: the record of the signed values
+    // (launch/signed_values.h) the user last saw in a review or typed in the
+    // editor, whether or not the docklet signed then; empty: none.
+    WCHAR SeenValues[65] = {};
     // References: the instance's list holds one, each launch worker one more.
     LONG RefCount = 0;
 };

@@ -138,6 +138,11 @@ struct CryptMessage {
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return CryptMsgClose(handle); }
 };
+struct CryptHash {
+    using Handle = HCRYPTHASH;
+    static Handle Empty() { return 0; }
+    static BOOL Release(Handle handle) { return CryptDestroyHash(handle); }
+};
 struct CryptKey {
     using Handle = HCRYPTKEY;
     static Handle Empty() { return 0; }
@@ -188,6 +193,7 @@ using UniqueCertChain = UniqueOwner<handle_traits::CertChain>;
 using UniqueCertChainEngine = UniqueOwner<handle_traits::CertChainEngine>;
 using UniqueCryptProvider = UniqueOwner<handle_traits::CryptProvider>;
 using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
+using UniqueCryptHash = UniqueOwner<handle_traits::CryptHash>;
 using UniqueCryptMessage = UniqueOwner<handle_traits::CryptMessage>;
 using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;

@@ -79,7 +79,11 @@
     NUMBER(WakePort, INT, 38, kDefaultWakePort, UnsetAs(kDefaultWakePort))                                    \
     /* The key that connects the account from anywhere, as the hotkey */                                      \
     /* control gives it (ground/hotkeys.h); 0: none. */                                                       \
-    NUMBER(Hotkey, INT, 39, 0, UnsetAs(0))
+    NUMBER(Hotkey, INT, 39, 0, UnsetAs(0))                                                                    \
+    /* The record of the signed values the user last saw in a review or typed */                              \
+    /* in the editor while the docklet signed (launch/signed_values.h): 64 */                                 \
+    /* hexadecimal digits; empty: none. */                                                                    \
+    TEXT(ReviewedValues, 65, 65, 40, L"", UnsetAs(L""))
 
 #define PELORIN_DOCKLET_SETTINGS(TEXT, NUMBER)                                                                  \
     TEXT(Title, L"Title", 500, 260, 0, L"RDP", kAlwaysWritten, true)                                          \

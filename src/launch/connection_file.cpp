@@ -315,6 +315,17 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path) {
     return written;
 }
 
+void SignableText(const ConnectionLines& lines, std::vector<std::wstring>& text) {
+    text.clear();
+    text.reserve(lines.lines.size());
+    for (const ConnectionLine& line : lines.lines) {
+        text.push_back(ConnectionLineText(line));
+        // Inside the signed scope only as the text setting it is.
+        if (line.key == RdpKey::DrivesToRedirect)
+            text.back() = L"drivestoredirect:s:" + line.value;
+    }
+}
+
 bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingThumbprint, KeyPrompt prompt,
                           std::vector<std::wstring>& text, KeyEra era) {
     text.clear();
@@ -324,12 +335,7 @@ bool SignedConnectionText(const ConnectionLines& lines, const wchar_t* signingTh
         NoteSigningFailure(problem);
         return false;
     }
-    for (const ConnectionLine& line : lines.lines) {
-        text.push_back(ConnectionLineText(line));
-        // Inside the signed scope only as the text setting it is.
-        if (line.key == RdpKey::DrivesToRedirect)
-            text.back() = L"drivestoredirect:s:" + line.value;
-    }
+    SignableText(lines, text);
     std::wstring scope, signature;
     DWORD error = SignConnectionLines(text, key->Key(), scope, signature);
     if (error != ERROR_SUCCESS) {

@@ -99,6 +99,10 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
 bool WriteConnectionFileTo(const _ACCOUNT_DATA& account, const wchar_t* path,
                            const wchar_t* signingThumbprint = nullptr, KeyPrompt prompt = KeyPrompt::Never);
 
+// The lines as signing takes them, each as "key:type:value" without its line
+// end: the drive list as the text line it is ("drivestoredirect:s:").
+void SignableText(const ConnectionLines& lines, std::vector<std::wstring>& text);
+
 // The lines signed by the certificate with signingThumbprint, each as
 // "key:type:value" without its line end; false, with the reason noted, when
 // it cannot sign (the lines are then not given). A signature that fails drops

@@ -1,6 +1,7 @@
 #include "launch/connection_signature.h"
 #include "ground/handles.h"
 
+#include <cstddef>
 #include <iterator>
 #include <new>
 
@@ -96,6 +97,17 @@ void PutLittleEndian(std::vector<BYTE>& out, DWORD value) {
         out.push_back(static_cast<BYTE>(value >> (8 * i)));
 }
 
+// Adds the alternate address after the full address where one is due; the
+// place of the line added, or lines.size() when none was added.
+size_t AddAlternateAddress(std::vector<std::wstring>& lines) {
+    size_t address = Find(lines, FullAddress);
+    if (address == lines.size() || Find(lines, AlternateAddress) != lines.size())
+        return lines.size();
+    lines.insert(lines.begin() + address + 1,
+                 AlternateAddress.prefix + lines[address].substr(wcslen(FullAddress.prefix)));
+    return address + 1;
+}
+
 } // namespace
 
 const SecureSetting* SecureSettingOf(const std::wstring& line) {
@@ -124,6 +136,12 @@ std::wstring SignedMessageOf(const std::vector<std::wstring>& lines, std::wstrin
     message += L"\r\n";
     message += L'\0';
     return message;
+}
+
+std::wstring SigningMessageOf(std::vector<std::wstring> lines) {
+    AddAlternateAddress(lines);
+    std::wstring scopeLine;
+    return SignedMessageOf(lines, scopeLine);
 }
 
 DWORD SignDetached(const SigningKey& key, const BYTE* message, DWORD bytes, std::vector<BYTE>& der) {
@@ -159,11 +177,8 @@ DWORD SignConnectionLines(std::vector<std::wstring>& lines, const SigningKey& ke
                           std::wstring& signatureLine) {
     if (!key.certificate || !key.provider)
         return ERROR_INVALID_PARAMETER;
-    size_t address = Find(lines, FullAddress);
-    bool addAlternate = address < lines.size() && Find(lines, AlternateAddress) == lines.size();
-    if (addAlternate)
-        lines.insert(lines.begin() + address + 1,
-                     AlternateAddress.prefix + lines[address].substr(wcslen(FullAddress.prefix)));
+    size_t added = AddAlternateAddress(lines);
+    bool addAlternate = added < lines.size();
 
     std::wstring message = SignedMessageOf(lines, scopeLine);
     std::vector<BYTE> der;
@@ -171,7 +186,7 @@ DWORD SignConnectionLines(std::vector<std::wstring>& lines, const SigningKey& ke
                                static_cast<DWORD>(message.size() * sizeof(wchar_t)), der);
     if (error != ERROR_SUCCESS) {
         if (addAlternate)
-            lines.erase(lines.begin() + address + 1);
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(added));
         scopeLine.clear();
         return error;
     }

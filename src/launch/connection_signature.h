@@ -36,6 +36,10 @@ const SecureSetting* SecureSettingOf(const std::wstring& line);
 // already hold the alternate address where one is due.
 std::wstring SignedMessageOf(const std::vector<std::wstring>& lines, std::wstring& scopeLine);
 
+// The message SignConnectionLines signs for lines: the alternate address
+// added where due, then as SignedMessageOf.
+std::wstring SigningMessageOf(std::vector<std::wstring> lines);
+
 // What signs: the certificate and its private key, already acquired (see
 // AcquireSigningKey), which signs with no further look-up. Neither is owned
 // here. A key acquired silently signs silently: a key that would need a PIN

@@ -7,6 +7,7 @@
 #include "ground/text.h"
 #include "ground/worker_group.h"
 #include "launch/connection_file.h"
+#include "launch/signed_values.h"
 #include "launch/signing_certificate.h"
 #include "launch/wake_up.h"
 
@@ -96,7 +97,8 @@ bool Cancelled(HANDLE cancel, DWORD waitMs) {
 // sweep (RemoveStaleConnectionFiles).
 void Launch::Write(HANDLE cancel) {
     std::unique_ptr<wchar_t[]> written;
-    WriteConnectionFile(copy, written, signing, keyEra);
+    // Signed only with the values the user saw (launch/signed_values.h).
+    WriteConnectionFile(copy, written, SignedValuesReviewed(copy) ? signing : nullptr, keyEra);
     if (!written)
         return;
     const wchar_t* file = written.get();

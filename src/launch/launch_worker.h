@@ -16,7 +16,9 @@
 // host's thread, never from the record the settings sheet may be changing,
 // and signs it, on its own thread and silently (a key that would ask for a
 // PIN leaves the file unsigned), with the instance's SigningCertificate as
-// it was at the click. A file that cannot be written (a value that is not
+// it was at the click, when the account's ReviewedValues is the record of
+// its signed values (launch/signed_values.h); otherwise the file goes
+// unsigned. A file that cannot be written (a value that is not
 // one line, an unsafe name) starts no client. It holds a reference on the
 // record (AccountAddRef), so the record outlives it even when the settings
 // sheet drops it from every list. Workers are threads of the instance's

@@ -8,14 +8,18 @@
 #include "ground/center_window.h"
 #include "ground/computer_check.h"
 #include "ground/docklet.h"
+#include "ground/hotkeys.h"
 #include "ground/text.h"
+#include "launch/signed_values.h"
 #include "res/resource.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "store/wake_options.h"
 #include "ui/modal_dialog.h"
 
 #include <cwchar>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -27,6 +31,15 @@ const wchar_t kIntroRestore[] =
     L"Pelorin signs the connection files it writes, so Windows opens these connections as coming from a "
     L"publisher you trust, without its warning about unknown connections. Restore them, in place of every "
     L"account, only if you know each computer and want it to have what is listed here.";
+const wchar_t kIntroSign[] =
+    L"Pelorin will sign the connection files of these connections, so Windows opens them as coming from a "
+    L"publisher you trust, without its warning about unknown connections. You have not seen them as they are "
+    L"now. Sign them only if you know each computer and want it to have what is listed here.";
+const wchar_t kIntroLaunch[] =
+    L"Pelorin signs the connection files it writes, so Windows opens these connections as coming from a "
+    L"publisher you trust, without its warning about unknown connections. You have not seen them as they are "
+    L"now. Sign them only if you know each computer and want it to have what is listed here; Cancel "
+    L"connects nothing.";
 const wchar_t kIndent[] = L"    ";
 
 // The local resources in the order the review names them.
@@ -80,10 +93,59 @@ std::wstring ComputerLine(const _ACCOUNT_DATA& account) {
     return L"Computer: " + Shown(host.c_str(), host.size()) + L", port " + std::to_wstring(port);
 }
 
+std::wstring AuthenticationLine(const _ACCOUNT_DATA& account) {
+    int index = OptionIndex(account.ServerAuthentication, kServerAuthenticationCount);
+    return L"If the computer's identity cannot be verified: " +
+           (index < 0 ? L"(unknown choice " + std::to_wstring(account.ServerAuthentication) + L")"
+                      : std::wstring(ServerAuthenticationLabels[index]));
+}
+
+std::wstring WakeLine(const _ACCOUNT_DATA& account) {
+    return L"Wakes it first: " + Shown(account.WakeMac) + L", packet to " +
+           (account.WakeAddress[0] ? Shown(account.WakeAddress) : std::wstring(kLimitedBroadcast)) +
+           L", port " + std::to_wstring(account.WakePort);
+}
+
+std::wstring HotkeyName(int value) {
+    wchar_t text[kHotkeyTextChars] = L"";
+    HotkeyText(text, value);
+    return text[0] ? Shown(text) : L"(none)";
+}
+
+// What a restore also brings besides the accounts.
+std::wstring DescribeRestoredDocklet(const _DOCKLET_DATA& docklet) {
+    std::wstring text = L"The backup also sets:\r\n";
+    AddLine(text, L"Hotkey for the menu: " + (docklet.MenuHotkey ? HotkeyName(docklet.MenuHotkey) : L"none"));
+    AddLine(text,
+            std::wstring(L"Show which computers answer: ") +
+                (docklet.ShowAnswering > 0 ? L"on (each computer is tried in the background)" : L"off"));
+    return text;
+}
+
 struct ReviewAction {
     ReviewReason reason;
     const std::wstring* text;
 };
+
+struct Wording {
+    const wchar_t* caption; // null: the template's
+    const wchar_t* button;  // null: the template's
+    const wchar_t* intro;
+};
+
+Wording WordingOf(ReviewReason reason) {
+    switch (reason) {
+    case ReviewReason::Restore:
+        return {L"Review Restored Connections", L"Restore", kIntroRestore};
+    case ReviewReason::Sign:
+        return {L"Review Connections to Sign", L"Sign", kIntroSign};
+    case ReviewReason::Launch:
+        return {L"Review Connections to Sign", L"Sign and Connect", kIntroLaunch};
+    case ReviewReason::Import:
+    default:
+        return {nullptr, nullptr, kIntroImport};
+    }
+}
 
 class ReviewDialog : public ModalDialog {
   public:
@@ -95,12 +157,12 @@ class ReviewDialog : public ModalDialog {
             EndDialog(dialog, IDCANCEL);
             return FALSE;
         }
-        bool restore = action_->reason == ReviewReason::Restore;
-        if (restore) {
-            SetWindowTextW(dialog, L"Review Restored Connections");
-            SetDlgItemTextW(dialog, IDOK, L"Restore");
-        }
-        SetDlgItemTextW(dialog, IDC_REVIEW_INTRO, restore ? kIntroRestore : kIntroImport);
+        Wording wording = WordingOf(action_->reason);
+        if (wording.caption)
+            SetWindowTextW(dialog, wording.caption);
+        if (wording.button)
+            SetDlgItemTextW(dialog, IDOK, wording.button);
+        SetDlgItemTextW(dialog, IDC_REVIEW_INTRO, wording.intro);
         HWND list = GetDlgItem(dialog, IDC_REVIEW_TEXT);
         SendMessageW(list, EM_SETLIMITTEXT, 0, 0); // room for any number of accounts
         SetWindowTextW(list, action_->text->c_str());
@@ -153,12 +215,19 @@ std::wstring DescribeForReview(const _ACCOUNT_DATA& account) {
         AddLine(text, L"Signs in with a web account");
     if (account.AdministrativeSession == 1)
         AddLine(text, L"Connects to the administrative session");
+    AddLine(text, AuthenticationLine(account));
+    if (account.WakeOnLan == 1)
+        AddLine(text, WakeLine(account));
+    if (account.Hotkey != 0)
+        AddLine(text, L"Hotkey: " + HotkeyName(account.Hotkey));
     return text;
 }
 
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,
-                    size_t count) {
+                    size_t count, const _DOCKLET_DATA* restored) {
     std::wstring text;
+    if (restored)
+        text = DescribeRestoredDocklet(*restored);
     for (size_t i = 0; i < count; ++i) {
         if (!accounts[i])
             continue;
@@ -169,4 +238,24 @@ bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_
     ReviewAction action{reason, &text};
     return DialogBoxParamW(module, MAKEINTRESOURCEW(IDD_ACCOUNT_REVIEW), owner, ReviewDialogProc,
                            reinterpret_cast<LPARAM>(&action)) == IDOK;
+}
+
+bool ReviewUnseenAccounts(HWND owner, _DOCKLET_DATA& docklet, ReviewReason reason, unsigned count) {
+    if (!ReviewsNewAccounts(docklet))
+        return true;
+    unsigned listed = docklet.AccountList.GetCount();
+    if (count > listed)
+        count = listed;
+    std::vector<_ACCOUNT_DATA*> unseen;
+    for (unsigned i = 0; i < count; ++i)
+        if (docklet.AccountList[i] && !SignedValuesSeen(*docklet.AccountList[i]))
+            unseen.push_back(docklet.AccountList[i]);
+    if (!unseen.empty() && !ReviewAccounts(docklet.hInstance, owner, reason, unseen.data(), unseen.size()))
+        return false;
+    for (_ACCOUNT_DATA* account : unseen)
+        NoteValuesReviewed(*account);
+    for (unsigned i = 0; i < count; ++i)
+        if (docklet.AccountList[i])
+            TakeSeenValues(*docklet.AccountList[i]);
+    return true;
 }

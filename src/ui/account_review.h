@@ -4,7 +4,16 @@
 // so the user sees first what Pelorin would vouch for: for each account the
 // computer and port, the gateway, the local resources it shares, the
 // program it starts and its folder, web sign-in and the administrative
-// session, each line only when it is on.
+// session, each line only when it is on; what the client does when the
+// computer's identity cannot be verified; the computer it wakes first and
+// the account's hotkey, when set. A restore's review also names the menu's
+// hotkey and "Show which computers answer" as the backup sets them.
+//
+// While the docklet signs, the accounts already in its list are reviewed too
+// whenever their signed values are not the ones the user last saw
+// (launch/signed_values.h): at OK of a settings sheet that turns signing on
+// (ReviewReason::Sign), at Export, and before a signed launch
+// (ReviewReason::Launch).
 #pragma once
 #include <windows.h>
 
@@ -14,7 +23,7 @@
 struct _ACCOUNT_DATA;
 struct _DOCKLET_DATA;
 
-enum class ReviewReason { Import, Restore };
+enum class ReviewReason { Import, Restore, Sign, Launch };
 
 // Whether accounts from outside are reviewed before they join docklet's
 // list: while it signs its connection files.
@@ -27,7 +36,16 @@ bool ReviewsNewAccounts(const _DOCKLET_DATA& docklet);
 std::wstring DescribeForReview(const _ACCOUNT_DATA& account);
 
 // The dialog IDD_ACCOUNT_REVIEW (module: the docklet library), owned by owner, listing the
-// accounts. True when the user chose to add them (Add, or Restore for a
-// restore); false after Cancel, or when the dialog could not be shown.
+// accounts, after what restored sets when given. True when the user chose
+// its first button (Add, Restore, Sign, Sign and Connect); false after
+// Cancel, or when the dialog could not be shown.
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,
-                    size_t count);
+                    size_t count, const _DOCKLET_DATA* restored = nullptr);
+
+// While docklet signs: the first count accounts of its list whose signed
+// values the user has not seen as they are (SignedValuesSeen) in one review
+// owned by owner. True when none needed one or the user accepted it; then
+// every one of those accounts has its ReviewedValues (TakeSeenValues,
+// NoteValuesReviewed). False after Cancel, with nothing changed. True at
+// once, with nothing changed, while docklet does not sign.
+bool ReviewUnseenAccounts(HWND owner, _DOCKLET_DATA& docklet, ReviewReason reason, unsigned count);

@@ -2,6 +2,7 @@
 #include "ground/docklet.h"
 #include "ground/host_folders.h"
 #include "ground/text.h"
+#include "launch/signed_values.h"
 #include "render/icon_refresh.h"
 #include "store/backup.h"
 #include "store/settings_file.h"
@@ -81,8 +82,16 @@ int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFi
     bool signs = ReviewsNewAccounts(*docklet) || ReviewsNewAccounts(*read);
     if (signs && read->AccountList.GetCount() > 0 &&
         !ReviewAccounts(docklet->hInstance, owner, ReviewReason::Restore, &read->AccountList[0],
-                        read->AccountList.GetCount()))
+                        read->AccountList.GetCount(), read.get()))
         return -1;
+    // A backup's record of what was reviewed comes from a file anyone may
+    // have written: what counts is what this review showed.
+    for (unsigned i = 0; i < read->AccountList.GetCount(); ++i) {
+        _ACCOUNT_DATA& account = *read->AccountList[i];
+        account.ReviewedValues[0] = 0;
+        if (signs)
+            NoteValuesSeen(account);
+    }
     MoveLoadedSettings(docklet, read.get()); // drops the list's references first
     ResolveDockletImages(docklet);           // the dock's image changes with OK, if at all
     return 1;

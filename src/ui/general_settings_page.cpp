@@ -17,10 +17,12 @@
 #include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
+#include "launch/signed_values.h"
 #include "res/resource.h"
 #include "store/account_defaults.h"
 #include "store/account_groups.h"
 #include "ui/account_editor.h"
+#include "ui/account_review.h"
 #include "ui/backup_dialogs.h"
 #include "ui/edit_result.h"
 #include "ui/hotkey_check.h"
@@ -99,6 +101,7 @@ void AddAccount(HWND page, _DOCKLET_DATA& docklet) {
     RunAccountEditor(page, &edit);
     if (edit.Result != kEditAccepted)
         return;
+    NoteValuesSeen(*account);               // typed
     docklet.AccountList.Add(account.get()); // may throw: the account is then dropped
     account.release();                      // the list's reference now
     SyncCount(docklet);
@@ -121,8 +124,10 @@ void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
     RunAccountEditor(page, &edit);
     // In place: the live list shares the record, and a launch worker reads
     // only the copy it took when it started.
-    if (edit.Result == kEditAccepted)
+    if (edit.Result == kEditAccepted) {
         CopyAccountSettings(account, copy.get());
+        NoteValuesSeen(*account); // typed, or seen in the editor as they are
+    }
     Refill(page, docklet, index);
 }
 
@@ -197,11 +202,18 @@ void ImportAccounts(HWND page, _DOCKLET_DATA& docklet, const std::vector<std::ws
     Refill(page, docklet, static_cast<int>(docklet.AccountCount) - 1);
 }
 
+// Signed only once the user has seen what the signature covers.
 void ExportAccount(HWND page, const _DOCKLET_DATA& docklet) {
     int index = SelectedAccount(page, docklet);
-    if (index >= 0)
-        ExportConnectionFile(page, *docklet.AccountList[static_cast<unsigned>(index)],
-                             docklet.SigningCertificate);
+    if (index < 0)
+        return;
+    _ACCOUNT_DATA* account = docklet.AccountList[static_cast<unsigned>(index)];
+    if (ReviewsNewAccounts(docklet) && !SignedValuesSeen(*account)) {
+        if (!ReviewAccounts(docklet.hInstance, page, ReviewReason::Sign, &account, 1))
+            return;
+        NoteValuesSeen(*account);
+    }
+    ExportConnectionFile(page, *account, docklet.SigningCertificate);
 }
 
 class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
@@ -221,6 +233,16 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
 
     bool CanStore(HWND page, _SETTINGS_EDIT_DATA& context) override {
         return CheckHotkeyBox(page, IDC_MENU_HOTKEY, nullptr, context.Docklet, nullptr);
+    }
+
+    // A sheet that turns signing on vouches only for what the user saw; while
+    // signing stays on, the launch reviews what the user has not seen.
+    bool CanApply(HWND page, _SETTINGS_EDIT_DATA& context) override {
+        _DOCKLET_DATA& docklet = *context.Docklet;
+        if (context.SignedBefore)
+            return true;
+        return ReviewUnseenAccounts(GetParent(page), docklet, ReviewReason::Sign,
+                                    docklet.AccountList.GetCount());
     }
 
     void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {

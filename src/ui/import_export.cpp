@@ -4,6 +4,7 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "launch/connection_file.h"
+#include "launch/signed_values.h"
 #include "store/account_defaults.h"
 #include "store/rdp_import.h"
 #include "ui/account_review.h"
@@ -145,6 +146,8 @@ unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::ve
             shown.push_back(account.get());
         if (!ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size()))
             return 0;
+        for (_ACCOUNT_DATA* account : shown)
+            NoteValuesSeen(*account);
     }
     unsigned added = 0;
     for (AccountReference& account : read) {

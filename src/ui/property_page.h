@@ -14,10 +14,14 @@
 //    why, and the sheet keeps it shown (the answer TRUE, PSNRET_INVALID) with
 //    nothing stored and Result unchanged. Otherwise store every control into
 //    the working copy and set Result to kEditAccepted;
+//  - OK (PSN_APPLY, sent to every page that was created, after the current
+//    page was left): ask the page whether the sheet may close (CanApply); a
+//    page that refuses has told the user why, and the sheet stays open
+//    (PSNRET_INVALID_NOCHANGEPAGE);
 //  - cancel (PSN_RESET, sent to every page that was created): Result
 //    kEditCancelled;
 //  - commands and other messages go to the page only while it has edit data.
-// No page answers PSN_APPLY. A page says only how it loads, stores and reacts.
+// A page says only how it loads, stores and reacts.
 //
 // No exception leaves a page procedure: the windows that call it belong to
 // the system, so one is contained here and the message counts as unhandled.
@@ -47,6 +51,8 @@ template <typename Context> class PropertyPage {
     // each time the page is left; a page that says no has told the user which
     // value, and stays.
     virtual bool CanStore(HWND, Context&) { return true; }
+    // Whether the sheet may close with OK, asked after every page was left.
+    virtual bool CanApply(HWND, Context&) { return true; }
     // A WM_COMMAND from control id; true when the page handled it.
     virtual bool Command(HWND, Context&, WORD /*id*/, WORD /*code*/) { return false; }
     // Any other message; true when handled, with the dialog result in result.
@@ -88,6 +94,10 @@ template <typename Page> bool Notify(HWND window, Page& page, const NMHDR& heade
             page.current->Result = kEditAccepted;
         }
         return Answer(window, FALSE);
+    case PSN_APPLY:
+        if (page.current && !page.CanApply(window, *page.current))
+            return Answer(window, PSNRET_INVALID_NOCHANGEPAGE);
+        return Answer(window, PSNRET_NOERROR);
     case PSN_RESET:
         if (page.current)
             page.current->Result = kEditCancelled;

@@ -18,6 +18,10 @@ struct _SETTINGS_EDIT_DATA {
     // sheet has closed, kEditAccepted means it was accepted.
     INT Result;
     _DOCKLET_DATA* Docklet; // the working copy
+    // Whether the live instance signed its connection files as the sheet
+    // opened: a sheet that turns signing on has OK review every account
+    // whose signed values the user has not seen (ui/account_review.h).
+    BOOL SignedBefore = FALSE;
 };
 
 void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* context);

@@ -6,6 +6,9 @@
 
 #include "account_builder.h"
 #include "ground/account.h"
+#include "launch/publisher_trust.h"
+#include "launch/signing_certificate.h"
+#include "signing_support.h"
 #include "store/account_defaults.h"
 #include "store/option_tables.h"
 #include "ui/account_review.h"
@@ -24,6 +27,9 @@ const wchar_t kImportTitle[] = L"Import Remote Desktop Files";
 const wchar_t kBackupTitle[] = L"Pelorin Accounts BackUp File";
 const wchar_t kImportReview[] = L"Review Imported Connections";
 const wchar_t kRestoreReview[] = L"Review Restored Connections";
+const wchar_t kSignReview[] = L"Review Connections to Sign";
+const wchar_t kNoWarning[] = L"If the computer's identity cannot be verified: Connect and don't warn me";
+const int kConnectionFilesPage = 3;
 
 // A file as a phishing mail would hand it over: another computer, every
 // drive and the clipboard shared, a program started.
@@ -31,7 +37,8 @@ const char kPhishingRdp[] = "full address:s:evil.example.test:3390\r\n"
                             "drivestoredirect:s:*\r\n"
                             "redirectclipboard:i:1\r\n"
                             "alternate shell:s:C:\\Tools\\payload.exe\r\n"
-                            "shell working directory:s:C:\\Temp\r\n";
+                            "shell working directory:s:C:\\Temp\r\n"
+                            "authentication level:i:0\r\n";
 // A backup with the same account.
 const char kPhishingBackup[] = "[Pelorin]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=Payroll\r\n"
                                "A0-ComputerName=evil.example.test:3390\r\nA0-RedirectDevices=24\r\n"
@@ -156,6 +163,10 @@ TEST_F(AccountReview, ComesBeforeAccountsFromOutsideWhileSigning) {
             EXPECT_NE(text.find(L"Computer: evil.example.test, port 3390"), std::wstring::npos);
             EXPECT_NE(text.find(L"Shares: all drives, the clipboard"), std::wstring::npos);
             EXPECT_NE(text.find(L"Starts: C:\\Tools\\payload.exe"), std::wstring::npos);
+            EXPECT_NE(text.find(c.way == Way::Restore
+                                    ? L"If the computer's identity cannot be verified: Warn me"
+                                    : kNoWarning),
+                      std::wstring::npos);
             EXPECT_EQ(addButton, c.way == Way::Restore ? L"Restore" : L"Add");
             EXPECT_EQ(cancelButton, L"Cancel");
         }
@@ -191,7 +202,8 @@ TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
                                 .Computer(L"quiet.example.test")
                                 .Number(&_ACCOUNT_DATA::RedirectDevices, 0)
                                 .Build();
-    EXPECT_EQ(DescribeForReview(*account), L"Quiet\r\n    Computer: quiet.example.test, port 3389\r\n");
+    EXPECT_EQ(DescribeForReview(*account), L"Quiet\r\n    Computer: quiet.example.test, port 3389\r\n"
+                                           L"    If the computer's identity cannot be verified: Warn me\r\n");
 
     CopyText(account->AccountName, L"R&D \x202E"
                                    L"exe.txt");
@@ -214,7 +226,8 @@ TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
               L"    Starts: C:\\Tools\\run.exe<U+2028>calc.exe\r\n"
               L"    In folder: C:\\Work\r\n"
               L"    Signs in with a web account\r\n"
-              L"    Connects to the administrative session\r\n");
+              L"    Connects to the administrative session\r\n"
+              L"    If the computer's identity cannot be verified: Warn me\r\n");
 
     account->UseGateway = 0;
     account->RedirectDevices = RedirectClipboard;
@@ -226,7 +239,236 @@ TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
     EXPECT_EQ(DescribeForReview(*account), L"R&D <U+202E>exe.txt\r\n"
                                            L"    Computer: bad<U+0009>name (no valid address)\r\n"
                                            L"    Shares: the clipboard\r\n"
-                                           L"    Starts: (the usual desktop)\r\n");
+                                           L"    Starts: (the usual desktop)\r\n"
+                                           L"    If the computer's identity cannot be verified: Warn me\r\n");
+}
+
+// What a launch started by a click wrote: the stand-in client's copy of the
+// file in records; empty when none came within the wait.
+std::vector<unsigned char> LaunchedFile(const test::TempFolder& records, DWORD ms = 60000) {
+    std::vector<unsigned char> bytes;
+    test::PumpUntil(ms, [&] {
+        std::wstring name = test::FirstFileName(records.File(L"*.rdp"));
+        return !name.empty() && !(bytes = test::ReadBytes(records.File(name.c_str()))).empty();
+    });
+    return bytes;
+}
+
+bool HoldsLine(const std::vector<unsigned char>& bytes, const std::wstring& line) {
+    for (const std::wstring& held : signing_test::FileLines(bytes))
+        if (held == line)
+            return true;
+    return false;
+}
+
+bool IsRecord(const std::wstring& text) {
+    return text.size() == 64 && text.find_first_not_of(L"0123456789ABCDEF") == std::wstring::npos;
+}
+
+// The stand-in client records what each launch gave it; the certificate the
+// Connection Files page creates leaves the store again.
+class SignedReview : public AccountReview {
+  protected:
+    void SetUp() override {
+        AccountReview::SetUp();
+        SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+        if (!created.empty())
+            if (UniqueCertificate made = FindSigningCertificate(created.c_str()))
+                RemoveOwnCertificate(made.get());
+        AccountReview::TearDown();
+    }
+    // A click's launch recorded into a folder of its own.
+    std::vector<unsigned char> ClickAndRead(int answer, std::wstring* review = nullptr) {
+        test::TempFolder records;
+        SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
+        std::wstring shown = ClickIcon(answer);
+        if (review)
+            *review = shown;
+        std::vector<unsigned char> bytes =
+            answer == IDCANCEL ? LaunchedFile(records, 3000) : LaunchedFile(records);
+        SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+        return bytes;
+    }
+    // "Create a certificate for this computer" on the Connection Files page.
+    void CreateCertificate(HWND sheet) {
+        test::SelectPage(sheet, kConnectionFilesPage);
+        HWND page = test::CurrentPage(sheet);
+        test::ClickNow(page, IDC_SIGNING_CREATE);
+        std::wstring text = test::Text(page, IDC_SIGNING_CHOSEN);
+        size_t at = text.find(L"Thumbprint: ");
+        ASSERT_NE(at, std::wstring::npos) << test::Narrow(text);
+        created = text.substr(at + 12, 40);
+    }
+    void Destroy() {
+        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        instance = nullptr;
+    }
+    std::wstring created; // the thumbprint of the certificate the page created
+};
+
+// Import while nothing signs, then a certificate, then OK: the review of
+// every account comes before the sheet closes. Cancel in it keeps the sheet
+// open as it was and signs nothing; Sign records what was shown, and the
+// click then signs without asking again.
+TEST_F(SignedReview, ComesAtOkWhenACertificateFollowsAnImport) {
+    for (bool sign : {false, true}) {
+        SCOPED_TRACE(sign ? "signed" : "cancelled");
+        std::wstring file = folder.File(L"Payroll.rdp");
+        test::WriteBytes(file, kPhishingRdp);
+        WriteSettings(
+            {"Accounts=1", "CurrentAccount=0", "A0-AccountName=A", "A0-ComputerName=a.example.test"});
+        Create();
+        std::wstring text;
+        bool stayed = false;
+        Configure([&](HWND sheet) {
+            HWND page = test::CurrentPage(sheet);
+            Bring(page, Way::Import, file);
+            ASSERT_TRUE(test::PumpUntil(30000, [&] {
+                return test::ListItems(page, IDC_ACCOUNT_LIST).size() == 2;
+            })) << "the import added nothing";
+            CreateCertificate(sheet);
+            test::PressOk(sheet);
+            HWND review = test::WaitForDialog(kSignReview);
+            ASSERT_NE(review, nullptr) << "no review came at OK";
+            EXPECT_EQ(GetWindow(review, GW_OWNER), sheet);
+            text = ReviewText(review);
+            EXPECT_EQ(test::Text(review, IDOK), L"Sign");
+            test::Click(review, sign ? IDOK : IDCANCEL);
+            EXPECT_TRUE(test::WaitUntilGone(review));
+            if (!sign) {
+                SendMessageW(sheet, WM_NULL, 0, 0);
+                stayed = IsWindowVisible(sheet) != FALSE;
+                test::PressCancel(sheet);
+            }
+        });
+        EXPECT_NE(text.find(L"A\r\n    Computer: a.example.test, port 3389\r\n"), std::wstring::npos)
+            << test::Narrow(text);
+        EXPECT_NE(text.find(L"Payroll\r\n    Computer: evil.example.test, port 3390\r\n"),
+                  std::wstring::npos);
+        EXPECT_NE(text.find(L"Shares: all drives, the clipboard"), std::wstring::npos);
+        EXPECT_NE(text.find(kNoWarning), std::wstring::npos);
+        if (!sign) {
+            EXPECT_TRUE(stayed) << "Cancel in the review closed the sheet";
+            EXPECT_EQ(SavedKey(L"SigningCertificate"), L"<missing>");
+            EXPECT_EQ(SavedAccounts(), std::vector<std::wstring>{L"A"});
+            EXPECT_EQ(SavedKey(L"A0-ReviewedValues"), L"<missing>");
+            std::vector<unsigned char> launched = ClickAndRead(0);
+            ASSERT_FALSE(launched.empty()) << "the click connected nothing";
+            EXPECT_NE(signing_test::SignedFileProblem(launched), "") << "an unreviewed file was signed";
+        } else {
+            EXPECT_EQ(SavedKey(L"SigningCertificate"), created);
+            EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"Payroll"}));
+            EXPECT_TRUE(IsRecord(SavedKey(L"A0-ReviewedValues")))
+                << test::Narrow(SavedKey(L"A0-ReviewedValues"));
+            EXPECT_TRUE(IsRecord(SavedKey(L"A1-ReviewedValues")));
+            std::vector<unsigned char> launched = ClickAndRead(0);
+            std::wstring signer;
+            EXPECT_EQ(signing_test::SignedFileProblem(launched, &signer), "");
+            EXPECT_EQ(signer, created);
+        }
+        Destroy();
+    }
+}
+
+// A file written while signing, before records of reviews: its accounts are
+// shown together once before the first signed launch. A value changed by
+// hand in the file afterwards is shown again before the next signed launch;
+// Cancel connects nothing and records nothing.
+TEST_F(SignedReview, ComesBeforeTheSignedLaunchOfValuesNotSeen) {
+    signing_test::MadeCertificate made;
+    ASSERT_TRUE(made.get()) << test::Narrow(made.message);
+    std::string thumbprint = test::Narrow(made.Thumbprint());
+    WriteSettings({"Accounts=2", "CurrentAccount=0", "A0-AccountName=A", "A0-ComputerName=a.example.test",
+                   "A1-AccountName=B", "A1-ComputerName=b.example.test", "SigningCertificate=" + thumbprint});
+    Create();
+    std::wstring review;
+    std::vector<unsigned char> launched = ClickAndRead(IDOK, &review);
+    EXPECT_NE(review.find(L"A\r\n    Computer: a.example.test, port 3389\r\n"), std::wstring::npos)
+        << test::Narrow(review);
+    EXPECT_NE(review.find(L"B\r\n    Computer: b.example.test, port 3389\r\n"), std::wstring::npos);
+    std::wstring signer;
+    EXPECT_EQ(signing_test::SignedFileProblem(launched, &signer), "");
+    EXPECT_EQ(signer, made.Thumbprint());
+    std::wstring first = SavedKey(L"A0-ReviewedValues");
+    EXPECT_TRUE(IsRecord(first)) << test::Narrow(first);
+    EXPECT_TRUE(IsRecord(SavedKey(L"A1-ReviewedValues")));
+    Destroy();
+
+    // The computer's identity no longer checked, by hand.
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Docklet1", L"A0-ServerAuthentication", L"0", ini.c_str()));
+    Create();
+    EXPECT_TRUE(ClickAndRead(IDCANCEL, &review).empty()) << "a cancelled review connected";
+    EXPECT_NE(review.find(L"A\r\n"), std::wstring::npos) << test::Narrow(review);
+    EXPECT_NE(review.find(kNoWarning), std::wstring::npos) << test::Narrow(review);
+    EXPECT_EQ(review.find(L"B\r\n"), std::wstring::npos) << "an account seen as it is was shown again";
+    EXPECT_EQ(SavedKey(L"A0-ReviewedValues"), first);
+
+    launched = ClickAndRead(IDOK, &review);
+    EXPECT_EQ(signing_test::SignedFileProblem(launched), "");
+    EXPECT_TRUE(HoldsLine(launched, L"authentication level:i:0"));
+    std::wstring second = SavedKey(L"A0-ReviewedValues");
+    EXPECT_TRUE(IsRecord(second)) << test::Narrow(second);
+    EXPECT_NE(second, first);
+    Destroy();
+}
+
+// A restore's review names what the backup sets beyond the signed lines: the
+// computer an account wakes, the account's and the menu's hotkeys, and the
+// checks of which computers answer.
+TEST_F(AccountReview, RestoreNamesWakeTargetHotkeysAndChecks) {
+    std::wstring file = folder.File(L"Payroll.ini");
+    test::WriteBytes(file,
+                     std::string(kPhishingBackup) +
+                         "A0-WakeOnLan=1\r\nA0-WakeMac=00-11-22-AA-BB-CC\r\nA0-WakeAddress=192.0.2.255\r\n"
+                         "A0-Hotkey=1618\r\nMenuHotkey=1613\r\nShowAnswering=1\r\n");
+    WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=A", "A0-ComputerName=a.example.test",
+                   std::string("SigningCertificate=") + kThumbprint});
+    Create();
+    std::wstring text;
+    Configure([&](HWND sheet) {
+        Bring(test::CurrentPage(sheet), Way::Restore, file);
+        HWND review = test::WaitForDialog(kRestoreReview);
+        ASSERT_NE(review, nullptr) << "no review came";
+        text = ReviewText(review);
+        test::Click(review, IDCANCEL);
+        EXPECT_TRUE(test::WaitUntilGone(review));
+        test::PressCancel(sheet);
+    });
+    EXPECT_EQ(
+        text.rfind(L"The backup also sets:\r\n"
+                   L"    Hotkey for the menu: Ctrl+Alt+M\r\n"
+                   L"    Show which computers answer: on (each computer is tried in the background)\r\n",
+                   0),
+        0u)
+        << test::Narrow(text);
+    EXPECT_NE(text.find(L"    Wakes it first: 00-11-22-AA-BB-CC, packet to 192.0.2.255, port 9\r\n"
+                        L"    Hotkey: Ctrl+Alt+R\r\n"),
+              std::wstring::npos);
+}
+
+// While nothing signs, nothing records a review: an account accepted in the
+// editor of a sheet that chose a certificate and was then cancelled, and a
+// click, leave the settings file byte for byte as it was.
+TEST_F(SignedReview, FileOfADockletThatDoesNotSignStaysAsItWas) {
+    WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=A", "A0-ComputerName=a.example.test"});
+    Create();
+    SavedKey(L"Accounts");
+    std::vector<unsigned char> before = test::ReadBytes(ini);
+    Configure([&](HWND sheet) {
+        CreateCertificate(sheet);
+        test::SelectPage(sheet, 0);
+        HWND page = test::CurrentPage(sheet);
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+        EXPECT_TRUE(InEditor(page, IDC_EDIT_ACCOUNT, [](HWND editor) { test::PressOk(editor); }));
+        test::PressCancel(sheet);
+    });
+    EXPECT_FALSE(ClickAndRead(0).empty());
+    SavedKey(L"Accounts");
+    EXPECT_EQ(test::ReadBytes(ini), before);
+    Destroy();
 }
 
 } // namespace

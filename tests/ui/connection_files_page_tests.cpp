@@ -361,7 +361,6 @@ TEST_F(ConnectionFiles, CreatedCertificateIsChosenAndSaved) {
 // one record for the module, kept whichever instance opens the page until a
 // launch signs; so each row's page first shows what the row before left.
 TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
-    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
     typedef void(__stdcall * OnDestroyProc)(void*, HWND);
     signing_test::UnusableCertificate keyGone(signing_test::Unusable::KeyGone);
     ASSERT_TRUE(keyGone.get());
@@ -422,7 +421,9 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
         expectShown(problemShown(), row.before);
 
         std::set<DWORD> threads = test::RunningThreads(test::PelorinDll());
-        EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr), TRUE);
+        // The account of a file written before records of reviews is shown once first.
+        std::wstring reviewed = ClickIcon(IDOK);
+        EXPECT_NE(reviewed.find(L"Computer: click.example.test, port 3389"), std::wstring::npos);
         std::set<DWORD> after = test::RunningThreads(test::PelorinDll());
         EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](DWORD id) { return !threads.count(id); }))
             << "the click left its worker running";

@@ -398,7 +398,8 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
     WriteSettings({"Accounts=2", "CurrentAccount=0", "A0-AccountName=Build server",
                    "A0-ComputerName=build01.example.test", "A0-User=EXAMPLE\\someone",
                    "A0-RedirectDevices=63", "A0-RunProgram=1", "A1-AccountName=Office desktop",
-                   "A1-ComputerName=desk42.example.test", "A1-Group=Office", "ShowAnswering=1"});
+                   "A1-ComputerName=desk42.example.test", "A1-Group=Office", "ShowAnswering=1",
+                   "SigningCertificate=0123456789ABCDEF0123456789ABCDEF01234567"});
     Create();
     auto* docklet = static_cast<_DOCKLET_DATA*>(instance);
     std::vector<std::string> faults;
@@ -458,6 +459,19 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
                 test::ClickNow(dialog, IDC_CONNECT_TO_USE_SETTINGS);
                 Check(faults, dialog, "Connect to a typed computer");
             }
+            if (dialog)
+                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        });
+    // A click of a docklet that signs, on accounts of a file written before
+    // records of reviews: the review first; Cancel connects nothing.
+    test::WhileModal<BOOL>(
+        [&] {
+            return test::DllExport<BOOL(__stdcall*)(void*, POINT*, SIZE*)>("OnLeftButtonClick")(
+                instance, nullptr, nullptr);
+        },
+        [&] {
+            HWND dialog = test::WaitForDialog(L"Review Connections to Sign", 15000);
+            Check(faults, dialog, "Review Connections to Sign");
             if (dialog)
                 PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         });

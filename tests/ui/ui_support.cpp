@@ -1,4 +1,5 @@
 #include "ui_support.h"
+#include "res/resource.h"
 
 #include <climits>
 #include <cwchar>
@@ -68,6 +69,27 @@ void ConfiguredDocklet::Configure(const std::function<void(HWND sheet)>& driver)
                                 WaitUntilGone(sheet);
                             }
                         });
+}
+
+std::wstring ConfiguredDocklet::ClickIcon(int answer) {
+    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
+    std::wstring shown;
+    WhileModal<BOOL>(
+        [&] { return DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr); },
+        [&] {
+            HWND review = WaitForDialog(L"Review Connections to Sign", answer ? 30000 : 1500);
+            if (!review) {
+                EXPECT_EQ(answer, 0) << "no review came before the launch";
+                return;
+            }
+            HWND box = GetDlgItem(review, IDC_REVIEW_TEXT);
+            shown.resize(static_cast<size_t>(GetWindowTextLengthW(box)) + 1);
+            shown.resize(static_cast<size_t>(GetWindowTextW(box, &shown[0], static_cast<int>(shown.size()))));
+            EXPECT_NE(answer, 0) << "a review came: " << Narrow(shown);
+            Click(review, answer ? answer : IDCANCEL);
+            EXPECT_TRUE(WaitUntilGone(review));
+        });
+    return shown;
 }
 
 std::wstring ConfiguredDocklet::SavedKey(const std::wstring& key) {

@@ -36,6 +36,12 @@ class ConfiguredDocklet : public ::testing::Test {
     // The saved account names in list order, and the saved CurrentAccount.
     std::vector<std::wstring> SavedAccounts();
 
+    // OnLeftButtonClick, as the dock calls it. With answer (IDOK or
+    // IDCANCEL), the review before a signed launch is expected and answered
+    // so, and its text returned; with 0 none is expected, and one that comes
+    // all the same fails the test and is cancelled.
+    std::wstring ClickIcon(int answer);
+
     // The titles of every other dialog of this program that shows from now
     // until sheet has closed (the caller has pressed OK or Cancel); any such
     // dialog is closed, so that the sheet can close.

@@ -1,0 +1,102 @@
+#include "launch/signed_values.h"
+#include "ground/account.h"
+#include "ground/handles.h"
+#include "ground/numbers.h"
+#include "ground/text.h"
+#include "launch/connection_file.h"
+#include "launch/connection_signature.h"
+
+#include <cwchar>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kSha256Bytes = 32;
+
+void Wipe(std::wstring& text) {
+    if (!text.empty())
+        SecureZeroMemory(&text[0], text.size() * sizeof(wchar_t));
+}
+
+// The SHA-256 of bytes, with the system's provider.
+bool Sha256(const void* bytes, size_t count, BYTE (&digest)[kSha256Bytes]) {
+    HCRYPTPROV provider = 0;
+    if (!CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT))
+        return false;
+    UniqueCryptProvider heldProvider(provider);
+    HCRYPTHASH hash = 0;
+    if (!CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash))
+        return false;
+    UniqueCryptHash heldHash(hash);
+    DWORD size = kSha256Bytes;
+    return CryptHashData(hash, static_cast<const BYTE*>(bytes), static_cast<DWORD>(count), 0) &&
+           CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0) && size == kSha256Bytes;
+}
+
+template <size_t N> bool Same(const WCHAR (&field)[N], const wchar_t (&record)[kSignedValuesChars]) {
+    return record[0] && wcsncmp(field, record, N < kSignedValuesChars ? N : kSignedValuesChars) == 0;
+}
+
+} // namespace
+
+bool SignedValuesRecord(const _ACCOUNT_DATA& account, wchar_t (&record)[kSignedValuesChars]) {
+    record[0] = 0;
+    ConnectionLines lines;
+    if (!ComposeConnectionLines(account, lines))
+        return false;
+    std::vector<std::wstring> text;
+    std::wstring message;
+    bool hashed = false;
+    BYTE digest[kSha256Bytes] = {};
+    try {
+        SignableText(lines, text);
+        message = SigningMessageOf(text);
+        hashed = Sha256(message.data(), message.size() * sizeof(wchar_t), digest);
+    } catch (const std::bad_alloc&) {
+        hashed = false;
+    }
+    for (std::wstring& line : text)
+        Wipe(line);
+    Wipe(message);
+    if (hashed)
+        BytesToHex(record, kSignedValuesChars, digest, kSha256Bytes);
+    return hashed;
+}
+
+bool SignedValuesReviewed(const _ACCOUNT_DATA& account) {
+    wchar_t record[kSignedValuesChars];
+    return !SignedValuesRecord(account, record) || Same(account.ReviewedValues, record);
+}
+
+bool SignedValuesSeen(const _ACCOUNT_DATA& account) {
+    wchar_t record[kSignedValuesChars];
+    return !SignedValuesRecord(account, record) || Same(account.ReviewedValues, record) ||
+           Same(account.SeenValues, record);
+}
+
+void NoteValuesSeen(_ACCOUNT_DATA& account) {
+    wchar_t record[kSignedValuesChars];
+    SignedValuesRecord(account, record);
+    CopyText(account.SeenValues, record);
+}
+
+bool TakeSeenValues(_ACCOUNT_DATA& account) {
+    wchar_t record[kSignedValuesChars];
+    if (!SignedValuesRecord(account, record))
+        return true;
+    if (Same(account.ReviewedValues, record))
+        return true;
+    if (!Same(account.SeenValues, record))
+        return false;
+    CopyText(account.ReviewedValues, record);
+    return true;
+}
+
+void NoteValuesReviewed(_ACCOUNT_DATA& account) {
+    wchar_t record[kSignedValuesChars];
+    SignedValuesRecord(account, record);
+    CopyText(account.SeenValues, record);
+    CopyText(account.ReviewedValues, record);
+}
