@@ -134,7 +134,7 @@ TEST_F(Backup, OneAccountOverABackupOfThreeRestoresOne) {
     WriteAccounts({"Solo"}, 0);
     Create();
     BackUpTo(file);
-    EXPECT_EQ(FileKey(file, L"Pelorin", L"A2-AccountName"), L"Z") << "groups beyond the count stay";
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"A2-AccountName"), L"<missing>") << "groups beyond the count go";
     WriteAccounts({"P", "Q"}, 1);
     test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
     instance = nullptr;
