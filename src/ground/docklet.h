@@ -11,6 +11,9 @@ struct LaunchGroup;
 struct AnswerChecks;
 class HotkeyWindow;
 
+// StaleGroupsFrom when the file holds no keys of groups past its count.
+constexpr UINT kNoStaleGroups = 0xFFFFFFFFu;
+
 // The settings (ground/settings_list.h), then what only the running instance holds.
 struct _DOCKLET_DATA : DockletSettings {
     HWND hwndDocklet = nullptr;
@@ -23,6 +26,12 @@ struct _DOCKLET_DATA : DockletSettings {
     // save writes such a key even when its value went back to unset.
     UINT LateKeysInFile = 0;
     UINT LateAccountKeysInFile = 0;
+    // Run time: the first account group at or past the file's count of
+    // which the file held keys when loaded (left by a save that kept the
+    // keys of deleted accounts), or kNoStaleGroups. A save writes every
+    // later key of the groups from there on, so that none of those keys
+    // stays under an account that takes such a place.
+    UINT StaleGroupsFrom = kNoStaleGroups;
     // The launch workers this instance started (see launch/launch_worker.h); made on
     // first use, ended by OnDestroy.
     LaunchGroup* Launches = nullptr;

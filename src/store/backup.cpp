@@ -21,14 +21,16 @@ bool WriteBackup(_DOCKLET_DATA* docklet, const wchar_t* path) {
     if (!CanWrite(path))
         return false;
     // Written over an older backup, the later keys that file holds values of
-    // are written too, unset or not: an old value would otherwise stay and
-    // come back with a restore.
+    // are written too, unset or not, and its groups past the count go: an
+    // old value would otherwise stay and come back with a restore.
     UINT late = docklet->LateKeysInFile;
     UINT lateAccounts = docklet->LateAccountKeysInFile;
+    UINT staleFrom = docklet->StaleGroupsFrom;
     MarkLateKeysHeld(docklet, path, kBackupSection);
     SaveSettingsFile(docklet, path, kBackupSection);
     docklet->LateKeysInFile = late;
     docklet->LateAccountKeysInFile = lateAccounts;
+    docklet->StaleGroupsFrom = staleFrom;
     return true;
 }
 

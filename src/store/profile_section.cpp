@@ -281,6 +281,35 @@ bool SectionReader::ForEachKeyName(const std::function<void(std::wstring_view)>&
     return true;
 }
 
+bool SectionReader::ForEachNameNotReached(const std::function<void(std::wstring_view)>& see) {
+    if (!read_ || !inOrder_)
+        return ForEachKeyName(see);
+    std::wstring folded;
+    auto seeAscii = [&](std::wstring_view name) {
+        if (BeyondAscii(name)) {
+            if (!FoldsIntoAscii(name, folded))
+                return;
+            name = folded;
+        }
+        see(name);
+    };
+    try {
+        if (parsed_) {
+            for (size_t i = nextEntry_; i < entries_.size(); ++i)
+                seeAscii(entries_[i].name);
+            return true;
+        }
+        SectionEntry entry;
+        for (const wchar_t* p = nextLine_; *p;) {
+            p = ParseEntry(p, entry);
+            seeAscii(entry.name);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 // Whether every entry is parsed, parsing them all at the first call.
 bool SectionReader::ParseAll() {
     if (!read_)
@@ -399,11 +428,11 @@ class CollectingSink final : public KeySink {
 
 // Whether a save would change nothing in a section: its lines are the save's
 // keys, in the save's order and with the save's values, then only lines a
-// section write carries (see SectionMerge). Lines are parsed only as far as
+// section write carries (see SectionMerge) and the save keeps. Lines are parsed only as far as
 // they match.
 class UnchangedCheck final : public KeySink {
   public:
-    explicit UnchangedCheck(const wchar_t* sectionText) : next_(sectionText) {}
+    UnchangedCheck(const wchar_t* sectionText, const KeySource& keys) : next_(sectionText), keys_(keys) {}
     void Text(const wchar_t* key, const wchar_t* text) override {
         if (!unchanged_)
             return;
@@ -428,13 +457,14 @@ class UnchangedCheck final : public KeySink {
         SectionEntry entry;
         while (unchanged_ && *next_) {
             next_ = ParseEntry(next_, entry);
-            unchanged_ = !CannotBeWritten(entry, folded);
+            unchanged_ = !CannotBeWritten(entry, folded) && !keys_.Removes(entry.name);
         }
         return unchanged_;
     }
 
   private:
     const wchar_t* next_;
+    const KeySource& keys_;
     bool unchanged_ = true;
 };
 
@@ -544,7 +574,7 @@ class SectionMerge {
                 return false;
             if (!exactOnly_ && AlreadySaved(keys))
                 return true; // key-by-key writes would not touch the file either
-            KeepWhatCanBeWritten();
+            KeepWhatCanBeWritten(keys);
         }
         if (exactOnly_ && (!exact_ || dropped_))
             return false;
@@ -566,14 +596,14 @@ class SectionMerge {
     // Whether the section holds the save already (checked without
     // collecting the save's keys, which an unchanged save never needs).
     bool AlreadySaved(const KeySource& keys) {
-        UnchangedCheck check(text_.Data());
+        UnchangedCheck check(text_.Data(), keys);
         keys.Give(check);
         return check.Unchanged();
     }
 
     // Parses the section's entries, leaving out those a section write
-    // cannot carry.
-    void KeepWhatCanBeWritten() {
+    // cannot carry and those the save removes.
+    void KeepWhatCanBeWritten(const KeySource& keys) {
         entries_.reserve(static_cast<size_t>(text_.End() - text_.Data()) / 64);
         ParseEntries(text_.Data(), entries_);
         std::wstring folded;
@@ -581,6 +611,10 @@ class SectionMerge {
         for (size_t i = 0; i < entries_.size(); ++i) {
             if (CannotBeWritten(entries_[i], folded)) {
                 dropped_ = true;
+                continue;
+            }
+            if (keys.Removes(entries_[i].name)) {
+                removed_ = true;
                 continue;
             }
             entries_[kept++] = entries_[i];
@@ -594,7 +628,7 @@ class SectionMerge {
     // order: there the first entry of each name is the one in its place, as
     // the keys' names differ from each other, and no index is needed.
     bool Merge(const KeyValues& ours) {
-        bool changed = dropped_;
+        bool changed = dropped_ || removed_;
         size_t aligned = 0;
         while (aligned < ours.size() && aligned < entries_.size() &&
                NoCaseEqual()(entries_[aligned].name, ours[aligned].first))
@@ -657,6 +691,7 @@ class SectionMerge {
     bool exactOnly_;
     bool exact_ = true;    // looked for only when exactOnly_
     bool dropped_ = false; // entries left out of the write
+    bool removed_ = false; // entries the save removes
     SectionText text_;
     std::vector<SectionEntry> entries_;
     CollectingSink ours_;

@@ -161,6 +161,10 @@ class SectionReader {
     // under which the profile functions may match it to an ASCII name; names
     // that can match none are left out. False when the names cannot be had.
     bool ForEachKeyName(const std::function<void(std::wstring_view)>& see);
+    // The same for the lines no key reached: those after the last line found
+    // in order, or every line once a key was found out of order (or the
+    // section was not read whole). Walks only the text read, if it can.
+    bool ForEachNameNotReached(const std::function<void(std::wstring_view)>& see);
 
   private:
     // The first entry of each name, in one table probed from the name's hash:
@@ -219,6 +223,10 @@ class KeySink {
 class KeySource {
   public:
     virtual void Give(KeySink& sink) const = 0;
+    // Whether the save takes every entry of this name out of the section; a
+    // name the save gives is never one of them. The name is in the ASCII
+    // form the profile functions may match to an ASCII name.
+    virtual bool Removes(std::wstring_view) const { return false; }
 
   protected:
     ~KeySource() = default;
@@ -236,7 +244,9 @@ enum class MergeMode {
 };
 
 // Saves keys with one read and at most one write of the section: each key
-// replaces the value of the first entry of its name, or comes last. False,
+// replaces the value of the first entry of its name, or comes last, and the
+// entries the keys remove leave (as one deletion through the profile
+// functions per entry leaves the section). False,
 // having written nothing, when mode does not allow it for this file and these
 // values, or when the section name or the file leaves no choice.
 bool MergeIntoSection(const wchar_t* file, const wchar_t* section, const KeySource& keys, MergeMode mode);

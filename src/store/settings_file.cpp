@@ -14,6 +14,7 @@
 #include <cwchar>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -254,6 +255,28 @@ bool IsAskedKey(std::wstring_view name, unsigned accounts) {
     return false;
 }
 
+// Whether name is the key of an account field in a group at or past count.
+bool IsKeyPastCount(std::wstring_view name, unsigned count) {
+    std::wstring_view field;
+    long group = GroupOfName(name, field);
+    return group >= 0 && static_cast<unsigned>(group) >= count && IsAccountField(field);
+}
+
+// The first group at or past count of which a line no load reached holds an
+// account field's key, or kNoStaleGroups.
+UINT FirstStaleGroup(SectionReader& reader, unsigned count) {
+    UINT first = kNoStaleGroups;
+    auto see = [&](std::wstring_view name) {
+        std::wstring_view field;
+        long group = GroupOfName(name, field);
+        if (group >= 0 && static_cast<unsigned>(group) >= count && static_cast<unsigned>(group) < first &&
+            IsAccountField(field))
+            first = static_cast<UINT>(group);
+    };
+    // Names that cannot be had: every group from the count on is taken as stale.
+    return reader.ForEachNameNotReached(see) ? first : count;
+}
+
 // How many account groups the section holds keys of: one more than the
 // highest group of a key that names an account field, never more than
 // kMaxAccounts. False when that cannot be told.
@@ -366,7 +389,8 @@ class SavedKeys : public KeyNamer {
 };
 
 // Every key of a save, in order: the docklet keys, then AccountCount groups
-// (never past the list), then the late keys that are set or were.
+// (never past the list), then the late keys that are set or were; it removes
+// the keys of every group past them.
 class SavedSettings final : public KeySource {
   public:
     explicit SavedSettings(_DOCKLET_DATA* d) : d_(d) {}
@@ -374,17 +398,20 @@ class SavedSettings final : public KeySource {
         SavedKeys keys(sink);
         VisitDockletKeys(keys, *d_, false);
         unsigned count = SavedAccounts(d_);
+        UINT everyLateKey = ~0u; // a group that may hold a deleted account's keys
         for (unsigned i = 0; i < count; ++i) {
             if (!d_->AccountList[i])
                 continue;
             keys.SetAccount(i);
-            keys.SetLateMarks(&d_->LateAccountKeysInFile);
+            keys.SetLateMarks(i >= d_->StaleGroupsFrom ? &everyLateKey : &d_->LateAccountKeysInFile);
             VisitAccountKeys(keys, *d_->AccountList[i]);
         }
         SavedKeys late(sink);
         late.SetLateMarks(&d_->LateKeysInFile);
         VisitDockletKeys(late, *d_, true);
     }
+    // The keys of account groups past the save's count.
+    bool Removes(std::wstring_view name) const override { return IsKeyPastCount(name, SavedAccounts(d_)); }
     static unsigned SavedAccounts(const _DOCKLET_DATA* d) {
         unsigned listed = d->AccountList.GetCount();
         return d->AccountCount < listed ? d->AccountCount : listed;
@@ -423,6 +450,7 @@ const char* LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* s
         // The list owns its records: whatever it still holds is replaced.
         ReleaseAccounts(docklet);
         SetFirstRunValues(docklet);
+        docklet->StaleGroupsFrom = kNoStaleGroups;
         return kFirstRunLabel;
     }
     WideNames names(path, section);
@@ -468,6 +496,9 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
         reader.Restart();
         LoadSection(docklet, reader);
     }
+    // The keys of groups past the count were left by a save that kept those
+    // of deleted accounts; the lines a load reached hold none of them.
+    docklet->StaleGroupsFrom = FirstStaleGroup(reader, docklet->AccountCount);
 }
 
 void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, const wchar_t* file) {
@@ -479,8 +510,19 @@ void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, cons
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
     if (!docklet || !file || !section)
         return;
+    SavedSettings keys(docklet);
+    std::vector<std::wstring> removed;
+    {
+        SectionReader reader(file, section);
+        reader.ForEachKeyName([&](std::wstring_view name) {
+            if (keys.Removes(name))
+                removed.emplace_back(name);
+        });
+    }
+    for (const std::wstring& name : removed) // one entry each, the first of its name
+        WriteKey(section, name.c_str(), nullptr, file);
     KeyByKeySink sink(file, section);
-    SavedSettings(docklet).Give(sink);
+    keys.Give(sink);
 }
 
 void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section) {
@@ -491,6 +533,7 @@ void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
                                                                                    : MergeMode::Normalizing;
     if (!MergeIntoSection(file, section, keys, mode))
         SaveSettingsKeyByKey(docklet, file, section);
+    docklet->StaleGroupsFrom = kNoStaleGroups; // the file holds no group past the count now
 }
 
 void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {
@@ -513,6 +556,7 @@ void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     LoadSettingsFile(held.get(), file, section);
     docklet->LateKeysInFile |= held->LateKeysInFile;
     docklet->LateAccountKeysInFile |= held->LateAccountKeysInFile;
+    docklet->StaleGroupsFrom = held->StaleGroupsFrom;
 }
 
 void MoveLoadedSettings(_DOCKLET_DATA* to, _DOCKLET_DATA* from) {
@@ -525,6 +569,7 @@ void MoveLoadedSettings(_DOCKLET_DATA* to, _DOCKLET_DATA* from) {
     from->AccountCount = 0;
     to->LateKeysInFile = from->LateKeysInFile;
     to->LateAccountKeysInFile = from->LateAccountKeysInFile;
+    to->StaleGroupsFrom = from->StaleGroupsFrom;
 }
 
 void ReleaseSettingsMemory() {

@@ -6,8 +6,12 @@
 // (see profile_section.h). Keys come in a fixed order: the docklet keys, then
 // one group "A<i>-<field>" per account. Numbers are written as signed decimal
 // text and read the way _wtoi reads them; a key present with an empty value
-// reads as empty text or 0, and only a missing key gives the default. Keys of
-// account groups beyond the current count are never deleted.
+// reads as empty text or 0, and only a missing key gives the default. A save
+// deletes the keys of every account group from the count on (a deleted
+// account's, its password included), so that no account that later takes
+// such a place finds them. A file an earlier save left with such groups is
+// loaded without them, and its next save writes every later key of a place
+// among them that an account took (see StaleGroupsFrom, ground/docklet.h).
 // The keys that came later (account options after each group's older keys,
 // docklet keys after the account groups) are written only once they differ
 // from their defaults, or when the file held such a value, so a file stays
@@ -65,7 +69,7 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
 
 // Moves what LoadSettingsFile read into from over to: every setting the file
 // holds keys of, the accounts (the references to's list held are dropped,
-// from's list passes to to's) and the marks of late keys, leaving to as
+// from's list passes to to's), the marks of late keys and StaleGroupsFrom, leaving to as
 // LoadSettingsFile would have on the same file. The window, the module, the
 // menu bitmap and the run-time parts stay each record's own; from keeps no
 // account.
@@ -87,8 +91,9 @@ void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
 // Adds to the instance's marks of later keys (LateKeysInFile,
-// LateAccountKeysInFile) the keys of which the section holds a value, so
-// that a save over it writes them: for a backup written over an older one.
+// LateAccountKeysInFile) the keys of which the section holds a value, and
+// takes the section's StaleGroupsFrom, so that a save over it writes them:
+// for a backup written over an older one.
 void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
 // Frees the memory kept between loads and saves (see profile_section.h) and

@@ -50,6 +50,43 @@ bool ChooseBackupFile(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* default
     return path[0] != 0;
 }
 
+// "no account", "1 account" or "<n> accounts".
+void CountText(wchar_t (&out)[32], unsigned count) {
+    if (count == 0)
+        CopyText(out, L"no account");
+    else
+        FormatText(out, std::size(out), count == 1 ? L"%u account" : L"%u accounts", count);
+}
+
+// Says what the restore of path does to the list (replaced accounts now,
+// brought by the backup) and asks whether to go on; the default is No.
+bool ConfirmRestore(HWND owner, const wchar_t* path, unsigned replaced, unsigned brought) {
+    wchar_t now[32], backup[32];
+    CountText(now, replaced);
+    CountText(backup, brought);
+    wchar_t what[200];
+    if (brought == 0 && replaced == 0)
+        CopyText(what, L"This file holds no accounts of Pelorin: it is empty, or not a backup of Pelorin. "
+                       L"Restoring it leaves the list without accounts.");
+    else if (brought == 0)
+        FormatText(what, std::size(what),
+                   L"This file holds no accounts of Pelorin: it is empty, or not a backup of Pelorin. "
+                   L"Restoring it removes the %s in the list and leaves none.",
+                   now);
+    else if (replaced == 0)
+        FormatText(what, std::size(what), L"Restoring this backup brings its %s into the empty list.",
+                   backup);
+    else
+        FormatText(what, std::size(what),
+                   L"Restoring this backup replaces the %s in the list with the %s it holds.", now, backup);
+    wchar_t message[kBackupPathChars + 400];
+    FormatText(message, std::size(message),
+               L"%s\r\n\r\n%s\r\n\r\nNothing changes until you press OK on the settings sheet. %s", what,
+               path, brought == 0 ? L"Restore it anyway?" : L"Restore it?");
+    UINT icon = brought == 0 ? MB_ICONWARNING : MB_ICONQUESTION;
+    return MessageBoxW(owner, message, L"Restore Accounts", MB_YESNO | icon | MB_DEFBUTTON2) == IDYES;
+}
+
 } // namespace
 
 int BackUpAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName) {
@@ -79,6 +116,8 @@ int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFi
     if (!read)
         return 0;
     ReadBackup(read.get(), path);
+    if (!ConfirmRestore(owner, path, docklet->AccountCount, read->AccountCount))
+        return -1;
     bool signs = ReviewsNewAccounts(*docklet) || ReviewsNewAccounts(*read);
     if (signs && read->AccountList.GetCount() > 0 &&
         !ReviewAccounts(docklet->hInstance, owner, ReviewReason::Restore, &read->AccountList[0],

@@ -10,11 +10,14 @@ struct _DOCKLET_DATA;
 // file cannot be written, which a message box owned by owner then says.
 int BackUpAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName);
 
-// Asks for the file and replaces the docklet's settings and accounts by the
-// ones it holds, then resolves their image names (render/icon_refresh.h): the
-// dock is handed nothing, as the docklet is the sheet's working copy. The
-// list's references to the records it held are dropped. When the docklet
-// signs before or after the restore (ui/account_review.h), the user first
-// reviews the backup's accounts. 1 when restored, 0 when nothing was chosen,
-// -1 when the user cancelled the review (in both, nothing changed).
+// Asks for the file, reads it, and asks whether to go on, saying how many
+// accounts the list holds and how many the backup brings (and, when it
+// brings none, that the list is left without accounts); then replaces the
+// docklet's settings and accounts by the ones it holds and resolves their
+// image names (render/icon_refresh.h): the dock is handed nothing, as the
+// docklet is the sheet's working copy. The list's references to the records
+// it held are dropped. When the docklet signs before or after the restore
+// (ui/account_review.h), the user first reviews the backup's accounts. 1 when
+// restored, 0 when nothing was chosen, -1 when the user said No or cancelled
+// the review (in both, nothing changed).
 int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFileName);

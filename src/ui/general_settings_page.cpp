@@ -170,14 +170,9 @@ void MoveAccount(HWND page, _DOCKLET_DATA& docklet, bool up) {
 }
 
 void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
-    if (MessageBoxW(page,
-                    L"Restoring saved accounts overwrites all currently configured accounts, this action can "
-                    L"not be undone.\r\n Are you sure?",
-                    L"Restore Accounts", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
-        return;
     // The label and "Connect on select" keep what the page shows; the newer
     // options show what the backup holds, so that the restore carries them.
-    // A review the user cancelled leaves everything as it was.
+    // A question the user said No to, or a review cancelled, leaves everything as it was.
     int restored = RestoreAccounts(&docklet, page, kBackupFileName);
     if (restored < 0)
         return;

@@ -82,6 +82,17 @@ TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
          },
          [](Docklet& d) { Sample(d, 3); }, Way::OneSectionWrite},
         {"no accounts", Bytes(kShared), [](Docklet& d) { d.CurrentAccount = -1; }, Way::OneSectionWrite},
+        {"groups past the count among keys that are no account's",
+         Bytes("[Docklet_1]\r\nA5-Note=mine\r\na5-useGATEWAY=1\r\nA01-Port=2\r\nA2-Port=1\r\nA1-Port=9\r\n"
+               "A2-Hotkey=1601\r\nA7-=x\r\n"),
+         [](Docklet& d) { Sample(d, 2); }, Way::OneSectionWrite},
+        {"saved before with more accounts, nothing else changed",
+         [](const std::wstring& f) {
+             Docklet d;
+             Sample(d, 4);
+             store_test::WriteKeyByKey(store_test::ExpectedKeys(d), f, kSectionW);
+         },
+         [](Docklet& d) { Sample(d, 2); }, Way::OneSectionWrite},
         {"hand-spaced lines, nothing changed",
          [](const std::wstring& f) {
              Docklet d;
@@ -130,6 +141,9 @@ TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
          Way::KeyByKey},
         {"a section name with spaces around it", nullptr, [](Docklet& d) { Sample(d, 1); }, Way::KeyByKey,
          "  Docklet_1 "},
+        {"groups past the count in a section with a comment",
+         Bytes("[Docklet_1]\r\n; note\r\nA3-Port=1\r\nA3-WakeAddress=203.0.113.9\r\nA3-Port=2\r\n"),
+         [](Docklet& d) { Sample(d, 1); }, Way::KeyByKey},
         {"a key that folds to ours beyond ASCII",
          Bytes("\xEF\xBB\xBF[Docklet_1]\r\nA0-Apply\xE2\x84\xAA"
                "eys=5\r\n"),
@@ -153,9 +167,10 @@ TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
         ProfileCallCounts before = ProfileCallsForTesting();
         OnSave(&d, const_cast<char*>(test::Narrow(merged).c_str()), const_cast<char*>(c.section), TRUE);
         ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+        unsigned removed = store_test::RemoveGroupsPast(d.AccountCount, keyed, section.c_str());
         if (c.way == Way::KeyByKey) {
             EXPECT_EQ(calls.sectionWrites, 0u);
-            EXPECT_EQ(calls.keyWrites, store_test::ExpectedKeys(d).size());
+            EXPECT_EQ(calls.keyWrites, store_test::ExpectedKeys(d).size() + removed);
         } else {
             EXPECT_EQ(calls.sectionReads, c.start ? 1u : 0u) << "the starting file's section, once";
             EXPECT_EQ(calls.sectionWrites, c.way == Way::OneSectionWrite ? 1u : 0u);

@@ -174,6 +174,72 @@ inline void WriteKeyByKey(const KeyValues& keys, const std::wstring& file, const
         WritePrivateProfileStringW(section, kv.first.c_str(), kv.second.c_str(), file.c_str());
 }
 
+// The reference remover: one WritePrivateProfileStringW deletion per key of
+// an account field ("A<n>-<field>", n in plain decimal, any case) in a group
+// from count on. Gives how many keys it deleted.
+inline unsigned RemoveGroupsPast(unsigned count, const std::wstring& file, const wchar_t* section) {
+    static const wchar_t* const kFields[] = {L"AccountName",
+                                             L"BackgroundImage",
+                                             L"ComputerName",
+                                             L"Port",
+                                             L"User",
+                                             L"PasswordHash",
+                                             L"DesktopSize",
+                                             L"WindowState",
+                                             L"WindowPosition",
+                                             L"Left",
+                                             L"Top",
+                                             L"Width",
+                                             L"Height",
+                                             L"DesktopBpp",
+                                             L"SmartSizing",
+                                             L"DisplayBar",
+                                             L"RemoteSound",
+                                             L"ApplyKeys",
+                                             L"RedirectDevices",
+                                             L"RunProgram",
+                                             L"ProgramToRun",
+                                             L"ProgramFolder",
+                                             L"AllowOptions",
+                                             L"Reconnect",
+                                             L"ServerAuthentication",
+                                             L"UseMultimon",
+                                             L"SelectedMonitors",
+                                             L"UseGateway",
+                                             L"GatewayHostName",
+                                             L"GatewayBypassLocal",
+                                             L"GatewayLogonMethod",
+                                             L"GatewayCredentialsForComputer",
+                                             L"AdministrativeSession",
+                                             L"WebSignIn",
+                                             L"Group",
+                                             L"WakeOnLan",
+                                             L"WakeMac",
+                                             L"WakeAddress",
+                                             L"WakePort",
+                                             L"Hotkey"};
+    std::vector<wchar_t> names(1 << 16);
+    DWORD got = GetPrivateProfileStringW(section, nullptr, L"", names.data(),
+                                         static_cast<DWORD>(names.size()), file.c_str());
+    std::vector<std::wstring> doomed;
+    for (DWORD at = 0; at < got; at += static_cast<DWORD>(wcslen(&names[at])) + 1) {
+        std::wstring name = &names[at];
+        size_t dash = name.find(L'-');
+        if (name.size() < 3 || (name[0] != L'A' && name[0] != L'a') || dash == std::wstring::npos ||
+            dash < 2 || (name[1] == L'0' && dash > 2))
+            continue;
+        std::wstring digits = name.substr(1, dash - 1);
+        if (digits.find_first_not_of(L"0123456789") != std::wstring::npos || std::stoul(digits) < count)
+            continue;
+        for (const wchar_t* field : kFields)
+            if (_wcsicmp(name.c_str() + dash + 1, field) == 0)
+                doomed.push_back(name);
+    }
+    for (const std::wstring& name : doomed)
+        WritePrivateProfileStringW(section, name.c_str(), nullptr, file.c_str());
+    return static_cast<unsigned>(doomed.size());
+}
+
 // The profile calls of loading and saving since before.
 inline ProfileCallCounts ProfileCallsSince(const ProfileCallCounts& before) {
     ProfileCallCounts now = ProfileCallsForTesting();

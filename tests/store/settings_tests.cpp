@@ -196,7 +196,7 @@ TEST_F(Settings, SaveWritesEveryKeyInOrderAndLoadGivesItBack) {
     EXPECT_EQ(again.FontColor, 0xFFFFFFFFu);
 }
 
-TEST_F(Settings, SavingFewerAccountsLeavesTheOtherGroups) {
+TEST_F(Settings, SavingFewerAccountsRemovesTheOtherGroups) {
     Docklet three;
     store_test::FillDistinct(three, 3);
     std::string path = folder.FileA(L"shrink.ini");
@@ -212,8 +212,9 @@ TEST_F(Settings, SavingFewerAccountsLeavesTheOtherGroups) {
     EXPECT_STREQ(text, L"1");
     GetPrivateProfileStringW(kSectionW, L"A0-AccountName", L"", text, 300, file.c_str());
     EXPECT_STREQ(text, L"New Account");
-    GetPrivateProfileStringW(kSectionW, L"A2-AccountName", L"", text, 300, file.c_str());
-    EXPECT_STREQ(text, three.AccountList[2]->AccountName) << "the old group stays";
+    for (const auto& kv : store_test::ReadSection(file, kSectionW))
+        EXPECT_TRUE(kv.first.rfind(L"A1-", 0) != 0 && kv.first.rfind(L"A2-", 0) != 0)
+            << test::Narrow(kv.first) << ": the old groups go";
 
     Docklet loaded;
     Load(loaded, path);

@@ -72,8 +72,8 @@ class AccountReview : public ConfiguredDocklet {
             break;
         case Way::Restore:
             test::Click(page, IDC_RESTORE);
-            test::AnswerMessageBox(L"Restore Accounts", IDYES);
             EXPECT_TRUE(test::AnswerFileDialog(kBackupTitle, file));
+            test::AnswerMessageBox(L"Restore Accounts", IDYES);
             break;
         }
     }

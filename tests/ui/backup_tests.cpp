@@ -27,17 +27,19 @@ class Backup : public ConfiguredDocklet {
             test::PressOk(sheet);
         });
     }
-    // Restore from file (Yes to the question); then OK or Cancel. Returns the list shown.
-    std::vector<std::wstring> RestoreFrom(const std::wstring& file, bool accept) {
+    // Restore from file (answer to the question that follows the file
+    // dialog, whose text goes to question); then OK or Cancel. Returns the list shown.
+    std::vector<std::wstring> RestoreFrom(const std::wstring& file, bool accept, int answer = IDYES,
+                                          std::wstring* question = nullptr) {
         std::vector<std::wstring> shown;
         Configure([&](HWND sheet) {
             HWND page = test::CurrentPage(sheet);
             test::Click(page, IDC_RESTORE);
-            test::MessageBoxSeen question = test::AnswerMessageBox(L"Restore Accounts", IDYES);
-            EXPECT_EQ(question.text,
-                      L"Restoring saved accounts overwrites all currently configured accounts, "
-                      L"this action can not be undone.\r\n Are you sure?");
             EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, file));
+            test::MessageBoxSeen asked = test::AnswerMessageBox(L"Restore Accounts", answer);
+            EXPECT_FALSE(asked.text.empty()) << "the question was asked";
+            if (question)
+                *question = asked.text;
             SendMessageW(page, WM_NULL, 0, 0);
             shown = test::ListItems(page, IDC_ACCOUNT_LIST);
             accept ? test::PressOk(sheet) : test::PressCancel(sheet);
@@ -105,8 +107,8 @@ TEST_F(Backup, ShowWhichComputersAnswerGoesIntoTheBackupAndComesBack) {
     Configure([&](HWND sheet) {
         HWND page = test::CurrentPage(sheet);
         test::Click(page, IDC_RESTORE);
-        test::AnswerMessageBox(L"Restore Accounts", IDYES);
         EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, file));
+        test::AnswerMessageBox(L"Restore Accounts", IDYES);
         SendMessageW(page, WM_NULL, 0, 0);
         checkedAfterRestore = (IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED);
         test::PressOk(sheet);
@@ -134,7 +136,7 @@ TEST_F(Backup, OneAccountOverABackupOfThreeRestoresOne) {
     WriteAccounts({"Solo"}, 0);
     Create();
     BackUpTo(file);
-    EXPECT_EQ(FileKey(file, L"Pelorin", L"A2-AccountName"), L"Z") << "groups beyond the count stay";
+    EXPECT_EQ(FileKey(file, L"Pelorin", L"A2-AccountName"), L"<missing>") << "groups beyond the count go";
     WriteAccounts({"P", "Q"}, 1);
     test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
     instance = nullptr;
@@ -191,29 +193,180 @@ TEST_F(Backup, RestoredImageReachesTheDockOnlyWithOk) {
 }
 
 TEST_F(Backup, RestoreAnsweredNoOrCancelledInTheFileDialog) {
+    std::wstring file = folder.File(L"other.ini");
+    test::WriteBytes(file, "[Pelorin]\r\nAccounts=1\r\nA0-AccountName=Restored\r\n");
     WriteAccounts({"A", "B"}, 1);
     Create();
+    EXPECT_EQ(RestoreFrom(file, true, IDNO), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1) << "No changes nothing";
+    // No file chosen: no question, the list stays, and the first account is made current.
     Configure([&](HWND sheet) {
         HWND page = test::CurrentPage(sheet);
         test::Click(page, IDC_RESTORE);
-        test::MessageBoxSeen question = test::AnswerMessageBox(L"Restore Accounts", IDNO);
-        EXPECT_NE(question.text.find(L"Are you sure?"), std::wstring::npos) << "the question was asked";
-        SendMessageW(page, WM_NULL, 0, 0);
-        test::PressOk(sheet);
-        EXPECT_EQ(DialogsUntilClosed(sheet), std::vector<std::wstring>{}) << "No asks for no file";
-    });
-    EXPECT_EQ(SavedNumber(L"CurrentAccount"), 1);
-    // Yes, then no file chosen: the list stays, and the first account is made current.
-    Configure([&](HWND sheet) {
-        HWND page = test::CurrentPage(sheet);
-        test::Click(page, IDC_RESTORE);
-        test::AnswerMessageBox(L"Restore Accounts", IDYES);
         EXPECT_TRUE(test::AnswerFileDialog(kDialogTitle, L""));
         SendMessageW(page, WM_NULL, 0, 0);
         test::PressOk(sheet);
+        EXPECT_EQ(DialogsUntilClosed(sheet), std::vector<std::wstring>{}) << "no file, no question";
     });
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"B"}));
     EXPECT_EQ(SavedNumber(L"CurrentAccount"), 0);
+}
+
+// The question after the file is read names how many accounts the list
+// holds and how many the backup brings; a file that brings none (empty, or
+// without a "Pelorin" section) says that the list is left without accounts.
+// No leaves the list as it was.
+TEST_F(Backup, RestoreSaysWhatItReplacesAndWhatItBrings) {
+    const std::wstring kEnd = L"\r\n\r\nNothing changes until you press OK on the settings sheet. ";
+    const struct Case {
+        const char* what;
+        std::vector<std::string> list;
+        std::string backup;
+        int answer;
+        std::wstring said; // the question up to the file's name
+        std::wstring ask;
+        std::vector<std::wstring> after; // the list saved after OK
+    } cases[] = {
+        {"three onto two",
+         {"A", "B"},
+         "[Pelorin]\r\nAccounts=3\r\nA0-AccountName=P\r\nA1-AccountName=Q\r\nA2-AccountName=R\r\n",
+         IDYES,
+         L"Restoring this backup replaces the 2 accounts in the list with the 3 accounts it holds.",
+         L"Restore it?",
+         {L"P", L"Q", L"R"}},
+        {"one onto one, refused",
+         {"A"},
+         "[Pelorin]\r\nAccounts=1\r\nA0-AccountName=P\r\n",
+         IDNO,
+         L"Restoring this backup replaces the 1 account in the list with the 1 account it holds.",
+         L"Restore it?",
+         {L"A"}},
+        {"two onto none",
+         {},
+         "[Pelorin]\r\nAccounts=2\r\nA0-AccountName=P\r\nA1-AccountName=Q\r\n",
+         IDYES,
+         L"Restoring this backup brings its 2 accounts into the empty list.",
+         L"Restore it?",
+         {L"P", L"Q"}},
+        {"an empty file, refused",
+         {"A", "B"},
+         "",
+         IDNO,
+         L"This file holds no accounts of Pelorin: it is empty, or not a backup of Pelorin. Restoring it "
+         L"removes the 2 accounts in the list and leaves none.",
+         L"Restore it anyway?",
+         {L"A", L"B"}},
+        {"a mistyped section",
+         {"A", "B", "C"},
+         "[Pelorn]\r\nAccounts=2\r\nA0-AccountName=P\r\n",
+         IDYES,
+         L"This file holds no accounts of Pelorin: it is empty, or not a backup of Pelorin. Restoring it "
+         L"removes the 3 accounts in the list and leaves none.",
+         L"Restore it anyway?",
+         {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring file = folder.File((L"asked" + std::to_wstring(n++) + L".ini").c_str());
+        test::WriteBytes(file, c.backup);
+        WriteAccounts(c.list, c.list.empty() ? -1 : 0);
+        Create();
+        std::wstring question;
+        RestoreFrom(file, true, c.answer, &question);
+        EXPECT_EQ(question, c.said + L"\r\n\r\n" + file + kEnd + c.ask);
+        EXPECT_EQ(SavedAccounts(), c.after);
+        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        instance = nullptr;
+    }
+}
+
+// Lines of a group as an earlier save left them for an account that used
+// every later option and saved its password.
+std::vector<std::string> UsedGroup(unsigned group, bool hotkey) {
+    std::string p = "A" + std::to_string(group) + "-";
+    std::vector<std::string> lines = {p + "AccountName=Old" + std::to_string(group),
+                                      p + "ComputerName=old.example.test",
+                                      p + "PasswordHash=01000000D08C9DDF0115D1118C7A00C04FC297EB",
+                                      p + "UseMultimon=1",
+                                      p + "SelectedMonitors=\\\\.\\DISPLAY2,1920,0,3840,1080",
+                                      p + "UseGateway=1",
+                                      p + "GatewayHostName=gw.old.example.test",
+                                      p + "AdministrativeSession=1",
+                                      p + "WebSignIn=1",
+                                      p + "Group=Old",
+                                      p + "WakeOnLan=1",
+                                      p + "WakeMac=00-11-22-33-44-55",
+                                      p + "WakeAddress=203.0.113.9"};
+    if (hotkey)
+        lines.push_back(p + "Hotkey=1601");
+    return lines;
+}
+
+// A restore onto a list whose file holds groups of deleted accounts past its
+// count (fewer accounts than the backup) and onto a list of more accounts
+// than the backup: the saved file then gives each account only its own
+// values, also to an account added after a restart.
+TEST_F(Backup, RestoreLeavesNoKeyOfTheAccountsItReplaced) {
+    // The later keys of a group that must read as unset (missing or unset).
+    const std::pair<const wchar_t*, const wchar_t*> kUnset[] = {
+        {L"PasswordHash", L""}, {L"UseMultimon", L"0"},    {L"SelectedMonitors", L""},
+        {L"UseGateway", L"0"},  {L"GatewayHostName", L""}, {L"AdministrativeSession", L"0"},
+        {L"WebSignIn", L"0"},   {L"Group", L""},           {L"WakeOnLan", L"0"},
+        {L"WakeMac", L""},      {L"WakeAddress", L""},     {L"Hotkey", L"0"},
+    };
+    auto expectOwnValuesOnly = [&](unsigned group) {
+        for (const auto& key : kUnset) {
+            std::wstring value = SavedKey(L"A" + std::to_wstring(group) + L"-" + key.first);
+            EXPECT_TRUE(value == L"<missing>" || value == key.second)
+                << "group " << group << " " << test::Narrow(key.first) << "=" << test::Narrow(value);
+        }
+    };
+    std::wstring file = folder.File(L"plain.ini");
+    test::WriteBytes(file, "[Pelorin]\r\nAccounts=3\r\nCurrentAccount=0\r\nA0-AccountName=P\r\n"
+                           "A1-AccountName=Q\r\nA2-AccountName=R\r\n");
+    // Onto fewer: one account, and two groups an earlier delete left.
+    std::vector<std::string> lines = {"Accounts=1", "CurrentAccount=0", "A0-AccountName=Solo"};
+    for (unsigned group : {1u, 2u}) {
+        std::vector<std::string> used = UsedGroup(group, true);
+        lines.insert(lines.end(), used.begin(), used.end());
+    }
+    WriteSettings(lines);
+    Create();
+    EXPECT_EQ(RestoreFrom(file, true), (std::vector<std::wstring>{L"P", L"Q", L"R"}));
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"P", L"Q", L"R"}));
+    for (unsigned group : {0u, 1u, 2u})
+        expectOwnValuesOnly(group);
+    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    instance = nullptr;
+
+    // Onto more: four accounts that used every option, then a restore of one
+    // account, a restart and an added account.
+    std::wstring one = folder.File(L"one.ini");
+    test::WriteBytes(one, "[Pelorin]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=P\r\n");
+    lines = {"Accounts=4", "CurrentAccount=0"};
+    for (unsigned group : {0u, 1u, 2u, 3u}) {
+        std::vector<std::string> used = UsedGroup(group, false);
+        lines.insert(lines.end(), used.begin(), used.end());
+    }
+    WriteSettings(lines);
+    Create();
+    EXPECT_EQ(RestoreFrom(one, true), (std::vector<std::wstring>{L"P"}));
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"P"}));
+    EXPECT_EQ(SavedKey(L"A1-AccountName"), L"<missing>");
+    EXPECT_EQ(SavedKey(L"A3-WakeAddress"), L"<missing>");
+    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    instance = nullptr;
+    Create();
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        EXPECT_TRUE(InEditor(page, IDC_ADD_ACCOUNT, [](HWND editor) { test::PressOk(editor); }));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"P", L"New Account"}));
+    expectOwnValuesOnly(0);
+    expectOwnValuesOnly(1);
 }
 
 TEST_F(Backup, PathOutsideTheCodePageIsKeptExactly) {

@@ -53,9 +53,9 @@ TEST_F(FileDialogs, EveryFileDialogKeepsTheCurrentFolder) {
         for (const Case& c : cases) {
             test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
             test::Click(page, c.button);
+            EXPECT_TRUE(test::AnswerFileDialog(c.title, c.file)) << c.what;
             if (c.question)
                 test::AnswerMessageBox(L"Restore Accounts", IDYES);
-            EXPECT_TRUE(test::AnswerFileDialog(c.title, c.file)) << c.what;
             SendMessageW(page, WM_NULL, 0, 0);
             EXPECT_TRUE(test::FileExists(c.file)) << c.what << ": the dialog chose the file";
             EXPECT_EQ(CompareStringOrdinal(CurrentFolder().c_str(), -1, dock.Path().c_str(), -1, TRUE),
