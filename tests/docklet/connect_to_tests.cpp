@@ -7,6 +7,7 @@
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "launch/launch_worker.h"
+#include "launch/signed_values.h"
 #include "launch/signing_certificate.h"
 #include "modal.h"
 #include "res/resource.h"
@@ -268,6 +269,10 @@ TEST_F(TypedComputer, TheFileCarriesOnlyWhatTheLineSays) {
         ReleaseAccounts(docklet.get());
         AddAccounts(EverythingOn, c.current);
         CopyText(docklet->SigningCertificate, c.signing ? made_->Thumbprint().c_str() : L"");
+        // A typed computer is signed only once the user has seen the current
+        // account's values, as in a review before its first signed launch.
+        if (c.signing && c.current)
+            NoteValuesReviewed(*docklet->AccountList[1]);
         Seen seen = InDialog(L"fresh-host.example.test:3390", c.tick, true);
         EXPECT_EQ(seen.note, c.note);
         std::vector<unsigned char> bytes;
