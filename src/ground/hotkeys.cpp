@@ -46,6 +46,9 @@ constexpr CommonShortcut kCommonShortcuts[] = {
 bool IsCommonShortcut(Hotkey key) {
     BYTE flags = Flags(key);
     UINT vk = key.VirtualKey();
+    // Alt with the keypad's digits types a character by its code.
+    if ((flags & ~kShift) == kAlt && vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return true;
     for (const CommonShortcut& shortcut : kCommonShortcuts)
         if (shortcut.key == vk &&
             (flags == shortcut.flags || (shortcut.withShift && flags == (shortcut.flags | kShift))))
