@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ constexpr int kCtrlAltW = 0x0657;
 
 typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
 typedef void(__stdcall* OnDestroyProc)(void*, HWND);
+typedef INT_PTR(__stdcall* OnDialogProc)(void*);
+typedef BOOL(__stdcall* ClickProc)(void*, POINT*, SIZE*);
 
 // Whether Ctrl+Alt+key is free: the test registers it on its own thread, as
 // another program would, and lets it go again.
@@ -261,6 +264,140 @@ TEST_F(Hotkeys, AnAccountsKeyMakesItCurrentAndConnects) {
         CloseHandle(client);
     }
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+}
+
+// A window of this thread that notes a message posted to it after a press:
+// posted messages come in order, so once it is seen the press was handled.
+class QueueMark {
+  public:
+    QueueMark() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"PelorinTestMark";
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowW(L"PelorinTestMark", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    }
+    ~QueueMark() { DestroyWindow(window_); }
+    // From another thread: posts press to keys, then the mark, and waits
+    // until the mark is seen.
+    bool PressAndWait(HWND keys, WPARAM id) {
+        seen = false;
+        PostMessageW(keys, WM_HOTKEY, id, 0);
+        PostMessageW(window_, WM_APP, 0, 0);
+        DWORD start = GetTickCount();
+        while (!seen && GetTickCount() - start < 15000)
+            Sleep(10);
+        return seen;
+    }
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_APP)
+            seen = true;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    static volatile bool seen;
+    HWND window_;
+};
+volatile bool QueueMark::seen = false;
+
+// While the dock's thread shows something modal, Pelorin's or the dock's
+// own, an account's key does nothing (as a click could not happen either).
+// The icon is a child of the dock's window, as a dock's icons may be, so that
+// the dialog a docklet shows over its icon disables the dock's window, not
+// the icon's own.
+TEST_F(Hotkeys, AKeyDoesNothingWhileTheDocksThreadShowsSomethingModal) {
+    WriteTwoAccounts({"A1-Hotkey=1623", "MenuHotkey=1617"});
+    HWND dock = window; // the fixture's top-level window, as the dock's
+    HWND icon = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 48, 48, dock, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    HWND preferences = test::MakeDockletWindow(); // another window of the dock
+    ASSERT_NE(icon, nullptr);
+    std::string path = test::Narrow(ini);
+    instance = test::DllExport<OnCreateProc>("OnCreate")(icon, test::PelorinDll(), &path[0],
+                                                         const_cast<char*>("Docklet1"));
+    ASSERT_NE(instance, nullptr);
+    HWND keys = PelorinHotkeyWindow();
+    ASSERT_NE(keys, nullptr);
+    QueueMark mark;
+    auto closeMenu = [] {
+        HWND menu = test::WaitForWindow(L"#32768", nullptr);
+        EXPECT_NE(menu, nullptr);
+        return menu;
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> open; // on this thread, returns once closed
+        std::function<HWND()> find; // the modal window, from the driver
+        std::function<void(HWND)> close;
+    } cases[] = {
+        {"Pelorin's About", [&] { test::DllExport<OnDialogProc>("OnAbout")(instance); },
+         [] { return test::WaitForDialog(L"About Pelorin v0.1.0.5b"); },
+         [](HWND about) { PostMessageW(about, WM_COMMAND, IDOK, 0); }},
+        {"Pelorin's settings sheet", [&] { test::DllExport<OnDialogProc>("OnConfigure")(instance); },
+         [] { return test::WaitForDialog(L"Configure Pelorin"); },
+         [](HWND sheet) { test::PressCancel(sheet); }},
+        {"Pelorin's account menu",
+         [&] {
+             POINT point{10, 10};
+             SIZE size{48, 48};
+             test::DllExport<ClickProc>("OnRightButtonClick")(instance, &point, &size);
+         },
+         closeMenu, [](HWND menu) { test::PostKey(menu, VK_ESCAPE); }},
+        {"the dock's message box over another of its windows",
+         [&] { MessageBoxW(preferences, L"The dock asks", L"Dock", MB_OK); },
+         [] { return test::WaitForDialog(L"Dock"); },
+         [](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); }},
+        {"the dock's own menu",
+         [&] {
+             HMENU menu = CreatePopupMenu();
+             AppendMenuW(menu, MF_STRING, 1, L"Dock entry");
+             SetForegroundWindow(dock);
+             TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, dock, nullptr);
+             DestroyMenu(menu);
+         },
+         closeMenu, [](HWND menu) { test::PostKey(menu, VK_ESCAPE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool pressed = false;
+        test::WhileModal<bool>(
+            [&] {
+                c.open();
+                return true;
+            },
+            [&] {
+                HWND modal = c.find();
+                if (!modal)
+                    return;
+                pressed = mark.PressAndWait(keys, 3); // Beta's key
+                c.close(modal);
+                test::WaitUntilGone(modal);
+            });
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(SavedKey(L"CurrentAccount"), L"0") << "Beta neither current nor connected";
+    }
+    // With nothing modal, the menu's key opens the menu over the same icon.
+    bool menuShown = false;
+    test::WhileModal<bool>(
+        [&] {
+            PostMessageW(keys, WM_HOTKEY, 1, 0);
+            return test::PumpUntil(30000, [&] { return menuShown; });
+        },
+        [&] {
+            HWND menu = test::WaitForWindow(L"#32768", nullptr);
+            if (menu) {
+                test::PostKey(menu, VK_ESCAPE);
+                test::WaitUntilGone(menu);
+            }
+            menuShown = true;
+            EXPECT_NE(menu, nullptr) << "the key works once nothing is modal";
+        });
+    Destroy();
+    DestroyWindow(preferences);
+    DestroyWindow(icon);
 }
 
 } // namespace
