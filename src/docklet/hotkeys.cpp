@@ -5,11 +5,10 @@
 #include "ground/docklet.h"
 #include "ground/dpi_awareness.h"
 #include "ground/handles.h"
-#include "ground/hotkeys.h"
-#include "ground/text.h"
+#include "ground/hotkey_registry.h"
+#include "ground/modal_state.h"
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
-#include "ui/hotkey_check.h"
 
 #include <new>
 #include <string>
@@ -58,49 +57,19 @@ void ConnectByKey(_DOCKLET_DATA* docklet, unsigned index) {
     ConnectReviewed(docklet, docklet->AccountList[index]);
 }
 
-// While the dock shows a dialog over its icons (Pelorin's settings, say), its
-// window is disabled and takes no click: a key then does nothing either.
+// While the dock's thread shows something modal (a dialog or menu of
+// Pelorin's or of the dock's own), the icon takes no click: a key then does
+// nothing either.
 void Pressed(void* context, int id) {
     auto* docklet = static_cast<_DOCKLET_DATA*>(context);
-    if (docklet->hwndDocklet && !IsWindowEnabled(docklet->hwndDocklet))
+    if (ThreadShowsModal(docklet->hwndDocklet))
         return;
     Contained([&] {
-        if (id == kMenuHotkeyId)
+        if (id == HotkeyRegistry::kMenuId)
             OpenMenu(docklet);
-        else if (id >= kFirstAccountHotkeyId)
-            ConnectByKey(docklet, static_cast<unsigned>(id - kFirstAccountHotkeyId));
+        else if (id >= HotkeyRegistry::kFirstAccountId)
+            ConnectByKey(docklet, static_cast<unsigned>(id - HotkeyRegistry::kFirstAccountId));
     });
-}
-
-// Registers every key the settings hold; refused keys are named in refused
-// (one line each) and, with drop, taken out of the settings.
-void RegisterAll(_DOCKLET_DATA* docklet, bool drop, std::wstring& refused) {
-    HotkeyWindow* window = docklet->Hotkeys;
-    if (!window || !window->Made())
-        return;
-    window->ReleaseAll();
-    auto refuse = [&](int value, const wchar_t* accountName) {
-        wchar_t line[kHotkeyMessageChars];
-        RefusedHotkeyText(line, value, accountName, HotkeyHolder::kSystem, nullptr);
-        refused += line;
-        refused += L"\n";
-    };
-    if (IsHotkey(docklet->MenuHotkey) && !window->Set(kMenuHotkeyId, docklet->MenuHotkey)) {
-        refuse(docklet->MenuHotkey, nullptr);
-        if (drop)
-            docklet->MenuHotkey = 0;
-    }
-    unsigned count = AccountsWithKeys(docklet);
-    for (unsigned i = 0; i < count; ++i) {
-        _ACCOUNT_DATA* account = docklet->AccountList[i];
-        if (!account || !IsHotkey(account->Hotkey))
-            continue;
-        if (!window->Set(kFirstAccountHotkeyId + static_cast<int>(i), account->Hotkey)) {
-            refuse(account->Hotkey, account->AccountName);
-            if (drop)
-                account->Hotkey = 0;
-        }
-    }
 }
 
 } // namespace
@@ -109,11 +78,11 @@ void StartHotkeys(_DOCKLET_DATA* docklet) {
     if (!docklet || docklet->Hotkeys)
         return;
     docklet->Hotkeys =
-        new (std::nothrow) HotkeyWindow(docklet->hInstance, docklet->hwndDocklet, Pressed, docklet);
+        new (std::nothrow) HotkeyRegistry(docklet->hInstance, docklet->hwndDocklet, Pressed, docklet);
     if (!docklet->Hotkeys)
         return;
     std::wstring refused;
-    RegisterAll(docklet, false, refused);
+    docklet->Hotkeys->Apply(*docklet, false, refused);
 }
 
 void RegisterHotkeys(_DOCKLET_DATA* docklet, HWND owner) {
@@ -121,8 +90,10 @@ void RegisterHotkeys(_DOCKLET_DATA* docklet, HWND owner) {
         return;
     if (!docklet->Hotkeys)
         StartHotkeys(docklet);
+    if (!docklet->Hotkeys)
+        return;
     std::wstring refused;
-    RegisterAll(docklet, true, refused);
+    docklet->Hotkeys->Apply(*docklet, true, refused);
     if (!refused.empty()) {
         WindowDpiScope dpi;
         MessageBoxW(owner, refused.c_str(), L"Pelorin", MB_OK | MB_ICONWARNING);

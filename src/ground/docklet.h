@@ -9,7 +9,7 @@
 
 struct LaunchGroup;
 struct AnswerChecks;
-class HotkeyWindow;
+class HotkeyRegistry;
 
 // StaleGroupsFrom when the file holds no keys of groups past its count.
 constexpr UINT kNoStaleGroups = 0xFFFFFFFFu;
@@ -38,9 +38,9 @@ struct _DOCKLET_DATA : DockletSettings {
     // The background checks of which computers answer (see checks/answer_checks.h);
     // made while the option is on, ended by OnDestroy.
     AnswerChecks* Answers = nullptr;
-    // The window holding the instance's hotkeys (docklet/hotkeys.h); made by
-    // OnCreate, ended by OnDestroy.
-    HotkeyWindow* Hotkeys = nullptr;
+    // The instance's hotkeys (docklet/hotkeys.h); made by OnCreate, ended by
+    // OnDestroy.
+    HotkeyRegistry* Hotkeys = nullptr;
 };
 
 // Drops the list's reference to each of its records and empties the list.

@@ -3,189 +3,143 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <iterator>
-#include <new>
 
 namespace {
 
-// The windows of every instance in the process; instances live on the
-// host's thread, tests may make theirs on others.
-SRWLOCK windowsLock = SRWLOCK_INIT;
-std::vector<HotkeyWindow*>* windows = nullptr;
+constexpr BYTE kCtrl = HOTKEYF_CONTROL;
+constexpr BYTE kAlt = HOTKEYF_ALT;
+constexpr BYTE kShift = HOTKEYF_SHIFT;
 
-UINT Modifiers(int value) {
-    UINT flags = static_cast<UINT>(value >> 8) & 0xFF;
+BYTE Flags(Hotkey key) {
+    return static_cast<BYTE>((key.Value() >> 8) & (kCtrl | kAlt | kShift));
+}
+
+// Shortcuts that programs or Windows give every user: editing, moving the
+// caret by words, switching and closing windows and tabs. withShift: the
+// same with Shift too (selecting, going backwards).
+struct CommonShortcut {
+    BYTE flags;
+    BYTE key;
+    bool withShift;
+};
+constexpr CommonShortcut kCommonShortcuts[] = {
+    {kCtrl, 'A', false},        {kCtrl, 'C', false},
+    {kCtrl, 'F', false},        {kCtrl, 'N', false},
+    {kCtrl, 'O', false},        {kCtrl, 'P', false},
+    {kCtrl, 'S', false},        {kCtrl, 'V', false},
+    {kCtrl, 'W', false},        {kCtrl, 'X', false},
+    {kCtrl, 'Y', false},        {kCtrl, 'Z', true},
+    {kCtrl, VK_INSERT, true},   {kCtrl, VK_DELETE, false},
+    {kCtrl, VK_BACK, false},    {kCtrl, VK_LEFT, true},
+    {kCtrl, VK_RIGHT, true},    {kCtrl, VK_UP, true},
+    {kCtrl, VK_DOWN, true},     {kCtrl, VK_HOME, true},
+    {kCtrl, VK_END, true},      {kCtrl, VK_TAB, true},
+    {kCtrl, VK_F4, false},      {kCtrl, VK_ESCAPE, true},
+    {kCtrl, VK_SPACE, false},   {kAlt, VK_F4, false},
+    {kAlt, VK_TAB, true},       {kAlt, VK_ESCAPE, true},
+    {kAlt, VK_SPACE, false},    {kAlt, VK_BACK, false},
+    {kAlt, VK_LEFT, false},     {kAlt, VK_RIGHT, false},
+    {kAlt, VK_SNAPSHOT, false}, {kCtrl | kAlt, VK_DELETE, false},
+};
+
+bool IsCommonShortcut(Hotkey key) {
+    BYTE flags = Flags(key);
+    UINT vk = key.VirtualKey();
+    // Alt with the keypad's digits types a character by its code.
+    if ((flags & ~kShift) == kAlt && vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
+        return true;
+    for (const CommonShortcut& shortcut : kCommonShortcuts)
+        if (shortcut.key == vk &&
+            (flags == shortcut.flags || (shortcut.withShift && flags == (shortcut.flags | kShift))))
+            return true;
+    return false;
+}
+
+} // namespace
+
+UINT Hotkey::Modifiers() const {
+    BYTE flags = Flags(*this);
     UINT modifiers = 0;
-    if (flags & HOTKEYF_ALT)
+    if (flags & kAlt)
         modifiers |= MOD_ALT;
-    if (flags & HOTKEYF_CONTROL)
+    if (flags & kCtrl)
         modifiers |= MOD_CONTROL;
-    if (flags & HOTKEYF_SHIFT)
+    if (flags & kShift)
         modifiers |= MOD_SHIFT;
     return modifiers;
 }
 
-UINT VirtualKey(int value) {
-    return static_cast<UINT>(value) & 0xFF;
-}
-
-// The same key: the same modifiers and virtual key (HOTKEYF_EXT only tells
-// the control which of two keys it showed).
-bool SameKey(int a, int b) {
-    return Modifiers(a) == Modifiers(b) && VirtualKey(a) == VirtualKey(b);
-}
-
-// A trial id on the window of nobody: the thread's own, released at once.
-constexpr int kTrialId = 0xBFFF;
-
-} // namespace
-
-bool IsHotkey(int value) {
-    return value > 0 && value <= 0xFFFF && VirtualKey(value) != 0;
-}
-
-void HotkeyText(wchar_t (&text)[kHotkeyTextChars], int value) {
+void HotkeyText(wchar_t (&text)[kHotkeyTextChars], Hotkey key) {
     text[0] = 0;
-    if (!IsHotkey(value))
+    if (!key.IsSet())
         return;
-    UINT flags = static_cast<UINT>(value >> 8) & 0xFF;
-    if (flags & HOTKEYF_CONTROL)
+    BYTE flags = Flags(key);
+    if (flags & kCtrl)
         AppendText(text, kHotkeyTextChars, L"Ctrl+");
-    if (flags & HOTKEYF_ALT)
+    if (flags & kAlt)
         AppendText(text, kHotkeyTextChars, L"Alt+");
-    if (flags & HOTKEYF_SHIFT)
+    if (flags & kShift)
         AppendText(text, kHotkeyTextChars, L"Shift+");
-    UINT key = VirtualKey(value);
+    UINT vk = key.VirtualKey();
     wchar_t name[32] = L"";
-    if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) {
-        name[0] = static_cast<wchar_t>(key);
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        name[0] = static_cast<wchar_t>(vk);
         name[1] = 0;
-    } else if (key >= VK_F1 && key <= VK_F24) {
-        FormatText(name, std::size(name), L"F%u", key - VK_F1 + 1);
+    } else if (vk >= VK_F1 && vk <= VK_F24) {
+        FormatText(name, std::size(name), L"F%u", vk - VK_F1 + 1);
     } else {
-        LONG scan = static_cast<LONG>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
-        if (flags & HOTKEYF_EXT)
+        LONG scan = static_cast<LONG>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC)) << 16;
+        if ((key.Value() >> 8) & HOTKEYF_EXT)
             scan |= 1 << 24;
         if (scan == 0 || GetKeyNameTextW(scan, name, static_cast<int>(std::size(name))) <= 0)
-            FormatText(name, std::size(name), L"Key %u", key);
+            FormatText(name, std::size(name), L"Key %u", vk);
     }
     AppendText(text, kHotkeyTextChars, name);
 }
 
-HotkeyHolder WhoHoldsHotkey(int value, HWND instance) {
-    if (!IsHotkey(value))
-        return HotkeyHolder::kNone;
-    {
-        AcquireSRWLockShared(&windowsLock);
-        HotkeyHolder holder = HotkeyHolder::kNone;
-        if (windows)
-            for (const HotkeyWindow* each : *windows)
-                for (const HotkeyWindow::Held& held : each->held_)
-                    if (SameKey(held.value, value) && holder != HotkeyHolder::kThisInstance)
-                        holder = each->instance_ == instance ? HotkeyHolder::kThisInstance
-                                                             : HotkeyHolder::kOtherInstance;
-        ReleaseSRWLockShared(&windowsLock);
-        if (holder != HotkeyHolder::kNone)
-            return holder;
-    }
-    if (!RegisterHotKey(nullptr, kTrialId, Modifiers(value), VirtualKey(value)))
-        return HotkeyHolder::kSystem;
-    UnregisterHotKey(nullptr, kTrialId);
-    return HotkeyHolder::kNone;
-}
-
-HotkeyWindow::HotkeyWindow(HINSTANCE module, HWND instance, Handler handler, void* context)
-    : module_(module), instance_(instance), handler_(handler), context_(context) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = Procedure;
-    windowClass.hInstance = module;
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass); // fails harmlessly while another instance's window has it
-    window_ = CreateWindowExW(0, kClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, module, nullptr);
-    if (!window_)
-        return;
-    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    AcquireSRWLockExclusive(&windowsLock);
-    if (!windows)
-        windows = new (std::nothrow) std::vector<HotkeyWindow*>();
-    bool listed = false;
-    if (windows) {
-        try {
-            windows->push_back(this);
-            listed = true;
-        } catch (...) {
-        }
-    }
-    ReleaseSRWLockExclusive(&windowsLock);
-    if (!listed) {
-        DestroyWindow(window_);
-        window_ = nullptr;
-    }
-}
-
-HotkeyWindow::~HotkeyWindow() {
-    if (!window_)
-        return;
-    ReleaseAll();
-    DestroyWindow(window_);
-    window_ = nullptr;
-    AcquireSRWLockExclusive(&windowsLock);
-    bool last = false;
-    if (windows) {
-        windows->erase(std::remove(windows->begin(), windows->end(), this), windows->end());
-        if (windows->empty()) {
-            delete windows;
-            windows = nullptr;
-            last = true;
-        }
-    }
-    ReleaseSRWLockExclusive(&windowsLock);
-    // The class names this library's procedure: it goes with the last window,
-    // so that a library loaded again registers its own.
-    if (last)
-        UnregisterClassW(kClassName, module_);
-}
-
-bool HotkeyWindow::Set(int id, int value) {
-    if (!window_)
+bool LayoutTypesCharacter(Hotkey key, HKL layout) {
+    BYTE flags = Flags(key);
+    if ((flags & (kCtrl | kAlt)) != (kCtrl | kAlt))
         return false;
-    AcquireSRWLockExclusive(&windowsLock);
-    for (size_t i = 0; i < held_.size(); ++i)
-        if (held_[i].id == id) {
-            UnregisterHotKey(window_, id);
-            held_.erase(held_.begin() + static_cast<std::ptrdiff_t>(i));
-            break;
-        }
-    bool registered = false;
-    if (IsHotkey(value) && RegisterHotKey(window_, id, Modifiers(value), VirtualKey(value))) {
-        try {
-            held_.push_back({id, value});
-            registered = true;
-        } catch (...) {
-            UnregisterHotKey(window_, id);
-        }
+    // AltGr, as the system sees it: left Ctrl with right Alt.
+    BYTE state[256] = {};
+    state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+    state[VK_MENU] = state[VK_RMENU] = 0x80;
+    if (flags & kShift)
+        state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+    UINT vk = key.VirtualKey();
+    UINT scan = MapVirtualKeyExW(vk, MAPVK_VK_TO_VSC, layout);
+    wchar_t typed[8] = {};
+    // Flag 4: the keyboard's state (a pending dead key) stays as it is.
+    int count = ToUnicodeEx(vk, scan, state, typed, static_cast<int>(std::size(typed)), 4, layout);
+    if (count < 0) {
+        // A dead key types the next key's accent. Where the flag is not
+        // known, the key pressed again clears what the first call left.
+        ToUnicodeEx(vk, scan, state, typed, static_cast<int>(std::size(typed)), 4, layout);
+        return true;
     }
-    ReleaseSRWLockExclusive(&windowsLock);
-    return registered;
+    for (int i = 0; i < count && i < static_cast<int>(std::size(typed)); ++i)
+        if (typed[i] >= 0x20 && typed[i] != 0x7F)
+            return true;
+    return false;
 }
 
-void HotkeyWindow::ReleaseAll() {
-    AcquireSRWLockExclusive(&windowsLock);
-    for (const Held& held : held_)
-        UnregisterHotKey(window_, held.id);
-    held_.clear();
-    ReleaseSRWLockExclusive(&windowsLock);
-}
-
-LRESULT CALLBACK HotkeyWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_HOTKEY) {
-        auto* self = reinterpret_cast<HotkeyWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (self && self->handler_)
-            self->handler_(self->context_, static_cast<int>(wParam));
-        return 0;
+HotkeyRule RuleOf(Hotkey key) {
+    if (!key.IsSet())
+        return HotkeyRule::kFits;
+    if (!(Flags(key) & (kCtrl | kAlt)))
+        return HotkeyRule::kNeedsCtrlOrAlt;
+    if (IsCommonShortcut(key))
+        return HotkeyRule::kCommonShortcut;
+    HKL layouts[32];
+    int count = GetKeyboardLayoutList(static_cast<int>(std::size(layouts)), layouts);
+    if (count <= 0) {
+        layouts[0] = GetKeyboardLayout(0);
+        count = 1;
     }
-    return DefWindowProcW(window, message, wParam, lParam);
+    for (int i = 0; i < count; ++i)
+        if (LayoutTypesCharacter(key, layouts[i]))
+            return HotkeyRule::kTypesCharacter;
+    return HotkeyRule::kFits;
 }

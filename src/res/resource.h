@@ -199,3 +199,6 @@
 // The hotkey boxes of the two General pages.
 #define IDC_MENU_HOTKEY 1480
 #define IDC_ACCOUNT_HOTKEY 1481
+// The notes beside them: why the key a box holds is not in use.
+#define IDC_MENU_HOTKEY_NOTE 1482
+#define IDC_ACCOUNT_HOTKEY_NOTE 1483

@@ -15,7 +15,7 @@
 #include "store/password.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"
-#include "ui/hotkey_check.h"
+#include "ui/hotkey_box.h"
 #include "ui/image_preview.h"
 #include "ui/property_page.h"
 
@@ -117,7 +117,7 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             UnprotectPassword(password.data, account.PasswordHash);
         SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data);
         LoadGroups(page, edit);
-        LoadHotkeyBox(page, IDC_ACCOUNT_HOTKEY, account.Hotkey);
+        LoadHotkeyBox(page, IDC_ACCOUNT_HOTKEY, IDC_ACCOUNT_HOTKEY_NOTE, Hotkey::FromValue(account.Hotkey));
         ShowImage(page, account);
     }
 
@@ -126,7 +126,7 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             return false;
         wchar_t name[sizeof(_ACCOUNT_DATA::AccountName) / sizeof(wchar_t)] = L"";
         GetDlgItemTextW(page, IDC_ACCOUNT_NAME, name, static_cast<int>(std::size(name)));
-        return CheckHotkeyBox(page, IDC_ACCOUNT_HOTKEY, name, edit.Docklet, edit.Original);
+        return CheckHotkeyBox(page, IDC_ACCOUNT_HOTKEY, HotkeyOwner{name, edit.Original}, edit.Docklet);
     }
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
@@ -146,7 +146,7 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         else
             SecureZeroMemory(account.PasswordHash, sizeof account.PasswordHash);
         StoreGroup(page, account);
-        account.Hotkey = HotkeyBoxValue(page, IDC_ACCOUNT_HOTKEY);
+        account.Hotkey = HotkeyBoxKey(page, IDC_ACCOUNT_HOTKEY).Value();
     }
 
     // The editor took another monitor's scale: the preview is drawn for it.
@@ -156,7 +156,12 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         return false;
     }
 
-    bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD) override {
+    bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD code) override {
+        if (id == IDC_ACCOUNT_HOTKEY) {
+            if (code == EN_CHANGE)
+                ShowHotkeyNote(page, IDC_ACCOUNT_HOTKEY, IDC_ACCOUNT_HOTKEY_NOTE);
+            return true;
+        }
         if (id == IDC_ACCOUNT_IMAGE_BROWSE) {
             BrowseForImage(page, edit);
             return true;

@@ -25,7 +25,7 @@
 #include "ui/account_review.h"
 #include "ui/backup_dialogs.h"
 #include "ui/edit_result.h"
-#include "ui/hotkey_check.h"
+#include "ui/hotkey_box.h"
 #include "ui/import_export.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"
@@ -178,7 +178,7 @@ void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
         return;
     if (restored) {
         CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
-        LoadHotkeyBox(page, IDC_MENU_HOTKEY, docklet.MenuHotkey);
+        LoadHotkeyBox(page, IDC_MENU_HOTKEY, IDC_MENU_HOTKEY_NOTE, Hotkey::FromValue(docklet.MenuHotkey));
     }
     if (docklet.AccountCount > 0)
         docklet.CurrentAccount = 0;
@@ -220,14 +220,14 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         Refill(page, docklet, -1);
         CheckDlgButton(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect ? BST_CHECKED : BST_UNCHECKED);
         CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
-        LoadHotkeyBox(page, IDC_MENU_HOTKEY, docklet.MenuHotkey);
+        LoadHotkeyBox(page, IDC_MENU_HOTKEY, IDC_MENU_HOTKEY_NOTE, Hotkey::FromValue(docklet.MenuHotkey));
         // .rdp files dropped on the list (or anywhere on the page) are imported. Set
         // here rather than in the template, where the sheet would lose its first tab.
         DragAcceptFiles(page, TRUE);
     }
 
     bool CanStore(HWND page, _SETTINGS_EDIT_DATA& context) override {
-        return CheckHotkeyBox(page, IDC_MENU_HOTKEY, nullptr, context.Docklet, nullptr);
+        return CheckHotkeyBox(page, IDC_MENU_HOTKEY, HotkeyOwner{}, context.Docklet);
     }
 
     // A sheet that turns signing on vouches only for what the user saw; while
@@ -243,7 +243,7 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
     void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {
         _DOCKLET_DATA& docklet = *context.Docklet;
         GetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title, static_cast<int>(std::size(docklet.Title)));
-        docklet.MenuHotkey = HotkeyBoxValue(page, IDC_MENU_HOTKEY);
+        docklet.MenuHotkey = HotkeyBoxKey(page, IDC_MENU_HOTKEY).Value();
         docklet.ConnectOnSelect = IsDlgButtonChecked(page, IDC_CONNECT_ON_SELECT) == BST_CHECKED ? 1 : 0;
         docklet.ShowAnswering = IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED ? 1 : 0;
     }
@@ -255,6 +255,10 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             if (code == EN_CHANGE)
                 FillAccountList(&docklet, GetDlgItem(page, IDC_ACCOUNT_LIST), SelectedAccount(page, docklet),
                                 FindText(page).c_str());
+            return true;
+        case IDC_MENU_HOTKEY:
+            if (code == EN_CHANGE)
+                ShowHotkeyNote(page, IDC_MENU_HOTKEY, IDC_MENU_HOTKEY_NOTE);
             return true;
         case IDC_ADD_ACCOUNT:
             AddAccount(page, docklet);

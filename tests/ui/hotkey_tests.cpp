@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ constexpr int kCtrlAltW = 0x0657;
 
 typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
 typedef void(__stdcall* OnDestroyProc)(void*, HWND);
+typedef INT_PTR(__stdcall* OnDialogProc)(void*);
+typedef BOOL(__stdcall* ClickProc)(void*, POINT*, SIZE*);
 
 // Whether Ctrl+Alt+key is free: the test registers it on its own thread, as
 // another program would, and lets it go again.
@@ -50,6 +53,13 @@ class HeldElsewhere {
     HWND window_;
     bool held_ = false;
 };
+
+// The system's name of the Enter key ("Enter" on Windows, "Return" under Wine).
+std::wstring EnterName() {
+    wchar_t name[32] = L"";
+    GetKeyNameTextW(static_cast<LONG>(MapVirtualKeyW(VK_RETURN, MAPVK_VK_TO_VSC)) << 16, name, 32);
+    return name;
+}
 
 // Pelorin's hotkey window, found by its class among the message-only windows.
 HWND PelorinHotkeyWindow() {
@@ -261,6 +271,272 @@ TEST_F(Hotkeys, AnAccountsKeyMakesItCurrentAndConnects) {
         CloseHandle(client);
     }
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
+}
+
+// A window of this thread that notes a message posted to it after a press:
+// posted messages come in order, so once it is seen the press was handled.
+class QueueMark {
+  public:
+    QueueMark() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"PelorinTestMark";
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowW(L"PelorinTestMark", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    }
+    ~QueueMark() { DestroyWindow(window_); }
+    // From another thread: posts press to keys, then the mark, and waits
+    // until the mark is seen.
+    bool PressAndWait(HWND keys, WPARAM id) {
+        seen = false;
+        PostMessageW(keys, WM_HOTKEY, id, 0);
+        PostMessageW(window_, WM_APP, 0, 0);
+        DWORD start = GetTickCount();
+        while (!seen && GetTickCount() - start < 15000)
+            Sleep(10);
+        return seen;
+    }
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_APP)
+            seen = true;
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    static volatile bool seen;
+    HWND window_;
+};
+volatile bool QueueMark::seen = false;
+
+// While the dock's thread shows something modal, Pelorin's or the dock's
+// own, an account's key does nothing (as a click could not happen either).
+// The icon is a child of the dock's window, as a dock's icons may be, so that
+// the dialog a docklet shows over its icon disables the dock's window, not
+// the icon's own.
+TEST_F(Hotkeys, AKeyDoesNothingWhileTheDocksThreadShowsSomethingModal) {
+    WriteTwoAccounts({"A1-Hotkey=1623", "MenuHotkey=1617"});
+    HWND dock = window; // the fixture's top-level window, as the dock's
+    HWND icon = CreateWindowExW(0, L"Static", L"", WS_CHILD | WS_VISIBLE, 0, 0, 48, 48, dock, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    HWND preferences = test::MakeDockletWindow(); // another window of the dock
+    ASSERT_NE(icon, nullptr);
+    std::string path = test::Narrow(ini);
+    instance = test::DllExport<OnCreateProc>("OnCreate")(icon, test::PelorinDll(), &path[0],
+                                                         const_cast<char*>("Docklet1"));
+    ASSERT_NE(instance, nullptr);
+    HWND keys = PelorinHotkeyWindow();
+    ASSERT_NE(keys, nullptr);
+    QueueMark mark;
+    auto closeMenu = [] {
+        HWND menu = test::WaitForWindow(L"#32768", nullptr);
+        EXPECT_NE(menu, nullptr);
+        return menu;
+    };
+    const struct Case {
+        const char* name;
+        std::function<void()> open; // on this thread, returns once closed
+        std::function<HWND()> find; // the modal window, from the driver
+        std::function<void(HWND)> close;
+    } cases[] = {
+        {"Pelorin's About", [&] { test::DllExport<OnDialogProc>("OnAbout")(instance); },
+         [] { return test::WaitForDialog(L"About Pelorin v0.1.0.5b"); },
+         [](HWND about) { PostMessageW(about, WM_COMMAND, IDOK, 0); }},
+        {"Pelorin's settings sheet", [&] { test::DllExport<OnDialogProc>("OnConfigure")(instance); },
+         [] { return test::WaitForDialog(L"Configure Pelorin"); },
+         [](HWND sheet) { test::PressCancel(sheet); }},
+        {"Pelorin's account menu",
+         [&] {
+             POINT point{10, 10};
+             SIZE size{48, 48};
+             test::DllExport<ClickProc>("OnRightButtonClick")(instance, &point, &size);
+         },
+         closeMenu, [](HWND menu) { test::PostKey(menu, VK_ESCAPE); }},
+        {"the dock's message box over another of its windows",
+         [&] { MessageBoxW(preferences, L"The dock asks", L"Dock", MB_OK); },
+         [] { return test::WaitForDialog(L"Dock"); },
+         [](HWND box) { PostMessageW(box, WM_COMMAND, IDOK, 0); }},
+        {"the dock's own menu",
+         [&] {
+             HMENU menu = CreatePopupMenu();
+             AppendMenuW(menu, MF_STRING, 1, L"Dock entry");
+             SetForegroundWindow(dock);
+             TrackPopupMenu(menu, TPM_RETURNCMD, 10, 10, 0, dock, nullptr);
+             DestroyMenu(menu);
+         },
+         closeMenu, [](HWND menu) { test::PostKey(menu, VK_ESCAPE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool pressed = false;
+        test::WhileModal<bool>(
+            [&] {
+                c.open();
+                return true;
+            },
+            [&] {
+                HWND modal = c.find();
+                if (!modal)
+                    return;
+                pressed = mark.PressAndWait(keys, 3); // Beta's key
+                c.close(modal);
+                test::WaitUntilGone(modal);
+            });
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(SavedKey(L"CurrentAccount"), L"0") << "Beta neither current nor connected";
+    }
+    // With nothing modal, the menu's key opens the menu over the same icon.
+    bool menuShown = false;
+    test::WhileModal<bool>(
+        [&] {
+            PostMessageW(keys, WM_HOTKEY, 1, 0);
+            return test::PumpUntil(30000, [&] { return menuShown; });
+        },
+        [&] {
+            HWND menu = test::WaitForWindow(L"#32768", nullptr);
+            if (menu) {
+                test::PostKey(menu, VK_ESCAPE);
+                test::WaitUntilGone(menu);
+            }
+            menuShown = true;
+            EXPECT_NE(menu, nullptr) << "the key works once nothing is modal";
+        });
+    Destroy();
+    DestroyWindow(preferences);
+    DestroyWindow(icon);
+}
+
+// The box gives a key with Ctrl or Alt as the user types it; a key set
+// otherwise, or a shortcut every program has, is refused on OK as any taken
+// key is, and a key that keeps the rule is then accepted and held.
+TEST_F(Hotkeys, KeysThatBreakTheRuleAreRefusedFromTheBox) {
+    const struct Case {
+        bool menu; // the menu's box, else Alpha's in the editor
+        int value;
+        const wchar_t* message;
+    } cases[] = {
+        {true, 0x0243,
+         L"Ctrl+C cannot be the hotkey of the menu: programs and Windows use it as a shortcut."},
+        {true, 0x0151, L"Shift+Q cannot be the hotkey of the menu: a hotkey needs Ctrl or Alt."},
+        {true, 0x0473,
+         L"Alt+F4 cannot be the hotkey of the menu: programs and Windows use it as a shortcut."},
+        {false, 0x025A,
+         L"Ctrl+Z cannot be the hotkey of the account \"Alpha\": programs and Windows use it as a shortcut."},
+        {false, 0x0051, L"Q cannot be the hotkey of the account \"Alpha\": a hotkey needs Ctrl or Alt."},
+    };
+    constexpr int kCtrlAltF5 = 0x0674;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::Narrow(c.message));
+        ASSERT_TRUE(RegisterHotKey(nullptr, 0x7000, MOD_CONTROL | MOD_ALT, VK_F5));
+        UnregisterHotKey(nullptr, 0x7000);
+        WriteTwoAccounts({});
+        Create();
+        Configure([&](HWND sheet) {
+            HWND general = test::CurrentPage(sheet);
+            auto refuse = [&](HWND dialog, HWND page, int box) {
+                SetKey(page, box, c.value);
+                test::PressOk(dialog);
+                EXPECT_EQ(test::AnswerMessageBoxOf(dialog, IDOK).text, c.message);
+                SendMessageW(dialog, WM_NULL, 0, 0);
+                EXPECT_TRUE(IsWindow(dialog)) << "the sheet stays";
+                SetKey(page, box, kCtrlAltF5);
+                test::PressOk(dialog);
+            };
+            if (c.menu) {
+                refuse(sheet, general, IDC_MENU_HOTKEY);
+            } else {
+                test::SelectListItem(general, IDC_ACCOUNT_LIST, 0);
+                EXPECT_TRUE(InEditor(general, IDC_EDIT_ACCOUNT, [&](HWND editor) {
+                    refuse(editor, test::CurrentPage(editor), IDC_ACCOUNT_HOTKEY);
+                }));
+                test::PressOk(sheet);
+            }
+        });
+        EXPECT_EQ(SavedKey(c.menu ? L"MenuHotkey" : L"A0-Hotkey"), L"1652") << "Ctrl+Alt+F5";
+        EXPECT_FALSE(RegisterHotKey(nullptr, 0x7000, MOD_CONTROL | MOD_ALT, VK_F5)) << "held";
+        Destroy();
+    }
+}
+
+// A key that a file brings and that breaks the rule is never registered:
+// the page that shows it says so beside the box, until the box holds a key
+// that keeps the rule.
+TEST_F(Hotkeys, AStoredKeyThatBreaksTheRuleIsNotedBesideItsBox) {
+    WriteTwoAccounts({"A0-Hotkey=579", "A1-Hotkey=1617", "MenuHotkey=13"});
+    Create();
+    auto changed = [](HWND page, int box) {
+        SendMessageW(page, WM_COMMAND, MAKEWPARAM(box, EN_CHANGE),
+                     reinterpret_cast<LPARAM>(GetDlgItem(page, box)));
+    };
+    std::vector<std::wstring> notes;
+    Configure([&](HWND sheet) {
+        HWND general = test::CurrentPage(sheet);
+        notes.push_back(test::Text(general, IDC_MENU_HOTKEY_NOTE));
+        for (int account : {0, 1}) {
+            test::SelectListItem(general, IDC_ACCOUNT_LIST, account);
+            EXPECT_TRUE(InEditor(general, IDC_EDIT_ACCOUNT, [&](HWND editor) {
+                HWND page = test::CurrentPage(editor);
+                notes.push_back(test::Text(page, IDC_ACCOUNT_HOTKEY_NOTE));
+                SetKey(page, IDC_ACCOUNT_HOTKEY, kCtrlAltW);
+                changed(page, IDC_ACCOUNT_HOTKEY);
+                notes.push_back(test::Text(page, IDC_ACCOUNT_HOTKEY_NOTE));
+                test::PressCancel(editor);
+            }));
+        }
+        SetKey(general, IDC_MENU_HOTKEY, 0x0256); // Ctrl+V, as a box given it by message would hold it
+        changed(general, IDC_MENU_HOTKEY);
+        notes.push_back(test::Text(general, IDC_MENU_HOTKEY_NOTE));
+        test::PressCancel(sheet);
+    });
+    const std::vector<std::wstring> expected{
+        EnterName() + L" is not in use: a hotkey needs Ctrl or Alt.",
+        L"Ctrl+C is not in use: programs and Windows use it as a shortcut.",
+        L"",
+        L"",
+        L"",
+        L"Ctrl+V is not in use: programs and Windows use it as a shortcut.",
+    };
+    EXPECT_EQ(notes, expected);
+    EXPECT_FALSE(KeyFree('Q')) << "Beta's key keeps the rule and is held";
+}
+
+// A restored backup's keys obey the rule as well: the menu's is noted and
+// refused on OK like any, and an account's that breaks it is dropped when the
+// sheet is accepted, with a message naming it; keys that keep it are held.
+TEST_F(Hotkeys, ARestoredKeyThatBreaksTheRuleIsDroppedWithItsName) {
+    ASSERT_TRUE(KeyFree('Q'));
+    WriteTwoAccounts({});
+    std::wstring backup = folder.File(L"backup.ini");
+    test::WriteBytes(backup, "[Pelorin]\r\nAccounts=2\r\nA0-AccountName=Restored\r\nA0-Hotkey=598\r\n"
+                             "A1-AccountName=Kept\r\nA1-Hotkey=1617\r\nMenuHotkey=13\r\n");
+    Create();
+    std::wstring note;
+    std::wstring refusal;
+    test::MessageBoxSeen dropped;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::Click(page, IDC_RESTORE);
+        test::AnswerMessageBox(L"Restore Accounts", IDYES);
+        EXPECT_TRUE(test::AnswerFileDialog(L"Pelorin Accounts BackUp File", backup));
+        SendMessageW(page, WM_NULL, 0, 0);
+        note = test::Text(page, IDC_MENU_HOTKEY_NOTE);
+        test::PressOk(sheet);
+        refusal = test::AnswerMessageBoxOf(sheet, IDOK).text;
+        SendMessageW(sheet, WM_NULL, 0, 0);
+        SetKey(page, IDC_MENU_HOTKEY, 0);
+        test::PressOk(sheet);
+        test::WaitUntilGone(sheet);
+        dropped = test::AnswerMessageBox(L"Pelorin", IDOK);
+    });
+    EXPECT_EQ(note, EnterName() + L" is not in use: a hotkey needs Ctrl or Alt.");
+    EXPECT_EQ(refusal, EnterName() + L" cannot be the hotkey of the menu: a hotkey needs Ctrl or Alt.");
+    EXPECT_EQ(dropped.text, L"Ctrl+V cannot be the hotkey of the account \"Restored\": programs and Windows "
+                            L"use it as a shortcut.\n");
+    EXPECT_EQ(SavedKey(L"A0-Hotkey"), L"<missing>") << "dropped: no key, so none written";
+    EXPECT_EQ(SavedKey(L"A1-Hotkey"), L"1617");
+    EXPECT_EQ(SavedKey(L"MenuHotkey"), L"<missing>");
+    EXPECT_FALSE(KeyFree('Q')) << "Kept's key is held";
 }
 
 } // namespace
