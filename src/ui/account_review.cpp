@@ -108,7 +108,7 @@ std::wstring WakeLine(const _ACCOUNT_DATA& account) {
 
 std::wstring HotkeyName(int value) {
     wchar_t text[kHotkeyTextChars] = L"";
-    HotkeyText(text, value);
+    HotkeyText(text, Hotkey::FromValue(value));
     return text[0] ? Shown(text) : L"(none)";
 }
 
