@@ -9,11 +9,11 @@
 // until the page is left, when it goes into the working copy (empty when
 // "Do not sign" is set). Every activation reads the store, the trust and the
 // policy values again, and shows why the last launch could not sign, if so.
+#include "certs/publisher_trust.h"
+#include "certs/signing_certificate.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
-#include "launch/publisher_trust.h"
-#include "launch/signing_certificate.h"
 #include "res/resource.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"

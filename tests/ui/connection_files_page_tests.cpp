@@ -7,12 +7,12 @@
 // replacing a certificate, and a click whose file cannot be signed. Policy
 // values and store entries a test writes in the Wine prefix are put back as
 // they were when it ends.
+#include "certs/publisher_trust.h"
+#include "certs/signing_certificate.h"
 #include "ground/handles.h"
 #include "ground/text.h"
-#include "launch/connection_file.h"
-#include "launch/publisher_trust.h"
-#include "launch/signing_certificate.h"
 #include "process_usage.h"
+#include "rdp/connection_file.h"
 #include "res/resource.h"
 #include "sample_docklet.h"
 #include "signing_support.h"
