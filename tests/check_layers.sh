@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The docklet's folders stand on one another: each file may include headers of
 # its own folder and of the folders below it, never of one above or beside it.
-#   res, ground  <  store  <  render, checks, launch  <  ui  <  docklet
+#   res, ground  <  store  <  certs  <  rdp  <  readers  <  render, checks, launch  <  ui  <  docklet
 set -u
 src=${1:?usage: check_layers.sh SOURCE_DIR}/src
-declare -A level=([res]=0 [ground]=1 [store]=2 [render]=3 [checks]=3 [launch]=3 [ui]=4 [docklet]=5)
+declare -A level=([res]=0 [ground]=1 [store]=2 [certs]=3 [rdp]=4 [readers]=5 [render]=6 [checks]=6 [launch]=6 [ui]=7 [docklet]=8)
 status=0
 while IFS= read -r -d '' file; do
     folder=${file#"$src"/}

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Signed connection files checked outside Wine, by OpenSSL: the launch tests
+# Signed connection files checked outside Wine, by OpenSSL: the rdp tests
 # write signed files into a folder; for each, the message is rebuilt from the
 # file's own lines (the lines the scope names, found by their keys, each with
 # CR LF, then the scope line with CR LF and one NUL, in UTF-16LE), the
@@ -12,7 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/files"
 # The Windows test program finds the folder in its environment, by its Z: name.
-PELORIN_SIGNED_OUT="Z:${work//\//\\}\\files" "$build/wine-run" "$build/bin/launch_tests.exe" \
+PELORIN_SIGNED_OUT="Z:${work//\//\\}\\files" "$build/wine-run" "$build/bin/rdp_tests.exe" \
     --gtest_filter='SignedFiles.EverySecureLineIsInsideTheScope' >"$work/run.log" 2>&1 </dev/null ||
     { cat "$work/run.log"; exit 1; }
 

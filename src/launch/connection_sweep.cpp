@@ -1,8 +1,8 @@
 #include "launch/connection_sweep.h"
 #include "ground/handles.h"
 #include "ground/text.h"
-#include "launch/connection_file.h"
 #include "launch/launch_worker.h"
+#include "rdp/connection_file.h"
 
 #include <iterator>
 

@@ -1,4 +1,5 @@
 #include "launch/launch_worker.h"
+#include "certs/signing_certificate.h"
 #include "ground/account.h"
 #include "ground/contained.h"
 #include "ground/docklet.h"
@@ -6,10 +7,9 @@
 #include "ground/host_calls.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
-#include "launch/connection_file.h"
 #include "launch/signed_values.h"
-#include "launch/signing_certificate.h"
 #include "launch/wake_up.h"
+#include "rdp/connection_file.h"
 
 #include <shellapi.h>
 

@@ -3,8 +3,8 @@
 #include "ground/handles.h"
 #include "ground/numbers.h"
 #include "ground/text.h"
-#include "launch/connection_file.h"
-#include "launch/connection_signature.h"
+#include "rdp/connection_file.h"
+#include "rdp/connection_signature.h"
 
 #include <cwchar>
 #include <new>

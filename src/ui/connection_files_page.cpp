@@ -17,11 +17,11 @@
 // posted message. A page closed meanwhile cancels its worker, which stops
 // waiting, closes its handle of the tool and tells nobody: the tool runs on,
 // and its change shows the next time the page reads the policy values.
+#include "certs/publisher_trust.h"
+#include "certs/signing_certificate.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
-#include "launch/publisher_trust.h"
-#include "launch/signing_certificate.h"
 #include "res/resource.h"
 #include "ui/machine_listing_job.h"
 #include "ui/property_page.h"

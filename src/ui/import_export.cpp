@@ -3,10 +3,10 @@
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
-#include "launch/connection_file.h"
 #include "launch/signed_values.h"
+#include "rdp/connection_file.h"
+#include "rdp/rdp_import.h"
 #include "store/account_defaults.h"
-#include "store/rdp_import.h"
 #include "ui/account_review.h"
 
 #include <commdlg.h>

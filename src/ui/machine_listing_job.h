@@ -4,8 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "certs/publisher_trust.h"
 #include "ground/worker_group.h"
-#include "launch/publisher_trust.h"
 
 // Starts ListForMachine for listing on a thread of group. When it ends,
 // done is posted to window with ListForMachine's outcome in wParam; once

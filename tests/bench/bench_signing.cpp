@@ -8,10 +8,10 @@
 // checked to be signed, its signature verified; a round whose file is not is
 // left out of the figure and counted as failed.
 #include "bench.h"
+#include "certs/signing_certificate.h"
 #include "ground/account.h"
 #include "ground/text.h"
-#include "launch/connection_file.h"
-#include "launch/signing_certificate.h"
+#include "rdp/connection_file.h"
 #include "signing_support.h"
 #include "store/account_defaults.h"
 #include "test_support.h"

@@ -2,13 +2,13 @@
 // signed and not, and the line under the list that says so. The dialog is
 // opened as the menu's entry opens it and driven from another thread; the
 // file is the one the stand-in client received.
+#include "certs/signing_certificate.h"
 #include "dialog_driver.h"
 #include "docklet/connect_to.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "launch/launch_worker.h"
 #include "launch/signed_values.h"
-#include "launch/signing_certificate.h"
 #include "modal.h"
 #include "res/resource.h"
 #include "sample_docklet.h"

@@ -8,14 +8,14 @@
 #include "test_support.h"
 
 #include "account_builder.h"
+#include "certs/signing_certificate.h"
 #include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
-#include "launch/connection_file.h"
 #include "launch/launch_worker.h"
-#include "launch/signing_certificate.h"
 #include "launch/wake_up.h"
+#include "rdp/connection_file.h"
 #include "store/account_defaults.h"
 
 #include <gtest/gtest.h>

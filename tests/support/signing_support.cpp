@@ -1,6 +1,6 @@
 #include "signing_support.h"
 
-#include "launch/signing_certificate.h"
+#include "certs/signing_certificate.h"
 
 #include <cstring>
 #include <cwctype>

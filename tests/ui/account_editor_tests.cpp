@@ -9,7 +9,7 @@
 #include "fed_monitors.h"
 #include "ground/account.h"
 #include "ground/monitors.h"
-#include "launch/connection_file.h"
+#include "rdp/connection_file.h"
 #include "res/resource.h"
 #include "store/account_defaults.h"
 #include "store/password.h"

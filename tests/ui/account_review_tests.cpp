@@ -5,9 +5,9 @@
 #include "ui_support.h"
 
 #include "account_builder.h"
+#include "certs/publisher_trust.h"
+#include "certs/signing_certificate.h"
 #include "ground/account.h"
-#include "launch/publisher_trust.h"
-#include "launch/signing_certificate.h"
 #include "signing_support.h"
 #include "store/account_defaults.h"
 #include "store/option_tables.h"

@@ -7,7 +7,7 @@
 #include "fed_monitors.h"
 #include "ground/account.h"
 #include "ground/monitors.h"
-#include "launch/connection_file.h"
+#include "rdp/connection_file.h"
 #include "res/resource.h"
 #include "ui/advanced_display_dialog.h"
 #include "ui/edit_result.h"

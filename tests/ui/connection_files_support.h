@@ -7,8 +7,8 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include "certs/publisher_trust.h"
 #include "ground/docklet.h"
-#include "launch/publisher_trust.h"
 
 #include <functional>
 #include <string>

@@ -5,7 +5,7 @@
 #include "ui_support.h"
 
 #include "ground/account.h"
-#include "launch/connection_file.h"
+#include "rdp/connection_file.h"
 #include "store/account_defaults.h"
 #include "store/password.h"
 

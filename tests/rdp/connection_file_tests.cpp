@@ -7,7 +7,7 @@
 #include "ground/account.h"
 #include "ground/monitors.h"
 #include "ground/text.h"
-#include "launch/connection_file.h"
+#include "rdp/connection_file.h"
 #include "store/account_defaults.h"
 
 #include <gtest/gtest.h>

@@ -28,8 +28,8 @@
 #pragma once
 #include <windows.h>
 
-#include "launch/signing_certificate.h"
-#include "store/rdp_keys.h"
+#include "certs/signing_certificate.h"
+#include "rdp/rdp_keys.h"
 
 #include <memory>
 #include <string>

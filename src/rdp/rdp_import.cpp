@@ -1,14 +1,14 @@
-#include "store/rdp_import.h"
+#include "rdp/rdp_import.h"
 #include "ground/account.h"
 #include "ground/computer_check.h"
 #include "ground/handles.h"
 #include "ground/host_port.h"
 #include "ground/numbers.h"
 #include "ground/text.h"
+#include "rdp/rdp_keys.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
 #include "store/password.h"
-#include "store/rdp_keys.h"
 
 #include <climits>
 #include <cstdlib>

@@ -4,9 +4,9 @@
 // independent check with OpenSSL runs outside Wine: tests/verify_signed_files.sh.)
 #include "test_support.h"
 
+#include "certs/signing_certificate.h"
 #include "ground/handles.h"
-#include "launch/connection_signature.h"
-#include "launch/signing_certificate.h"
+#include "rdp/connection_signature.h"
 #include "signing_support.h"
 
 #include <gtest/gtest.h>

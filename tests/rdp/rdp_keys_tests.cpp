@@ -1,5 +1,5 @@
 // The one table of .rdp keys that the writer and the import share.
-#include "store/rdp_keys.h"
+#include "rdp/rdp_keys.h"
 
 #include <gtest/gtest.h>
 

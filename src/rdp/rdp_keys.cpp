@@ -1,4 +1,4 @@
-#include "store/rdp_keys.h"
+#include "rdp/rdp_keys.h"
 
 #include <iterator>
 #include <wchar.h>

@@ -2,8 +2,8 @@
 // computer's stores and caches alone: the chain is built without fetching
 // the addresses a certificate names (its issuer's certificate, its
 // revocation lists), which a listener on the loopback address watches.
+#include "certs/publisher_trust.h"
 #include "ground/handles.h"
-#include "launch/publisher_trust.h"
 #include "loopback.h"
 #include "signing_support.h"
 #include "test_support.h"

@@ -8,10 +8,10 @@
 #include "ground/account.h"
 #include "ground/monitors.h"
 #include "ground/text.h"
-#include "launch/connection_file.h"
+#include "rdp/connection_file.h"
+#include "rdp/rdp_import.h"
 #include "store/account_defaults.h"
 #include "store/password.h"
-#include "store/rdp_import.h"
 
 #include <gtest/gtest.h>
 

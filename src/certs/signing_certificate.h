@@ -30,8 +30,8 @@
 #include <windows.h>
 #include <wincrypt.h>
 
+#include "certs/cms_signature.h"
 #include "ground/handles.h"
-#include "launch/connection_signature.h"
 
 #include <memory>
 

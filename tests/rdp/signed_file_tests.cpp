@@ -10,13 +10,13 @@
 // folder for the independent check (tests/verify_signed_files.sh).
 #include "test_support.h"
 
+#include "certs/signing_certificate.h"
 #include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/text.h"
-#include "launch/connection_file.h"
 #include "launch/launch_worker.h"
-#include "launch/signing_certificate.h"
+#include "rdp/connection_file.h"
 #include "signing_support.h"
 #include "store/account_defaults.h"
 

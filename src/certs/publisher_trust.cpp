@@ -1,8 +1,8 @@
-#include "launch/publisher_trust.h"
+#include "certs/publisher_trust.h"
+#include "certs/signing_certificate.h"
 #include "ground/handles.h"
 #include "ground/numbers.h"
 #include "ground/text.h"
-#include "launch/signing_certificate.h"
 
 #include <shellapi.h>
 

@@ -1,9 +1,9 @@
-#include "launch/connection_file.h"
+#include "rdp/connection_file.h"
+#include "certs/signing_certificate.h"
 #include "ground/account.h"
 #include "ground/handles.h"
 #include "ground/text.h"
-#include "launch/connection_signature.h"
-#include "launch/signing_certificate.h"
+#include "rdp/connection_signature.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
 

@@ -17,7 +17,7 @@
 // in beside the signed one.
 #pragma once
 #include <windows.h>
-#include <wincrypt.h>
+#include "certs/cms_signature.h"
 
 #include <string>
 #include <vector>
@@ -40,23 +40,8 @@ std::wstring SignedMessageOf(const std::vector<std::wstring>& lines, std::wstrin
 // added where due, then as SignedMessageOf.
 std::wstring SigningMessageOf(std::vector<std::wstring> lines);
 
-// What signs: the certificate and its private key, already acquired (see
-// AcquireSigningKey), which signs with no further look-up. Neither is owned
-// here. A key acquired silently signs silently: a key that would need a PIN
-// or a confirmation fails instead of asking.
-struct SigningKey {
-    PCCERT_CONTEXT certificate = nullptr;
-    HCRYPTPROV provider = 0;
-    DWORD keySpec = 0;
-};
-
 // Signs lines with key: adds the alternate address where due, and gives the
 // scope line and the signature line to write after the settings.
 // ERROR_SUCCESS, or the system's error code; the lines are then as they were.
 DWORD SignConnectionLines(std::vector<std::wstring>& lines, const SigningKey& key, std::wstring& scopeLine,
                           std::wstring& signatureLine);
-
-// A detached SHA-256 CMS signature of message by key, in DER, with the
-// certificate included and no signed attributes: one hash and one signature
-// with the key at hand. ERROR_SUCCESS or the system's error code.
-DWORD SignDetached(const SigningKey& key, const BYTE* message, DWORD bytes, std::vector<BYTE>& der);

@@ -1,7 +1,7 @@
-#include "launch/signing_certificate.h"
+#include "certs/signing_certificate.h"
+#include "certs/cms_signature.h"
 #include "ground/numbers.h"
 #include "ground/text.h"
-#include "launch/connection_signature.h"
 
 #include <objbase.h>
 
