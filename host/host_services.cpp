@@ -31,10 +31,24 @@ class Locked : public SectionGuard {
     Locked() : SectionGuard(State().lock) {}
 };
 
+// The calling thread's DPI_AWARENESS, or -1 where the system offers no
+// awareness per thread (before Windows 10).
+int ThreadAwareness() {
+    using GetContextFunction = HANDLE(WINAPI*)();
+    using AwarenessOfFunction = int(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    static const auto get = reinterpret_cast<GetContextFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    static const auto awarenessOf = reinterpret_cast<AwarenessOfFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    return get && awarenessOf ? awarenessOf(get()) : -1;
+}
+
 void Record(const char* name, HWND hwnd, const char* text, long long value) {
+    const int awareness = ThreadAwareness();
     HostState& s = State();
     Locked lock;
-    s.calls.push_back({name, hwnd, text ? text : "", value});
+    s.calls.push_back({name, hwnd, text ? text : "", value, GetCurrentThreadId(), awareness});
     if (!s.recordFile.empty()) {
         if (FILE* f = _wfopen(s.recordFile.c_str(), L"ab")) {
             fprintf(f, "%s|%p|%s|%lld\n", name, static_cast<void*>(hwnd), text ? text : "", value);

@@ -18,6 +18,9 @@ struct HostCall {
     HWND hwnd;        // its window argument (null for DockletLoadGDIPlusImage)
     std::string text; // its text argument, if any
     long long value;  // its number argument (lock flag, overlay take-over flag, remove flag)
+    DWORD thread;     // the calling thread
+    int awareness;    // the calling thread's awareness of the display's scale during the call
+                      // (DPI_AWARENESS: 0 unaware, 1 system, 2 per monitor); -1 where the system has none
 };
 
 // What the host shows for one docklet window.

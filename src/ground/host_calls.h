@@ -1,5 +1,8 @@
 // Calls into the dock host. Each service is looked up by name in the host's
-// program module at every call; a service the host lacks is skipped.
+// program module at every call; a service the host lacks is skipped. Every
+// call runs in the host's own awareness of the display's scale, also from
+// inside a Pelorin window's scope or messages (HostDpiScope,
+// ground/dpi_awareness.h).
 #pragma once
 #include <windows.h>
 
