@@ -1,5 +1,9 @@
-#include "host_services.h"
+// Winsock 2 must come before windows.h, which would bring the older winsock.h.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include "ground/handles.h"
+#include "host_services.h"
 
 #include <gdiplus.h>
 
@@ -19,6 +23,7 @@ struct HostState {
     bool browseChosen = false;
     std::string browseImage;
     void (*listener)(HWND) = nullptr;
+    std::vector<std::string> refused; // destinations beyond the loopback address
 };
 
 HostState& State() {
@@ -55,6 +60,37 @@ void Record(const char* name, HWND hwnd, const char* text, long long value) {
             fclose(f);
         }
     }
+}
+
+// "localhost", or a numeric address in 127.0.0.0/8 or ::1 (an IPv6 one with
+// or without "%scope", an IPv4 one also in its IPv6 form ::ffff:127.x.y.z).
+bool IsLoopback(const wchar_t* destination) {
+    std::wstring text(destination);
+    if (_wcsicmp(text.c_str(), L"localhost") == 0)
+        return true;
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    if (!started)
+        return false;
+    IN_ADDR v4{};
+    if (InetPtonW(AF_INET, text.c_str(), &v4) == 1)
+        return v4.S_un.S_un_b.s_b1 == 127;
+    std::wstring::size_type scope = text.find(L'%');
+    IN6_ADDR v6{};
+    if (InetPtonW(AF_INET6, text.substr(0, scope).c_str(), &v6) != 1)
+        return false;
+    static const unsigned char kLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    return memcmp(v6.u.Byte, kLoopback, 16) == 0 ||
+           (memcmp(v6.u.Byte, kMapped, 12) == 0 && v6.u.Byte[12] == 127);
+}
+
+std::string Narrow(const wchar_t* text) {
+    char narrow[1024] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+    return narrow;
 }
 
 void Changed(HWND hwnd) {
@@ -151,6 +187,18 @@ void SetBrowseAnswer(bool chosen, const std::string& image) {
     State().browseScripted = true;
     State().browseChosen = chosen;
     State().browseImage = image;
+}
+
+std::vector<std::string> RefusedDestinations() {
+    Locked lock;
+    return State().refused;
+}
+
+std::vector<std::string> TakeRefusedDestinations() {
+    Locked lock;
+    std::vector<std::string> refused;
+    refused.swap(State().refused);
+    return refused;
 }
 
 void SetChangeListener(void (*listener)(HWND)) {
@@ -272,6 +320,16 @@ void __stdcall DockletRemoveSelf(HWND hwnd, WPARAM flag) {
         State().icons[hwnd].removed = true;
     }
     Changed(hwnd);
+}
+
+BOOL __stdcall DevHostMayReach(const wchar_t* destination) {
+    if (!destination)
+        return FALSE;
+    if (IsLoopback(destination))
+        return TRUE;
+    Locked lock;
+    State().refused.push_back(Narrow(destination));
+    return FALSE;
 }
 
 } // extern "C"

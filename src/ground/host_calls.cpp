@@ -79,4 +79,11 @@ void DockletRemoveSelf(HWND hwndDocklet) {
         f(hwndDocklet, 1);
 }
 
+bool MayReach(const wchar_t* destination) {
+    using MayReachProc = BOOL(__stdcall*)(const wchar_t*);
+    if (auto f = Find<MayReachProc>("DevHostMayReach"))
+        return f(destination) != FALSE;
+    return true;
+}
+
 } // namespace host

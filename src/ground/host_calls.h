@@ -25,4 +25,11 @@ void DockletDoAttentionAnimation(HWND hwndDocklet);
 void DockletGetRootFolder(HWND hwndDocklet, char* folder);
 void DockletGetRelativeFolder(HWND hwndDocklet, char* folder);
 void DockletRemoveSelf(HWND hwndDocklet);
+
+// Not a service of ObjectDock: whether the docklet may send a name query for
+// destination (a host name) or traffic to it (a numeric address). A host that
+// keeps a program's traffic on the machine (the development host, and the
+// test programs, which are one) exports it as DevHostMayReach; true where the
+// host lacks it. Called on any thread.
+bool MayReach(const wchar_t* destination);
 } // namespace host

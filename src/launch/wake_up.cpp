@@ -4,10 +4,13 @@
 #include "ground/account.h"
 #include "ground/computer_check.h"
 #include "ground/handles.h"
+#include "ground/host_calls.h"
+#include "ground/text.h"
 #include "launch/wake_up.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -46,6 +49,11 @@ void SendWakePacket(const WakeTarget& target, const WakeSettings& settings) {
     to.sin_family = AF_INET;
     memcpy(&to.sin_addr, settings.redirected ? settings.address : target.address, 4);
     to.sin_port = htons(settings.redirected ? settings.port : target.port);
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&to.sin_addr);
+    wchar_t destination[16];
+    FormatText(destination, std::size(destination), L"%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
+    if (!host::MayReach(destination))
+        return;
     WinsockUse winsock;
     if (!winsock)
         return;

@@ -3,6 +3,8 @@
 #include <gdiplus.h>
 #include <shellapi.h>
 
+#include <gtest/gtest.h>
+
 namespace test {
 
 TempFolder::TempFolder() {
@@ -87,6 +89,12 @@ std::wstring FirstFileName(const std::wstring& pattern) {
         return std::wstring();
     FindClose(find);
     return found.cFileName;
+}
+
+void ExpectTrafficOnLoopbackOnly() {
+    for (const std::string& destination : devhost::TakeRefusedDestinations())
+        ADD_FAILURE() << "the docklet asked to resolve or reach \"" << destination
+                      << "\", which is not on the loopback address";
 }
 
 HMODULE PelorinDll() {
