@@ -5,12 +5,11 @@
 #include "ground/computer_check.h"
 #include "ground/handles.h"
 #include "ground/host_calls.h"
-#include "ground/text.h"
+#include "ground/host_port.h"
 #include "launch/wake_up.h"
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 
 namespace {
 
@@ -49,9 +48,8 @@ void SendWakePacket(const WakeTarget& target, const WakeSettings& settings) {
     to.sin_family = AF_INET;
     memcpy(&to.sin_addr, settings.redirected ? settings.address : target.address, 4);
     to.sin_port = htons(settings.redirected ? settings.port : target.port);
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&to.sin_addr);
     wchar_t destination[16];
-    FormatText(destination, std::size(destination), L"%u.%u.%u.%u", bytes[0], bytes[1], bytes[2], bytes[3]);
+    FormatIpv4Address(settings.redirected ? settings.address : target.address, destination);
     if (!host::MayReach(destination))
         return;
     WinsockUse winsock;
