@@ -1,5 +1,9 @@
-#include "host_services.h"
+// Winsock 2 must come before windows.h, which would bring the older winsock.h.
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include "ground/handles.h"
+#include "host_services.h"
 
 #include <gdiplus.h>
 
@@ -19,6 +23,7 @@ struct HostState {
     bool browseChosen = false;
     std::string browseImage;
     void (*listener)(HWND) = nullptr;
+    std::vector<std::string> refused; // destinations beyond the loopback address
 };
 
 HostState& State() {
@@ -31,16 +36,61 @@ class Locked : public SectionGuard {
     Locked() : SectionGuard(State().lock) {}
 };
 
+// The calling thread's DPI_AWARENESS, or -1 where the system offers no
+// awareness per thread (before Windows 10).
+int ThreadAwareness() {
+    using GetContextFunction = HANDLE(WINAPI*)();
+    using AwarenessOfFunction = int(WINAPI*)(HANDLE);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    static const auto get = reinterpret_cast<GetContextFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    static const auto awarenessOf = reinterpret_cast<AwarenessOfFunction>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    return get && awarenessOf ? awarenessOf(get()) : -1;
+}
+
 void Record(const char* name, HWND hwnd, const char* text, long long value) {
+    const int awareness = ThreadAwareness();
     HostState& s = State();
     Locked lock;
-    s.calls.push_back({name, hwnd, text ? text : "", value});
+    s.calls.push_back({name, hwnd, text ? text : "", value, GetCurrentThreadId(), awareness});
     if (!s.recordFile.empty()) {
         if (FILE* f = _wfopen(s.recordFile.c_str(), L"ab")) {
             fprintf(f, "%s|%p|%s|%lld\n", name, static_cast<void*>(hwnd), text ? text : "", value);
             fclose(f);
         }
     }
+}
+
+// "localhost", or a numeric address in 127.0.0.0/8 or ::1 (an IPv6 one with
+// or without "%scope", an IPv4 one also in its IPv6 form ::ffff:127.x.y.z).
+bool IsLoopback(const wchar_t* destination) {
+    std::wstring text(destination);
+    if (_wcsicmp(text.c_str(), L"localhost") == 0)
+        return true;
+    static const bool started = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    if (!started)
+        return false;
+    IN_ADDR v4{};
+    if (InetPtonW(AF_INET, text.c_str(), &v4) == 1)
+        return v4.S_un.S_un_b.s_b1 == 127;
+    std::wstring::size_type scope = text.find(L'%');
+    IN6_ADDR v6{};
+    if (InetPtonW(AF_INET6, text.substr(0, scope).c_str(), &v6) != 1)
+        return false;
+    static const unsigned char kLoopback[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    return memcmp(v6.u.Byte, kLoopback, 16) == 0 ||
+           (memcmp(v6.u.Byte, kMapped, 12) == 0 && v6.u.Byte[12] == 127);
+}
+
+std::string Narrow(const wchar_t* text) {
+    char narrow[1024] = "";
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+    return narrow;
 }
 
 void Changed(HWND hwnd) {
@@ -137,6 +187,18 @@ void SetBrowseAnswer(bool chosen, const std::string& image) {
     State().browseScripted = true;
     State().browseChosen = chosen;
     State().browseImage = image;
+}
+
+std::vector<std::string> RefusedDestinations() {
+    Locked lock;
+    return State().refused;
+}
+
+std::vector<std::string> TakeRefusedDestinations() {
+    Locked lock;
+    std::vector<std::string> refused;
+    refused.swap(State().refused);
+    return refused;
 }
 
 void SetChangeListener(void (*listener)(HWND)) {
@@ -258,6 +320,16 @@ void __stdcall DockletRemoveSelf(HWND hwnd, WPARAM flag) {
         State().icons[hwnd].removed = true;
     }
     Changed(hwnd);
+}
+
+BOOL __stdcall DevHostMayReach(const wchar_t* destination) {
+    if (!destination)
+        return FALSE;
+    if (IsLoopback(destination))
+        return TRUE;
+    Locked lock;
+    State().refused.push_back(Narrow(destination));
+    return FALSE;
 }
 
 } // extern "C"

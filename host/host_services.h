@@ -1,6 +1,8 @@
-// The development dock host's side of the ten host services, and the record of
-// every call. The dev host program and the test programs link this, so the
-// docklet finds the services by name in whichever program loaded it.
+// The development dock host's side of the ten host services, its gate on the
+// docklet's traffic, and the record of every call. The dev host program and
+// the test programs link this, so the docklet finds the services by name in
+// whichever program loaded it (Pelorin.dll and the docklet's code linked into
+// a test program alike).
 #pragma once
 #include <windows.h>
 
@@ -18,6 +20,9 @@ struct HostCall {
     HWND hwnd;        // its window argument (null for DockletLoadGDIPlusImage)
     std::string text; // its text argument, if any
     long long value;  // its number argument (lock flag, overlay take-over flag, remove flag)
+    DWORD thread;     // the calling thread
+    int awareness;    // the calling thread's awareness of the display's scale during the call
+                      // (DPI_AWARENESS: 0 unaware, 1 system, 2 per monitor); -1 where the system has none
 };
 
 // What the host shows for one docklet window.
@@ -51,6 +56,13 @@ std::string RelativeFolder();
 
 // Scripted answer of DockletBrowseForImage; without one the host shows a file dialog.
 void SetBrowseAnswer(bool chosen, const std::string& image);
+
+// The development host keeps the docklet's traffic on the machine: its
+// DevHostMayReach lets a name query or a packet go only to "localhost" or a
+// numeric loopback address (127.0.0.0/8, ::1) and notes every other
+// destination asked for, oldest first. Taking them forgets them.
+std::vector<std::string> RefusedDestinations();
+std::vector<std::string> TakeRefusedDestinations();
 
 // Called (on the calling thread) after any service changed what an icon shows.
 void SetChangeListener(void (*listener)(HWND));

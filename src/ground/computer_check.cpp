@@ -4,6 +4,7 @@
 
 #include "ground/computer_check.h"
 #include "ground/handles.h"
+#include "ground/host_calls.h"
 #include "ground/host_port.h"
 
 #include <algorithm>
@@ -69,8 +70,10 @@ bool StartAttempt(const SOCKADDR_STORAGE& address, int length, Attempt& attempt,
 } // namespace
 
 bool SystemResolver(const wchar_t* host, std::vector<std::wstring>& addresses) {
+    if (!host || !host::MayReach(host))
+        return false;
     WinsockUse winsock;
-    if (!winsock || !host)
+    if (!winsock)
         return false;
     ADDRINFOW hints{};
     hints.ai_family = AF_UNSPEC;
@@ -137,7 +140,7 @@ Answer CheckComputer(const wchar_t* computer, Resolver resolve, HANDLE cancel, D
             break;
         SOCKADDR_STORAGE address;
         int length = 0;
-        if (!ToSocketAddress(text, port, address, length))
+        if (!ToSocketAddress(text, port, address, length) || !host::MayReach(text.c_str()))
             continue;
         Attempt attempt;
         bool answered = false;

@@ -7,7 +7,8 @@
 // (ground/host_port.h), with spaces and tabs around it left out; the port is
 // 3389 unless the address names one. A check turns the host into addresses through the
 // resolver (one seam, so tests never send a name query), then tries every
-// address it gives, IPv4 and IPv6 at once, with a non-blocking connect, and
+// address it gives that the host lets it reach (host::MayReach,
+// ground/host_calls.h), IPv4 and IPv6 at once, with a non-blocking connect, and
 // the computer answers when any connect completes within the time-out. It
 // does not answer when every connect is refused or fails, when the time-out
 // passes, when the name does not resolve, or when the address cannot be read.
@@ -31,8 +32,8 @@ enum class Answer { kNotKnown, kAnswers, kNoAnswer, kThroughGateway };
 // texts (an IPv6 one may carry "%scope"); false when the name does not
 // resolve. Called on a check's worker thread.
 using Resolver = bool (*)(const wchar_t* host, std::vector<std::wstring>& addresses);
-// The system's resolver (GetAddrInfoW). A numeric address never leads to a
-// name query.
+// The system's resolver (GetAddrInfoW), for a host the host lets it reach
+// (host::MayReach). A numeric address never leads to a name query.
 bool SystemResolver(const wchar_t* host, std::vector<std::wstring>& addresses);
 
 // Host and port of an address as above; false for a text that is no address.

@@ -55,6 +55,27 @@ HANDLE SystemDialogContext() {
     return ContextValue(kSystemAware);
 }
 
+// The thread's WindowDpiScopes: how many live, and the thread's context
+// before the outermost (null where the system has no thread awareness).
+struct WindowScopes {
+    int depth = 0;
+    HANDLE hostContext = nullptr;
+};
+thread_local WindowScopes windowScopes;
+
+// The context a WindowDpiScope asks for, once the host's is noted.
+HANDLE EnterWindowScope() {
+    if (windowScopes.depth++ == 0) {
+        const ThreadAwareness& awareness = Awareness();
+        windowScopes.hostContext = awareness.get ? awareness.get() : nullptr;
+    }
+    return windowContext ? windowContext : ContextValue(kPerMonitorAwareV2);
+}
+
+HANDLE HostContext() {
+    return windowScopes.depth > 0 ? windowScopes.hostContext : nullptr;
+}
+
 } // namespace
 
 DpiAwarenessScope::DpiAwarenessScope(HANDLE context) {
@@ -114,8 +135,14 @@ UINT DpiAt(POINT point) {
     return ScreenDpi();
 }
 
-WindowDpiScope::WindowDpiScope()
-    : DpiAwarenessScope(windowContext ? windowContext : ContextValue(kPerMonitorAwareV2)) {}
+WindowDpiScope::WindowDpiScope() : DpiAwarenessScope(EnterWindowScope()) {}
+
+WindowDpiScope::~WindowDpiScope() {
+    if (--windowScopes.depth == 0)
+        windowScopes.hostContext = nullptr;
+}
+
+HostDpiScope::HostDpiScope() : DpiAwarenessScope(HostContext()) {}
 
 void SetWindowDpiContextForTesting(HANDLE context) {
     windowContext = context;

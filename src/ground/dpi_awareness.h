@@ -35,10 +35,23 @@ class DpiAwarenessScope {
     HANDLE previous_ = nullptr; // the thread's context before the scope, or none when unchanged
 };
 
-// Per monitor (version 2) for the windows made inside the scope.
+// Per monitor (version 2) for the windows made inside the scope. The
+// thread's context before the outermost of a thread's scopes is the host's:
+// HostDpiScope gives it back for each call into the host.
 class WindowDpiScope : public DpiAwarenessScope {
   public:
     WindowDpiScope();
+    ~WindowDpiScope();
+};
+
+// The host's own awareness for a call into the host (ground/host_calls.h)
+// made while a WindowDpiScope of the thread lives, directly or from the
+// messages of a window made in one: the thread's context from before the
+// outermost such scope, for the life of this scope. Outside every
+// WindowDpiScope the thread is in the host's awareness and nothing changes.
+class HostDpiScope : public DpiAwarenessScope {
+  public:
+    HostDpiScope();
 };
 
 // Tests only: the context WindowDpiScope asks for from now on (null: per

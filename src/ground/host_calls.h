@@ -1,5 +1,8 @@
 // Calls into the dock host. Each service is looked up by name in the host's
-// program module at every call; a service the host lacks is skipped.
+// program module at every call; a service the host lacks is skipped. Every
+// call runs in the host's own awareness of the display's scale, also from
+// inside a Pelorin window's scope or messages (HostDpiScope,
+// ground/dpi_awareness.h).
 #pragma once
 #include <windows.h>
 
@@ -22,4 +25,11 @@ void DockletDoAttentionAnimation(HWND hwndDocklet);
 void DockletGetRootFolder(HWND hwndDocklet, char* folder);
 void DockletGetRelativeFolder(HWND hwndDocklet, char* folder);
 void DockletRemoveSelf(HWND hwndDocklet);
+
+// Not a service of ObjectDock: whether the docklet may send a name query for
+// destination (a host name) or traffic to it (a numeric address). A host that
+// keeps a program's traffic on the machine (the development host, and the
+// test programs, which are one) exports it as DevHostMayReach; true where the
+// host lacks it. Called on any thread.
+bool MayReach(const wchar_t* destination);
 } // namespace host

@@ -1,5 +1,6 @@
 #include "ground/host_port.h"
 #include "ground/numbers.h"
+#include "ground/text.h"
 
 namespace {
 
@@ -145,4 +146,8 @@ bool IsHostAndPort(const wchar_t* text) {
 
 bool ParseIpv4Address(const wchar_t* text, unsigned char (&address)[4]) {
     return text && ParseIpv4(text, address);
+}
+
+void FormatIpv4Address(const unsigned char (&address)[4], wchar_t (&text)[16]) {
+    FormatText(text, std::size(text), L"%u.%u.%u.%u", address[0], address[1], address[2], address[3]);
 }

@@ -35,3 +35,5 @@ bool IsHostAndPort(const wchar_t* text);
 // at most 255, separated by dots; false for any other text (a name, an IPv6
 // address, a number in another base). Null is none.
 bool ParseIpv4Address(const wchar_t* text, unsigned char (&address)[4]);
+// The written form of address that ParseIpv4Address reads: "192.0.2.1".
+void FormatIpv4Address(const unsigned char (&address)[4], wchar_t (&text)[16]);

@@ -4,6 +4,8 @@
 #include "ground/account.h"
 #include "ground/computer_check.h"
 #include "ground/handles.h"
+#include "ground/host_calls.h"
+#include "ground/host_port.h"
 #include "launch/wake_up.h"
 #include "store/connection_options.h"
 
@@ -45,6 +47,10 @@ void SendWakePacket(const WakeTarget& target, const WakeSettings& settings) {
     to.sin_family = AF_INET;
     memcpy(&to.sin_addr, settings.redirected ? settings.address : target.address, 4);
     to.sin_port = htons(settings.redirected ? settings.port : target.port);
+    wchar_t destination[16];
+    FormatIpv4Address(settings.redirected ? settings.address : target.address, destination);
+    if (!host::MayReach(destination))
+        return;
     WinsockUse winsock;
     if (!winsock)
         return;

@@ -18,7 +18,9 @@
 // ends the wait at once (a name query under way ends on its own).
 //
 // The packet's destination goes through one seam: tests point it at a UDP
-// listener on the loopback address, so no test sends anywhere else.
+// listener on the loopback address, so no test sends anywhere else; a
+// destination the host does not let the docklet reach (host::MayReach,
+// ground/host_calls.h) gets no packet.
 #pragma once
 #include <windows.h>
 

@@ -76,6 +76,41 @@ const char* Name(Answer answer) {
     return "?";
 }
 
+// "far.test" as a resolver that knows no loopback would give it.
+bool FarResolver(const wchar_t*, std::vector<std::wstring>& addresses) {
+    addresses = {L"192.0.2.7"};
+    return true;
+}
+
+// The test programs' guard: the system's resolver is asked only for
+// "localhost" and loopback addresses, and only loopback addresses are
+// connected to, whatever a resolver gives; every other destination is
+// noted for the test's failure (taken here, so this test passes).
+TEST(LoopbackGuard, OnlyLoopbackNamesAndAddressesAreResolvedOrReached) {
+    test::LoopbackListener listening(test::LoopbackListener::kListening);
+    ASSERT_TRUE(listening.Ready());
+    const std::wstring port = std::to_wstring(listening.Port());
+    struct Case {
+        std::wstring computer;
+        Resolver resolve;
+        Answer expected;
+        std::vector<std::string> refused;
+    } cases[] = {
+        {listening.Address(), SystemResolver, Answer::kAnswers, {}},
+        {L"localhost:" + port, SystemResolver, Answer::kAnswers, {}},
+        {L"build01.example.test", SystemResolver, Answer::kNoAnswer, {"build01.example.test"}},
+        {L"192.0.2.1:" + port, SystemResolver, Answer::kNoAnswer, {"192.0.2.1"}},
+        {L"[2001:db8::1]:" + port, SystemResolver, Answer::kNoAnswer, {"2001:db8::1"}},
+        {L"far.test:" + port, FarResolver, Answer::kNoAnswer, {"192.0.2.7"}},
+    };
+    devhost::TakeRefusedDestinations();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(test::Narrow(c.computer));
+        EXPECT_STREQ(Name(CheckComputer(c.computer.c_str(), c.resolve, nullptr, 2000)), Name(c.expected));
+        EXPECT_EQ(devhost::TakeRefusedDestinations(), c.refused);
+    }
+}
+
 TEST(ComputerAddress, HostAndPortAsTheClientReadsThem) {
     struct Case {
         const wchar_t* computer;

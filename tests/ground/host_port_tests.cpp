@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -142,6 +143,23 @@ TEST(HostPort, NumericIpv4Addresses) {
     }
     unsigned char bytes[4];
     EXPECT_FALSE(ParseIpv4Address(nullptr, bytes));
+}
+
+// The written form has no leading zeros and reads back as the same bytes.
+TEST(HostPort, Ipv4AddressesWritten) {
+    const struct {
+        unsigned char bytes[4];
+        const wchar_t* text;
+    } cases[] = {
+        {{255, 255, 255, 255}, L"255.255.255.255"}, {{10, 1, 0, 7}, L"10.1.0.7"}, {{0, 0, 0, 0}, L"0.0.0.0"}};
+    for (const auto& c : cases) {
+        wchar_t text[16];
+        FormatIpv4Address(c.bytes, text);
+        EXPECT_STREQ(text, c.text);
+        unsigned char read[4] = {};
+        EXPECT_TRUE(ParseIpv4Address(text, read));
+        EXPECT_EQ(std::memcmp(read, c.bytes, 4), 0) << Narrow(text);
+    }
 }
 
 } // namespace

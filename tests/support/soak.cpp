@@ -1,6 +1,7 @@
 #include "soak.h"
 #include "dialog_driver.h"
 #include "modal.h"
+#include "process_usage.h"
 #include "test_support.h"
 
 #include "docklet/exports.h"
@@ -8,6 +9,9 @@
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 #include "res/resource.h"
+
+#include <algorithm>
+#include <cstdio>
 
 namespace test {
 
@@ -81,6 +85,27 @@ Soak::~Soak() {
     DestroyWindow(window_);
 }
 
+void Soak::NoteGdiObjects(bool on) {
+    noting_ = on;
+}
+
+std::vector<DWORD> Soak::TakeGdiReadings() {
+    std::vector<DWORD> readings;
+    readings.swap(gdiReadings_);
+    return readings;
+}
+
+void Soak::Cycled() {
+    if (!noting_)
+        return;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    gdiReadings_.push_back(GdiObjectCount());
+}
+
 int Soak::IconRefreshes(int cycles) {
     // A refresh counts once the host has received its overlay.
     int received = 0;
@@ -89,6 +114,7 @@ int Soak::IconRefreshes(int cycles) {
         RefreshDockIcon(&local_);
         received += static_cast<int>(devhost::CallsNamed("DockletSetImageOverlay").size());
         devhost::ClearCalls();
+        Cycled();
     }
     return received;
 }
@@ -112,6 +138,7 @@ int Soak::MenuOpens(int cycles) {
             });
         if (!shown)
             return i;
+        Cycled();
     }
     return cycles;
 }
@@ -126,6 +153,7 @@ int Soak::SettingsSheets(int cycles) {
         });
         if (!shown)
             return i;
+        Cycled();
     }
     return cycles;
 }
@@ -146,6 +174,7 @@ int Soak::AccountEditors(int cycles) {
         });
         if (!shown)
             return i;
+        Cycled();
     }
     return cycles;
 }
@@ -166,8 +195,36 @@ int Soak::Launches(int cycles) {
         TerminateProcess(process, 0);
         WaitForSingleObject(process, 30000);
         devhost::ClearCalls();
+        Cycled();
     }
     return cycles;
+}
+
+GdiTrend GdiTrendOf(DWORD before, const std::vector<DWORD>& afterEachCycle) {
+    GdiTrend trend;
+    if (afterEachCycle.empty())
+        return trend;
+    std::vector<long> increases;
+    DWORD last = before;
+    for (DWORD count : afterEachCycle) {
+        long increase = static_cast<long>(count) - static_cast<long>(last);
+        increases.push_back(increase);
+        trend.growingCycles += increase > 0;
+        last = count;
+    }
+    trend.growth = static_cast<long>(last) - static_cast<long>(before);
+    std::sort(increases.begin(), increases.end());
+    size_t middle = increases.size() / 2;
+    trend.medianPerCycle =
+        increases.size() % 2 ? increases[middle] : (increases[middle - 1] + increases[middle]) / 2.0;
+    return trend;
+}
+
+std::string GdiTrend::Describe() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "median increase %.1f a cycle, %+ld in all, %d cycles grew",
+                  medianPerCycle, growth, growingCycles);
+    return text;
 }
 
 } // namespace test

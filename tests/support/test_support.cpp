@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <gtest/gtest.h>
+
 namespace test {
 
 TempFolder::TempFolder() {
@@ -125,6 +127,12 @@ std::wstring LaunchFileOf(const std::wstring& name) {
 void DeleteLaunchFilesOf(const std::wstring& name) {
     for (const std::wstring& path : LaunchFilesOf(name))
         DeleteFileW(path.c_str());
+}
+
+void ExpectTrafficOnLoopbackOnly() {
+    for (const std::string& destination : devhost::TakeRefusedDestinations())
+        ADD_FAILURE() << "the docklet asked to resolve or reach \"" << destination
+                      << "\", which is not on the loopback address";
 }
 
 HMODULE PelorinDll() {

@@ -46,6 +46,13 @@ std::wstring LaunchFileOf(const std::wstring& name);
 // Deletes every file LaunchFilesOf finds.
 void DeleteLaunchFilesOf(const std::wstring& name);
 
+// Every test keeps its traffic on the loopback address: the host of the test
+// program (host_services.h) lets the docklet, in Pelorin.dll or linked in,
+// resolve and reach only "localhost" and loopback addresses. This adds one
+// failure for each other destination asked for since the last look; each
+// program looks after every test (test_main.cpp).
+void ExpectTrafficOnLoopbackOnly();
+
 // The real Pelorin.dll of this build, loaded once into the test program.
 HMODULE PelorinDll();
 template <typename Proc> Proc DllExport(const char* name) {

@@ -395,10 +395,11 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
         if (row.dpi == scale)
             sizes = row;
     ASSERT_NE(sizes.dpi, 0u) << "no sizes for " << scale << " dpi";
+    // The computers' checks stay on the loopback address: ports nobody holds, refused at once.
     WriteSettings({"Accounts=2", "CurrentAccount=0", "A0-AccountName=Build server",
-                   "A0-ComputerName=build01.example.test", "A0-User=EXAMPLE\\someone",
+                   "A0-ComputerName=127.0.0.1:3390", "A0-User=EXAMPLE\\someone",
                    "A0-RedirectDevices=63", "A0-RunProgram=1", "A1-AccountName=Office desktop",
-                   "A1-ComputerName=desk42.example.test", "A1-Group=Office", "ShowAnswering=1",
+                   "A1-ComputerName=[::1]:3390", "A1-Group=Office", "ShowAnswering=1",
                    "SigningCertificate=0123456789ABCDEF0123456789ABCDEF01234567"});
     Create();
     auto* docklet = static_cast<_DOCKLET_DATA*>(instance);
