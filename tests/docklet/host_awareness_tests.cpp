@@ -13,6 +13,7 @@
 #include "docklet/exports.h"
 #include "docklet/hotkeys.h"
 #include "ground/dpi_awareness.h"
+#include "ground/hotkey_registry.h"
 #include "ground/hotkeys.h"
 #include "host_services.h"
 #include "launch/launch_worker.h"
@@ -115,12 +116,13 @@ class HostAwareness : public ::testing::Test {
     // menu's hotkey) and goes down downs entries and chooses; a sheet the
     // choice opens is handed to sheetDriver.
     void ChooseInMenu(bool byHotkey, int downs, std::function<void(HWND)> sheetDriver = nullptr) {
-        HWND keys = FindWindowExW(HWND_MESSAGE, nullptr, HotkeyWindow::kClassName, nullptr);
+        HWND keys = FindWindowExW(HWND_MESSAGE, nullptr, HotkeyRegistry::kClassName, nullptr);
         ASSERT_TRUE(!byHotkey || keys) << "the hotkey window was not made";
         test::WhileModal<int>(
             [&] {
                 if (byHotkey)
-                    SendMessageW(keys, WM_HOTKEY, kMenuHotkeyId, MAKELPARAM(MOD_CONTROL | MOD_ALT, 'Q'));
+                    SendMessageW(keys, WM_HOTKEY, HotkeyRegistry::kMenuId,
+                                 MAKELPARAM(MOD_CONTROL | MOD_ALT, 'Q'));
                 else {
                     POINT cursor{5, 5};
                     SIZE size{128, 128};
