@@ -380,8 +380,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
         target.leftClick = g_docklet.left != nullptr;
         // The menu of the last icon: with several sections, the demo's last
         // one has "Show which computers answer" on.
-        if (g_docklet.right)
+        if (g_docklet.right) {
             target.menuIcon = g_icons.back()->window;
+            char thumbprint[64] = "";
+            GetPrivateProfileStringA(g_icons.back()->section.c_str(), "SigningCertificate", "", thumbprint,
+                                     sizeof thumbprint, g_ini.c_str());
+            target.menuIconSigns = thumbprint[0] != 0;
+        }
         target.drops = g_drops;
         devhost::SnapshotWindows(target, options.snapshot);
         for (auto& icon : g_icons)

@@ -351,7 +351,7 @@ void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder) {
         WhileModal(target.configure, [&](HANDLE returned) { ShootSettings(shots, target, returned); });
     bool sessions = target.leftClick && ShootSession(shots, target);
     if (target.menuIcon) {
-        if (target.leftClick)
+        if (target.leftClick && target.menuIconSigns)
             ShootReview(shots, target);
         ShootMenu(shots, target, sessions);
         ShootConnectTo(shots, target);
