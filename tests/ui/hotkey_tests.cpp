@@ -517,8 +517,8 @@ TEST_F(Hotkeys, ARestoredKeyThatBreaksTheRuleIsDroppedWithItsName) {
     Configure([&](HWND sheet) {
         HWND page = test::CurrentPage(sheet);
         test::Click(page, IDC_RESTORE);
-        test::AnswerMessageBox(L"Restore Accounts", IDYES);
         EXPECT_TRUE(test::AnswerFileDialog(L"Pelorin Accounts BackUp File", backup));
+        test::AnswerMessageBox(L"Restore Accounts", IDYES);
         SendMessageW(page, WM_NULL, 0, 0);
         note = test::Text(page, IDC_MENU_HOTKEY_NOTE);
         test::PressOk(sheet);
