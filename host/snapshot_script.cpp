@@ -267,9 +267,10 @@ bool IsConnectToEntry(HMENU menu, int position) {
 // The popup menu of a right click on the menu icon, while the session of its
 // current account runs when clients come at all; then, when it has groups,
 // the same menu with the submenu of its first group open.
-void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession) {
-    HANDLE process = nullptr;
-    HWND session = withSession ? StartSession(target.menuIcon, target.clickPoint, process) : nullptr;
+void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession, HWND session = nullptr,
+               HANDLE process = nullptr) {
+    if (withSession && !process)
+        session = StartSession(target.menuIcon, target.clickPoint, process);
     WhileModal([&] { SendMessageW(target.menuIcon, WM_RBUTTONUP, 0, target.clickPoint); },
                [&](HANDLE returned) {
                    HWND menu = WaitForWindow(IsMenuWindow, kWindowWaitMs, returned);
@@ -293,10 +294,9 @@ void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession
 
 // The review before the first signed launch of the menu icon, whose
 // settings were written before records of reviews: captured, then accepted
-// with Sign and Connect, and the session it starts ended again.
-void ShootReview(ShotFolder& shots, const SnapshotTarget& target) {
-    HANDLE process = nullptr;
-    HWND session = nullptr;
+// with Sign and Connect; the session it starts is the one the menu shows
+// (session and process receive it, null when none came).
+void ShootReview(ShotFolder& shots, const SnapshotTarget& target, HWND& session, HANDLE& process) {
     WhileModal([&] { session = StartSession(target.menuIcon, target.clickPoint, process); },
                [&](HANDLE returned) {
                    HWND review = WaitForCaption(L"Review Connections to Sign", kWindowWaitMs, returned);
@@ -305,7 +305,6 @@ void ShootReview(ShotFolder& shots, const SnapshotTarget& target) {
                    shots.Capture(review, L"review.png");
                    CloseWindowAndWait(review, WM_COMMAND, IDOK, kCloseWaitMs);
                });
-    EndSession(session, process);
 }
 
 // Connect to..., found in the menu icon's menu by its text, with the first
@@ -351,9 +350,11 @@ void SnapshotWindows(const SnapshotTarget& target, const std::wstring& folder) {
         WhileModal(target.configure, [&](HANDLE returned) { ShootSettings(shots, target, returned); });
     bool sessions = target.leftClick && ShootSession(shots, target);
     if (target.menuIcon) {
+        HWND session = nullptr;
+        HANDLE process = nullptr;
         if (target.leftClick && target.menuIconSigns)
-            ShootReview(shots, target);
-        ShootMenu(shots, target, sessions);
+            ShootReview(shots, target, session, process);
+        ShootMenu(shots, target, sessions, session, process);
         ShootConnectTo(shots, target);
     }
 }
