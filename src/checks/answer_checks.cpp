@@ -100,8 +100,21 @@ class CheckJob : public WorkerJob {
 
 } // namespace
 
-// An instance's checks; used on the host's thread only.
-struct AnswerChecks {
+// An instance's checks, its Answers part; used on the host's thread only.
+class AnswerChecks : public RunningPart {
+  public:
+    ~AnswerChecks() override { Cancel(); }
+    void Stop(const Deadline& deadline) override {
+        Cancel();
+        workers.Stop(deadline);
+    }
+    // Cancels the table's checks and forgets what they found.
+    void Cancel() {
+        if (table)
+            SetEvent(table->cancel.get());
+        table.reset();
+    }
+
     std::shared_ptr<CheckTable> table; // null while the option is off
     WorkerGroup workers;               // of this table and of the tables before it
 };
@@ -117,12 +130,6 @@ std::shared_ptr<CheckTable> MakeTable() {
     table->timeoutMs = g_settings.timeoutMs;
     table->recheckMs = g_settings.recheckMs;
     return table;
-}
-
-void Cancel(AnswerChecks& checks) {
-    if (checks.table)
-        SetEvent(checks.table->cancel.get());
-    checks.table.reset();
 }
 
 // Starts one worker, already counted in table.workers; false when it could
@@ -180,14 +187,14 @@ void UpdateAnswerChecks(_DOCKLET_DATA* docklet) {
         return;
     if (docklet->ShowAnswering <= 0) {
         if (docklet->Answers)
-            Cancel(*docklet->Answers);
+            docklet->Answers->Cancel();
         return;
     }
     if (!docklet->Answers) {
         std::unique_ptr<AnswerChecks> made(new (std::nothrow) AnswerChecks);
         if (!made || !made->workers)
             return;
-        docklet->Answers = made.release();
+        docklet->Answers.reset(std::move(made));
     }
     AnswerChecks& checks = *docklet->Answers;
     if (!checks.table)
@@ -208,12 +215,8 @@ Answer AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account) {
 }
 
 void StopAnswerChecks(_DOCKLET_DATA* docklet, const Deadline& deadline) {
-    if (!docklet || !docklet->Answers)
-        return;
-    std::unique_ptr<AnswerChecks> checks(docklet->Answers);
-    docklet->Answers = nullptr;
-    Cancel(*checks);
-    checks->workers.Stop(deadline);
+    if (docklet)
+        docklet->Answers.Stop(deadline);
 }
 
 void SetAnswerChecksForTesting(Resolver resolve, DWORD timeoutMs, DWORD recheckMs) {

@@ -46,8 +46,9 @@ void UpdateAnswerChecks(_DOCKLET_DATA* docklet);
 // while the option is off, kThroughGateway (with it on) for an account that
 // goes through a gateway.
 Answer AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account);
-// On the host's thread (OnDestroy): cancels every check and waits until the
-// workers have ended or the deadline has passed.
+// On the host's thread: cancels every check, waits until the workers have
+// ended or the deadline has passed and frees the checks, as the instance's
+// stop does (its Answers part, ground/running_parts.h).
 void StopAnswerChecks(_DOCKLET_DATA* docklet, const Deadline& deadline = Deadline(kStopWaitMs));
 
 // Tests only: the resolver, the connect time-out and the interval between two

@@ -19,14 +19,10 @@
 
 namespace {
 
-enum MenuCommand : UINT {
-    kSettingsCommand = 1,
-    kSeparatorId = 2,
-    kAboutCommand = 3,
-    kRemoveCommand = 4,
-    kConnectToCommand = 5,
-    kFirstAccountCommand = 100,
-};
+// The account entries' commands: kFirstAccountCommand plus the account's
+// place in the list. The entries after the accounts (kMenuCommands) take ids
+// below it.
+constexpr UINT kFirstAccountCommand = 100;
 
 // The accounts the menu may name: never more than the list holds.
 unsigned MenuAccountCount(const _DOCKLET_DATA* docklet) {
@@ -145,6 +141,31 @@ void MenuBitmapAt(_DOCKLET_DATA* docklet, UINT dpi) {
     docklet->hMenuBitmap.reset(CreateMenuBitmap(docklet->IconMenu, size));
 }
 
+// One entry after the accounts: its command id, its text (null for a
+// separator), whether it shows (null: always), given the instance and how
+// many accounts the menu names, and what choosing it does (null for a
+// separator).
+struct MenuCommand {
+    UINT id;
+    const wchar_t* text;
+    bool (*shown)(const _DOCKLET_DATA* docklet, unsigned accounts);
+    void (*run)(_DOCKLET_DATA* docklet);
+};
+
+bool WithAccounts(const _DOCKLET_DATA*, unsigned accounts) {
+    return accounts > 0;
+}
+
+// The entries after the accounts, in the menu's order.
+const MenuCommand kMenuCommands[] = {
+    {2, nullptr, WithAccounts, nullptr},
+    {5, L"Connect to...", WithAccounts, ConnectToChosen},
+    {3, L"About Pelorin", nullptr, [](_DOCKLET_DATA* docklet) { OnAbout(docklet); }},
+    {4, L"Remove Entry", nullptr,
+     [](_DOCKLET_DATA* docklet) { host::DockletRemoveSelf(docklet->hwndDocklet); }},
+    {1, L"Pelorin Settings...", nullptr, [](_DOCKLET_DATA* docklet) { OnConfigure(docklet); }},
+};
+
 UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet, HWND owner) {
     WindowDpiScope dpi;
     VisualStylesScope styles(docklet->hInstance);
@@ -159,13 +180,9 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet, HWND owner) {
         return 0;
     unsigned accounts = MenuAccountCount(docklet);
     AppendAccounts(menu.get(), docklet, accounts);
-    if (accounts > 0) {
-        AppendMenuW(menu.get(), MF_SEPARATOR, kSeparatorId, nullptr);
-        AppendMenuW(menu.get(), MF_STRING, kConnectToCommand, L"Connect to...");
-    }
-    AppendMenuW(menu.get(), MF_STRING, kAboutCommand, L"About Pelorin");
-    AppendMenuW(menu.get(), MF_STRING, kRemoveCommand, L"Remove Entry");
-    AppendMenuW(menu.get(), MF_STRING, kSettingsCommand, L"Pelorin Settings...");
+    for (const MenuCommand& entry : kMenuCommands)
+        if (!entry.shown || entry.shown(docklet, accounts))
+            AppendMenuW(menu.get(), entry.text ? MF_STRING : MF_SEPARATOR, entry.id, entry.text);
 
     host::DockletLockMouseEffect(docklet->hwndDocklet, TRUE);
     UINT command =
@@ -200,15 +217,12 @@ BOOL __stdcall OnLeftButtonClick(_DOCKLET_DATA* docklet, POINT*, SIZE*) {
 
 void RunAccountMenu(_DOCKLET_DATA* docklet, HWND owner) {
     UINT command = BuildAndTrackMenu(docklet, owner ? owner : docklet->hwndDocklet);
-    if (command == kSettingsCommand)
-        OnConfigure(docklet);
-    else if (command == kAboutCommand)
-        OnAbout(docklet);
-    else if (command == kRemoveCommand)
-        host::DockletRemoveSelf(docklet->hwndDocklet);
-    else if (command == kConnectToCommand)
-        ConnectToChosen(docklet);
-    else if (command >= kFirstAccountCommand && command - kFirstAccountCommand < MenuAccountCount(docklet))
+    for (const MenuCommand& entry : kMenuCommands)
+        if (entry.run && command == entry.id) {
+            entry.run(docklet);
+            return;
+        }
+    if (command >= kFirstAccountCommand && command - kFirstAccountCommand < MenuAccountCount(docklet))
         SelectAccount(docklet, command - kFirstAccountCommand);
 }
 

@@ -10,6 +10,7 @@
 #include "launch/launch_worker.h"
 #include "render/icon_refresh.h"
 
+#include <memory>
 #include <new>
 #include <string>
 
@@ -77,10 +78,11 @@ void Pressed(void* context, int id) {
 void StartHotkeys(_DOCKLET_DATA* docklet) {
     if (!docklet || docklet->Hotkeys)
         return;
-    docklet->Hotkeys =
-        new (std::nothrow) HotkeyRegistry(docklet->hInstance, docklet->hwndDocklet, Pressed, docklet);
-    if (!docklet->Hotkeys)
+    std::unique_ptr<HotkeyRegistry> made(
+        new (std::nothrow) HotkeyRegistry(docklet->hInstance, docklet->hwndDocklet, Pressed, docklet));
+    if (!made)
         return;
+    docklet->Hotkeys.reset(std::move(made));
     std::wstring refused;
     docklet->Hotkeys->Apply(*docklet, false, refused);
 }
@@ -98,11 +100,4 @@ void RegisterHotkeys(_DOCKLET_DATA* docklet, HWND owner) {
         WindowDpiScope dpi;
         MessageBoxW(owner, refused.c_str(), L"Pelorin", MB_OK | MB_ICONWARNING);
     }
-}
-
-void StopHotkeys(_DOCKLET_DATA* docklet) {
-    if (!docklet)
-        return;
-    delete docklet->Hotkeys; // releases every key and ends the window
-    docklet->Hotkeys = nullptr;
 }

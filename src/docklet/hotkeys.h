@@ -2,7 +2,8 @@
 // mouse pointer as a right click on the icon does, and each account's, which
 // makes the account current and connects it as a click on the icon then
 // does. They live on the instance's HotkeyRegistry (ground/hotkey_registry.h),
-// made on the host's thread. All of these run on the host's thread.
+// its Hotkeys part, made on the host's thread and ended by the instance's
+// stop. All of these run on the host's thread.
 #pragma once
 #include <windows.h>
 
@@ -20,6 +21,3 @@ void StartHotkeys(_DOCKLET_DATA* docklet);
 // the settings, and one message over owner names each such key, whose it was
 // and why.
 void RegisterHotkeys(_DOCKLET_DATA* docklet, HWND owner);
-
-// OnDestroy: releases every key and ends the window.
-void StopHotkeys(_DOCKLET_DATA* docklet);

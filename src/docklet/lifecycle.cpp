@@ -29,13 +29,24 @@ void __stdcall OnGetInformation(char* name, char* author, int* version, char* no
 }
 
 namespace {
-// Frees an instance: workers first (checks, then launches, within one
-// deadline), then the records, then the library's share.
+// Starts the instance's parts (ground/running_parts.h) in the reverse of the
+// order their stop ends them, each on its own: the instance stands without
+// any of them.
+void StartParts(_DOCKLET_DATA* docklet) {
+    using Start = void (*)(_DOCKLET_DATA*);
+    const Start starts[] = {
+        StartLaunches,
+        UpdateAnswerChecks, // with the option on
+        StartHotkeys,
+    };
+    for (Start start : starts)
+        Contained([&] { start(docklet); });
+}
+
+// Frees an instance: its parts first, within one deadline, then the records,
+// then the library's share.
 void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
-    StopHotkeys(docklet); // no press reaches the instance from here on
-    Deadline deadline(kStopWaitMs);
-    StopAnswerChecks(docklet, deadline);
-    StopLaunches(docklet, deadline);
+    docklet->StopParts(Deadline(kStopWaitMs));
     ReleaseAccounts(docklet);
     docklet->hMenuBitmap.reset();
     if (acquired)
@@ -76,8 +87,7 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
         }
         LoadDockletImages(docklet);
         RefreshDockIcon(docklet);
-        Contained([&] { UpdateAnswerChecks(docklet); }); // the instance stands without them
-        Contained([&] { StartHotkeys(docklet); });       // and without its hotkeys
+        StartParts(docklet);
         return docklet;
     } catch (...) {
         // The list could not get storage: no instance.

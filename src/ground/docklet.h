@@ -6,16 +6,15 @@
 #include "ground/account.h"
 #include "ground/dyn_array.h"
 #include "ground/handles.h"
-
-struct LaunchGroup;
-struct AnswerChecks;
-class HotkeyRegistry;
+#include "ground/running_parts.h"
 
 // StaleGroupsFrom when the file holds no keys of groups past its count.
 constexpr UINT kNoStaleGroups = 0xFFFFFFFFu;
 
-// The settings (ground/settings_list.h), then what only the running instance holds.
-struct _DOCKLET_DATA : DockletSettings {
+// The settings (ground/settings_list.h), the slots of the parts the instance
+// runs (ground/running_parts.h: Hotkeys, Answers, Launches), then what only
+// the running instance holds.
+struct _DOCKLET_DATA : DockletSettings, RunningParts {
     HWND hwndDocklet = nullptr;
     HINSTANCE hInstance = nullptr;
     UniqueBitmap hMenuBitmap;               // the popup menu's account icon, or none
@@ -32,15 +31,6 @@ struct _DOCKLET_DATA : DockletSettings {
     // later key of the groups from there on, so that none of those keys
     // stays under an account that takes such a place.
     UINT StaleGroupsFrom = kNoStaleGroups;
-    // The launch workers this instance started (see launch/launch_worker.h); made on
-    // first use, ended by OnDestroy.
-    LaunchGroup* Launches = nullptr;
-    // The background checks of which computers answer (see checks/answer_checks.h);
-    // made while the option is on, ended by OnDestroy.
-    AnswerChecks* Answers = nullptr;
-    // The instance's hotkeys (docklet/hotkeys.h); made by OnCreate, ended by
-    // OnDestroy.
-    HotkeyRegistry* Hotkeys = nullptr;
 };
 
 // Drops the list's reference to each of its records and empties the list.

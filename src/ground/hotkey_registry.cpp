@@ -182,6 +182,10 @@ HotkeyRegistry::HotkeyRegistry(HINSTANCE module, HWND instance, Handler handler,
 }
 
 HotkeyRegistry::~HotkeyRegistry() {
+    Stop(Deadline(0));
+}
+
+void HotkeyRegistry::Stop(const Deadline&) {
     if (!window_)
         return;
     ReleaseAll();

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "ground/hotkeys.h"
+#include "ground/running_parts.h"
 
 #include <cstddef>
 #include <string>
@@ -54,7 +55,9 @@ void RuleNoteText(wchar_t (&text)[kHotkeyMessageChars], Hotkey key);
 // gives it to another. A trial registration asks the system.
 HotkeyVerdict CheckHotkey(Hotkey key, const HotkeyOwner& owner, const _DOCKLET_DATA* list);
 
-class HotkeyRegistry {
+// The instance's hotkeys part (ground/running_parts.h): its Stop releases
+// every key and ends the window, as its destructor does when not stopped.
+class HotkeyRegistry : public RunningPart {
   public:
     using Handler = void (*)(void* context, int id);
     // The window class, as tests find the window.
@@ -64,7 +67,7 @@ class HotkeyRegistry {
     static constexpr int kFirstAccountId = 2;
 
     HotkeyRegistry(HINSTANCE module, HWND instance, Handler handler, void* context);
-    ~HotkeyRegistry();
+    ~HotkeyRegistry() override;
     HotkeyRegistry(const HotkeyRegistry&) = delete;
     HotkeyRegistry& operator=(const HotkeyRegistry&) = delete;
 
@@ -76,6 +79,7 @@ class HotkeyRegistry {
     // line to refused; with drop it is also cleared in list.
     void Apply(_DOCKLET_DATA& list, bool drop, std::wstring& refused);
     void ReleaseAll();
+    void Stop(const Deadline& deadline) override;
 
     // Which instance of this process holds key, as the instance whose
     // docklet window is instance asks.

@@ -25,8 +25,7 @@ namespace {
 constexpr DWORD kClientReadMs = 2000;
 
 // The launch lock. It guards every account's hLaunchThread and
-// hSessionProcess, each instance's Launches, the running launches' files and
-// the delays below.
+// hSessionProcess, the running launches' files and the delays below.
 CriticalSection& LaunchSection() {
     static CriticalSection section;
     return section;
@@ -144,22 +143,31 @@ void Launch::Run(HANDLE cancel) {
 
 } // namespace
 
-// An instance's workers. Used on the host's thread under the launch lock.
-struct LaunchGroup {
+// An instance's workers, its Launches part. Used on the host's thread only;
+// no worker touches it.
+class LaunchGroup : public RunningPart {
+  public:
+    void Stop(const Deadline& deadline) override {
+        workers.Stop(deadline);
+        // The kept key goes before the module may, and a worker given up on
+        // keeps none it acquires from now on; the next launch acquires it again.
+        EndKeyEra();
+    }
+
     WorkerGroup workers;
 };
 
 namespace {
 
-// The instance's group, made on first use; null when it cannot be made.
+// The instance's group, made when missing; null when it cannot be made.
 LaunchGroup* GroupOf(_DOCKLET_DATA* docklet) {
     if (!docklet->Launches) {
         std::unique_ptr<LaunchGroup> group(new (std::nothrow) LaunchGroup);
         if (!group || !group->workers)
             return nullptr;
-        docklet->Launches = group.release();
+        docklet->Launches.reset(std::move(group));
     }
-    return docklet->Launches;
+    return docklet->Launches.get();
 }
 
 // Starts a worker for account. Runs under the launch lock, so the worker
@@ -214,20 +222,18 @@ void ConnectAccount(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
         StartWorker(docklet, account);
 }
 
+void StartLaunches(_DOCKLET_DATA* docklet) {
+    if (docklet)
+        GroupOf(docklet);
+}
+
 void StopLaunches(_DOCKLET_DATA* docklet, const Deadline& deadline) {
     if (!docklet)
         return;
-    std::unique_ptr<LaunchGroup> group;
-    {
-        LaunchLock lock;
-        group.reset(docklet->Launches);
-        docklet->Launches = nullptr;
-    }
-    if (group)
-        group->workers.Stop(deadline);
-    // The kept key goes before the module may, and a worker given up on keeps
-    // none it acquires from now on; the next launch acquires it again.
-    EndKeyEra();
+    if (docklet->Launches)
+        docklet->Launches.Stop(deadline);
+    else
+        EndKeyEra(); // as the group's stop does
 }
 
 bool IsRunningLaunchFile(const wchar_t* path) {

@@ -2,10 +2,11 @@
 // that already runs.
 //
 // Shared state and its guard: every account's hLaunchThread and
-// hSessionProcess, each instance's LaunchGroup (`_DOCKLET_DATA::Launches`)
-// and the list of running launches' files are read and written only under
-// the launch lock, one critical section for
-// the whole module (launch_worker.cpp). The record's owners (ground/handles.h)
+// hSessionProcess and the list of running launches' files are read and
+// written only under the launch lock, one critical section for the whole
+// module (launch_worker.cpp). Each instance's LaunchGroup (its Launches part,
+// ground/running_parts.h) is used on the host's thread only; no worker
+// touches it. The record's owners (ground/handles.h)
 // hold both handles, and whoever resets one under the lock closes it, so each
 // handle is closed once: a worker's thread handle by the worker itself as it
 // ends, a client's process handle by the worker that starts the next client,
@@ -24,9 +25,9 @@
 // sheet drops it from every list. Workers are threads of the instance's
 // WorkerGroup (ground/worker_group.h), kept in its LaunchGroup: each holds a
 // reference on this module from before it starts until it has ended, and
-// none starts without it. StopLaunches (OnDestroy) cancels the group, which
+// none starts without it. The group's stop (OnDestroy) cancels it, which
 // cuts both waits short, and waits for the workers until the instance's stop
-// deadline, then ends the key era (launch/signing_certificate.h): a worker
+// deadline, then ends the key era (certs/signing_certificate.h): a worker
 // still running signs with a key it acquires afterwards, but keeps none.
 // Nothing terminates a worker.
 //
@@ -54,10 +55,13 @@ struct _ACCOUNT_DATA;
 // attention animation and, unless a worker is already launching the account,
 // starts one.
 void ConnectAccount(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account);
+// On the host's thread (OnCreate): makes the instance's group; a launch makes
+// it when it is missing.
+void StartLaunches(_DOCKLET_DATA* docklet);
 // On the host's thread: cancels the instance's workers, waits until every one
 // has ended or the deadline has passed (a worker stuck in a system call is
-// given up on; it keeps its record and this module alive on its own) and
-// frees the group.
+// given up on; it keeps its record and this module alive on its own), frees
+// the group and ends the key era, as the instance's stop does.
 void StopLaunches(_DOCKLET_DATA* docklet, const Deadline& deadline = Deadline(kStopWaitMs));
 // On any thread: whether path is the file of a launch of this process that
 // still runs (compared without regard to case).
