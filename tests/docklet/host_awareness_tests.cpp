@@ -15,6 +15,7 @@
 #include "ground/dpi_awareness.h"
 #include "ground/hotkey_registry.h"
 #include "ground/hotkeys.h"
+#include "ground/worker_group.h"
 #include "host_services.h"
 #include "launch/launch_worker.h"
 #include "modal.h"
@@ -94,8 +95,7 @@ class HostAwareness : public ::testing::Test {
     }
     void TearDown() override {
         if (docklet) {
-            StopHotkeys(docklet.get());
-            StopLaunches(docklet.get());
+            docklet->StopParts(Deadline(kStopWaitMs));
             for (unsigned i = 0; i < docklet->AccountList.GetCount(); ++i)
                 if (HANDLE client = docklet->AccountList[i]->hSessionProcess.get())
                     TerminateProcess(client, 0);
