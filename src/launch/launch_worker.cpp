@@ -226,7 +226,7 @@ void StopLaunches(_DOCKLET_DATA* docklet, const Deadline& deadline) {
     if (group)
         group->workers.Stop(deadline);
     // The kept key goes before the module may, and a worker given up on keeps
-    // none it acquires from now on; the next launch acquires it again.
+    // none it acquires afterwards; the next launch acquires it again.
     EndKeyEra();
 }
 
