@@ -11,7 +11,7 @@
 
 struct _DOCKLET_DATA;
 
-// path: an image field of 270 characters, changed in place. The default name
+// path: an image field (BackgroundImage's size), changed in place. The default name
 // becomes <host folder><relative folder without ".\"><imagesFolder>\<name>; a
 // path beginning with '.' gets the host folder in place of its first two
 // characters; anything else is left as it is.
