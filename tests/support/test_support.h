@@ -1,4 +1,6 @@
-// Helpers shared by the test programs.
+// Helpers shared by the test programs: temporary folders and files, the
+// files launches write, the real Pelorin.dll, a stand-in icon window, GDI+
+// for the program, and the check that a test's traffic stays on loopback.
 #pragma once
 #include <windows.h>
 
