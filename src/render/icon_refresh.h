@@ -4,8 +4,7 @@
 // and "menu.png" (any letter case), which stand for that file in the images
 // folder (ImagesFolder, under the docklet's folder). Texts for the host are
 // converted to the ANSI code page ('?' for characters it lacks). A path that
-// would not fit its 270-character field (269 and the terminator) is never
-// cut: the field keeps what it held.
+// would not fit its field is never cut: the field keeps what it held.
 #pragma once
 #include <windows.h>
 
