@@ -292,7 +292,7 @@ void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession
 }
 
 // The review before the first signed launch of the menu icon, whose
-// settings were written before records of reviews: captured, then accepted
+// settings hold no record of a review: captured, then accepted
 // with Sign and Connect, and the session it starts ended again.
 void ShootReview(ShotFolder& shots, const SnapshotTarget& target) {
     HANDLE process = nullptr;

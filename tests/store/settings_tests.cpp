@@ -683,7 +683,7 @@ TEST_F(Settings, NullArgumentsDoNothing) {
 }
 
 // The signing certificate: no key at all while nothing signs, so files stay
-// as they were; once set, its key comes after every other and a load (or a
+// as they are; once set, its key comes after every other and a load (or a
 // restore of a backup, which reads the same way) gives it back; turned off,
 // the key goes and the file is what it was before.
 TEST_F(Settings, SigningCertificateIsWrittenOnceSet) {

@@ -37,7 +37,7 @@ class Soak {
     int AccountEditors(int cycles); // OnConfigure, Add on the General page, editor and sheet cancelled
     int Launches(int cycles);       // a click that starts the stand-in client, which is then ended
 
-    // From now on, the GDI objects after each completed cycle of any round
+    // From the call on, the GDI objects after each completed cycle of any round
     // are noted (once the round's messages are handled), until taken.
     void NoteGdiObjects(bool on);
     std::vector<DWORD> TakeGdiReadings();
