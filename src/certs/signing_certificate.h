@@ -1,7 +1,7 @@
 // The certificate that signs connection files: found by its SHA-1 thumbprint
 // in the user's personal store ("MY"), checked before use, or made for this
-// computer (CreateSigningCertificate). Its private key never leaves its key
-// container and is never written to a file.
+// computer (CreateSigningCertificate), whose private key never leaves its
+// key container and is never written to a file.
 //
 // A launch signs with a key found, checked and acquired once and kept for the
 // whole module under a lock (SigningKeyFor), until another thumbprint is
@@ -99,8 +99,8 @@ void RefuseSilentKeysForTesting(bool refuse);
 // (critical) that say it is no certificate authority; key usage digital
 // signature (critical); extended key usage server authentication alone;
 // valid for kValidYears. Its key is made, not exportable, in a key container
-// of the user's own (the enhanced RSA and AES provider). The stored certificate, or none with the reason in
-// message.
+// of the user's own (the enhanced RSA and AES provider). The stored
+// certificate, or none with the reason in message.
 UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageChars]);
 
 // The record of the last launch's problem, for the whole module: any thread

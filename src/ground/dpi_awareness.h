@@ -2,10 +2,10 @@
 // docklet makes its top-level windows (sheets, dialogs, the popup menu,
 // message boxes) aware per monitor (version 2) by switching the calling
 // thread's awareness around their creation (WindowDpiScope) and restoring it
-// afterwards; the process's awareness, and the host's during its own calls
-// (HostDpiScope), never change. A window procedure runs in its window's
-// awareness, so what a Pelorin window opens from its own messages is per
-// monitor aware too. Where the system offers no thread awareness, or not
+// afterwards. The process's awareness never changes, and every call into the
+// host runs in the host's own (HostDpiScope). A window procedure runs in its
+// window's awareness, so what a Pelorin window opens from its own messages is
+// per monitor aware too. Where the system offers no thread awareness, or not
 // version 2 (Wine offers version 1 only), the scopes change nothing and the
 // windows take the program's awareness.
 #pragma once

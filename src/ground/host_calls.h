@@ -17,7 +17,8 @@ void DockletSetImageFile(HWND hwndDocklet, const char* path);
 void DockletSetImageOverlay(HWND hwndDocklet, Gdiplus::Image* overlay);
 // A new image the caller deletes, or null.
 Gdiplus::Image* DockletLoadGDIPlusImage(const char* path);
-// image: in the current image, out the chosen one (at least MAX_PATH bytes). 0 when the user chose nothing.
+// image: in the current image, out the chosen one (at least MAX_PATH bytes). 0
+// when the user chose nothing.
 BOOL DockletBrowseForImage(HWND parent, char* image, const char* imagesFolder);
 void DockletLockMouseEffect(HWND hwndDocklet, BOOL lock);
 void DockletDoAttentionAnimation(HWND hwndDocklet);

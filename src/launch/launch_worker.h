@@ -4,7 +4,7 @@
 // launch's own (rdp/connection_file.h) from a copy of the account taken on
 // the host's thread, signs it silently with the instance's certificate when
 // the account's signed values are reviewed (launch/signed_values.h), wakes
-// the computer first when the account asks (launch/wake_up.h), and starts the
+// the computer when the account asks (launch/wake_up.h), and starts the
 // client. A file that cannot be written starts no client; one that cannot be
 // signed goes unsigned.
 //

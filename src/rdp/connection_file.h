@@ -64,9 +64,10 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path);
 // taken, by another launch or by the user, is left alone and the next number
 // tried, so that launches of accounts with the same name never share a file.
 // The client shows the file's name, so the account's name leads it, shortened
-// when the path would not fit kConnectionPathChars. path is emptied on entry and, on success, receives a buffer of kConnectionPathChars holding
-// the file's full path. On failure path stays empty; a file already created
-// stays on disk with what had been written. No existing file is ever opened.
+// when the path would not fit kConnectionPathChars. path is emptied on entry
+// and, on success, receives a buffer of kConnectionPathChars holding the
+// file's full path. On failure path stays empty; a file already created stays
+// on disk with what had been written. No existing file is ever opened.
 //
 // With a signing thumbprint (see SignConnectionLines), the file is signed by
 // that certificate of the user's personal store: the drive list is written as

@@ -33,9 +33,8 @@ struct RdpImportNotes {
 
 // The file's bytes as text: UTF-16LE with its byte-order mark, UTF-8 with or
 // without one, or in the ANSI code page, with CR LF or LF line ends. false,
-// with the reason in refused, for a binary file (NUL bytes, or other control
-// characters outside the values ReadConnectionText takes) or one that is not
-// valid in its encoding.
+// with the reason in refused, for bytes beyond kMaxImportBytes, a binary file
+// (NUL bytes) or one that is not valid in its encoding.
 bool DecodeConnectionBytes(const std::vector<char>& bytes, std::wstring& text, std::wstring& refused);
 
 // Reads the lines of text, each "key:type:value" with the type i, s or b,
@@ -45,15 +44,15 @@ bool DecodeConnectionBytes(const std::vector<char>& bytes, std::wstring& text, s
 // and a saved password that does not unprotect for this Windows user (left
 // out: only a password this user can unprotect is kept, as the protected text
 // it is). false when the text gives no account (notes.refused says why): an
-// empty text, no usable computer address (characters no computer name has,
-// or too long for its field), or a setting of the table of .rdp keys
-// (rdp/rdp_keys.h) whose value holds a character that BreaksLine
-// (ground/text.h), the refusal naming the setting. account may then hold part
+// empty text, control characters on a line of no known setting, no usable
+// computer address (characters no computer name has, or too long for its
+// field), or a setting of the table of .rdp keys (rdp/rdp_keys.h) whose value
+// holds a character that BreaksLine (ground/text.h), the refusal naming the
+// setting. account may then hold part
 // of the file and is to be dropped.
 bool ReadConnectionText(const std::wstring& text, _ACCOUNT_DATA& account, RdpImportNotes& notes);
 
-// Reads the file at path, read whole only when it holds at most
-// kMaxImportBytes, into account as above, and names the account after the
+// Reads the file at path whole into account as above, and names the account after the
 // file, without its extension (cut at the field); a name that BreaksLine
 // gives no account.
 bool ReadConnectionFile(const wchar_t* path, _ACCOUNT_DATA& account, RdpImportNotes& notes);

@@ -1,7 +1,7 @@
 // The label overlay: a square ARGB picture of kOverlaySize pixels
-// (label_overlay.cpp), transparent but for a rounded, translucent box near
-// the bottom in which the selected account's name is written in bold. The Font page's sample draws its box
-// with DrawLabelBox too.
+// (label_overlay.cpp), transparent but for a rounded, translucent box near the
+// bottom in which the selected account's name is written in bold. The Font
+// page's sample draws its box with DrawLabelBox too.
 #pragma once
 #include <windows.h>
 #include <gdiplus.h>

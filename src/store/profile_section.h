@@ -235,11 +235,11 @@ enum class MergeMode {
 // around both cut, and written back in that form; a value read alone loses
 // enclosing quotes; a line without "=" has no value; comments (";") and lines
 // without a name are left out of a section read, and a section write drops
-// them. So each key
-// replaces the value of the first entry of its name, or comes last, and the
-// entries the keys remove leave (as one deletion through the profile
-// functions per entry leaves the section). False, having written nothing, when mode does not allow it for this file and these
-// values, or when the section name or the file leaves no choice.
+// them. So each key replaces the value of the first entry of its name, or
+// comes last, and the entries the keys remove leave (as one deletion through
+// the profile functions per entry leaves the section). False, having written
+// nothing, when mode does not allow it for this file and these values, or when
+// the section name or the file leaves no choice.
 bool MergeIntoSection(const wchar_t* file, const wchar_t* section, const KeySource& keys, MergeMode mode);
 
 // One key written alone through WritePrivateProfileStringW.
