@@ -100,12 +100,12 @@ std::wstring IntendedPurposes(PCCERT_CONTEXT certificate);
 // that it is none (no basic constraints).
 bool MayIssueCertificates(PCCERT_CONTEXT certificate);
 // Lists the certificate for the machine as planned: starts the registry tool
-// with administrator rights and waits until it has ended, at most a minute,
-// or until cancel (may be null) is set. Both the consent prompt and the wait
-// hold the calling thread, so a window's thread runs this on a worker (with
-// COM initialised for the shell's start). ERROR_SUCCESS when the machine's
-// value lists the certificate at the end, ERROR_CANCELLED when the user
-// refused the prompt, ERROR_OPERATION_ABORTED when cancel came first (a tool already
+// with administrator rights and waits until it has ended, at most a minute, or
+// until cancel (may be null) is set. Both the consent prompt and the wait hold
+// the calling thread, so a window's thread runs this on a worker (with COM
+// initialised for the shell's start). ERROR_SUCCESS when the machine's value
+// lists the certificate at the end, ERROR_CANCELLED when the user refused the
+// prompt, ERROR_OPERATION_ABORTED when cancel came first (a tool already
 // started runs on; its change is read by whoever reads the value next), else
 // the reason.
 DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherThumbprints& thumbprints,

@@ -130,7 +130,7 @@ template <typename T> bool PlainNumber(std::wstring_view value, T& field) {
 }
 
 // Fills the fields it visits from the file; a missing key leaves the field's
-// value, which the caller set to the default beforehand. A later key that
+// value, which the caller set to the default beforehand. A late key that
 // holds another value than unset is marked.
 class FieldLoader : public KeyNamer {
   public:
@@ -367,7 +367,7 @@ void SetFirstRunValues(_DOCKLET_DATA* d) {
 // ---- Saving
 
 // Names the keys of the fields it visits and hands them, with their fields'
-// values, to a sink; a later key only when set or marked.
+// values, to a sink; a late key only when set or marked.
 class SavedKeys : public KeyNamer {
   public:
     explicit SavedKeys(KeySink& sink) : sink_(sink) {}
