@@ -2,10 +2,16 @@
 // fields (ground/account.h, ground/docklet.h) are declared from these rows,
 // and store/setting_tables.cpp builds from them the new-account values, the
 // values of missing docklet keys and the keys that loading, saving, backups
-// and restores visit; the settings sheet's copies come from them too. A late key
-// (one that is not kAlwaysWritten) takes the last place of its group, so that
-// every file written without it stays as it is.
+// and restores visit; the settings sheet's copies come from them too. A late
+// key (one that is not kAlwaysWritten) takes the last place of its group, so
+// that every file written without it stays as it is.
 //
+// The value columns name constants of store/: only store/ and the folders
+// above it expand them; ground/ declares the fields alone.
+#pragma once
+#include <windows.h>
+
+// clang-format off
 // A row of PELORIN_ACCOUNT_SETTINGS(TEXT, NUMBER), in record order:
 //   TEXT(field, chars, read, place, value, unset)
 //   NUMBER(field, type, place, value, unset)
@@ -16,21 +22,6 @@
 // account, and of a key the file lacks; unset: kAlwaysWritten, or
 // UnsetAs(value) for a key written only once it holds another value
 // (store/settings_file.h).
-//
-// A row of PELORIN_DOCKLET_SETTINGS(TEXT, NUMBER):
-//   TEXT(field, key, chars, read, place, value, unset, edited)
-//   NUMBER(field, key, type, place, value, unset, edited)
-// with the docklet's key spelled out (it is not always the field's name);
-// value is the value of a missing key; a key that is not kAlwaysWritten comes
-// after the account groups in the file; edited: whether the settings sheet
-// edits the setting (it works on a copy that gives those back on OK).
-//
-// The value columns name constants of store/: only store/ and the folders
-// above it expand them; ground/ declares the fields alone.
-#pragma once
-#include <windows.h>
-
-// clang-format off
 #define PELORIN_ACCOUNT_SETTINGS(TEXT, NUMBER)                                                                  \
     TEXT(AccountName, 256, 256, 0, L"New Account", kAlwaysWritten)                                            \
     TEXT(BackgroundImage, 270, 260, 2, L"background.png", kAlwaysWritten)                                     \
@@ -84,6 +75,13 @@
     /* hexadecimal digits; empty: none. */                                                                    \
     TEXT(ReviewedValues, 65, 65, 40, L"", UnsetAs(L""))
 
+// A row of PELORIN_DOCKLET_SETTINGS(TEXT, NUMBER):
+//   TEXT(field, key, chars, read, place, value, unset, edited)
+//   NUMBER(field, key, type, place, value, unset, edited)
+// with the docklet's key spelled out (it is not always the field's name);
+// value is the value of a missing key; a late key comes after the account
+// groups in the file; edited: whether the settings sheet edits the setting (it
+// works on a copy that gives those back on OK).
 #define PELORIN_DOCKLET_SETTINGS(TEXT, NUMBER)                                                                  \
     TEXT(Title, L"Title", 500, 260, 0, L"RDP", kAlwaysWritten, true)                                          \
     TEXT(ImagesFolder, L"ImagesFolder", 270, 260, 1, L"icons", kAlwaysWritten, false)                         \
