@@ -308,7 +308,7 @@ PublisherForm FormFor(PCCERT_CONTEXT certificate) {
                 ListsCertificate(listed.c_str(), thumbprints))
                 return PublisherForm::Quiet;
         }
-    // An engine of its own over the user's stores as they are now: the
+    // An engine of its own over the user's stores as they are at the call: the
     // shared one may still hold the roots it read before a step changed them.
     // The chain comes from this computer's stores and caches alone: no
     // address a certificate names (its issuer's certificate, its revocation

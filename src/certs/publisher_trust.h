@@ -1,25 +1,15 @@
-// What the Remote Desktop client shows for files signed by a certificate,
-// and the steps that change it.
+// What the Remote Desktop client shows for files signed by a certificate
+// (PublisherForm), and the steps that change it. The client shows no dialog
+// at all for a file whose signing certificate is listed in the policy value
+// kPublisherPolicyValue under kPublisherPolicyKey of the machine or of the
+// user (REG_SZ, entries separated by commas; both lists count), each entry in
+// either form of PublisherThumbprints, compared without regard to case or
+// spaces.
 //
-// The client shows the red "unknown publisher" form for a file whose
-// signature does not chain to a root the user trusts, the form that names the
-// publisher for one that does, and no dialog at all for one whose signing
-// certificate is listed in the policy value TrustedCertThumbprints (REG_SZ,
-// entries separated by commas) under
-// SOFTWARE\Policies\Microsoft\Windows NT\Terminal Services of the machine or
-// of the user; both lists count. An entry names a certificate in either of
-// two forms: its SHA-1 thumbprint (40 hexadecimal digits), or "sha256:" and
-// the 64 hexadecimal digits of its SHA-256 thumbprint. Entries compare
-// without regard to case or spaces.
-//
-// Listing a certificate for the machine needs an administrator. No code of
-// this library runs with those rights: the page reads the machine's value,
-// merges the certificate's two forms into it and starts the system's
-// registry tool (reg.exe of the system folder) through the "runas" verb with
-// the whole merged value on its command line, so Windows asks for consent,
-// and never without it. The value is rewritten only when it is absent or a
-// REG_SZ value read whole that holds nothing but thumbprint-list characters;
-// any other value is left as it is, and the reason is said.
+// No code of this library runs elevated: listing a certificate for the
+// machine starts the system's registry tool through the "runas" verb, so
+// Windows asks for consent, and never without it (PlanMachineListing,
+// ListForMachine).
 #pragma once
 #include <windows.h>
 #include <wincrypt.h>
@@ -44,7 +34,7 @@ bool ListsThumbprint(const wchar_t* listed, const wchar_t* entry);
 // Whether listed holds either form.
 bool ListsCertificate(const wchar_t* listed, const PublisherThumbprints& thumbprints);
 // listed with each form it lacks added at its end (SHA-1 first), every entry
-// already there kept as it was; listed unchanged when it holds both.
+// already there kept as it is; listed unchanged when it holds both.
 std::wstring MergeThumbprints(const wchar_t* listed, const PublisherThumbprints& thumbprints);
 
 // Reading a policy value (64-bit view): absent (no key or no value), read
@@ -61,12 +51,17 @@ struct MachineListing {
     std::wstring parameters; // its whole command line after the program
     std::wstring refusal;
 };
-// Reads the machine's value now and plans the change; never writes.
+// Reads the machine's value at the call and plans the change: the machine's
+// value with the certificate's two forms merged into it, whole on the command
+// line of reg.exe of the system folder. The value is rewritten only when it
+// is absent or a REG_SZ value read whole that holds nothing but
+// thumbprint-list characters; any other value is refused with the reason.
+// Never writes.
 MachineListing PlanMachineListing(const PublisherThumbprints& thumbprints);
 
 // Starts program with parameters with administrator rights ("runas"), the
 // process handle in process (may stay null). ERROR_SUCCESS, ERROR_CANCELLED
-// when the prompt was refused, or the error.
+// when the user refused the prompt, or the error.
 using ElevatedStarter = DWORD (*)(HWND owner, const wchar_t* program, const wchar_t* parameters,
                                   HANDLE& process);
 // Tests only: records or runs the start in place of the prompt (null: the
@@ -92,10 +87,10 @@ bool IsTrustedRootForUser(PCCERT_CONTEXT certificate);
 // first. ERROR_SUCCESS or the error (ERROR_CANCELLED when declined).
 DWORD TrustCertificateForUser(PCCERT_CONTEXT certificate);
 // Takes certificate out of the user's trusted root store (Windows asks the
-// user first); true when it is no longer there.
+// user first); true when the store holds it no more.
 bool DistrustCertificateForUser(PCCERT_CONTEXT certificate);
 // Takes a certificate this docklet made out of the user's personal store and
-// deletes its key container; true when it is no longer in the store.
+// deletes its key container; true when the store holds it no more.
 bool RemoveOwnCertificate(PCCERT_CONTEXT certificate);
 // The intended purposes that certificate's extended key usage names, in
 // words ("server authentication, code signing"), "any purpose" when it names
@@ -105,12 +100,12 @@ std::wstring IntendedPurposes(PCCERT_CONTEXT certificate);
 // that it is none (no basic constraints).
 bool MayIssueCertificates(PCCERT_CONTEXT certificate);
 // Lists the certificate for the machine as planned: starts the registry tool
-// with administrator rights and waits until it has ended, at most a minute,
-// or until cancel (may be null) is set. Both the consent prompt and the wait
-// hold the calling thread, so a window's thread runs this on a worker (with
-// COM initialised for the shell's start). ERROR_SUCCESS when the machine's
-// value now lists the certificate, ERROR_CANCELLED when the prompt was
-// refused, ERROR_OPERATION_ABORTED when cancel came first (a tool already
+// with administrator rights and waits until it has ended, at most a minute, or
+// until cancel (may be null) is set. Both the consent prompt and the wait hold
+// the calling thread, so a window's thread runs this on a worker (with COM
+// initialised for the shell's start). ERROR_SUCCESS when the machine's value
+// lists the certificate at the end, ERROR_CANCELLED when the user refused the
+// prompt, ERROR_OPERATION_ABORTED when cancel came first (a tool already
 // started runs on; its change is read by whoever reads the value next), else
 // the reason.
 DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherThumbprints& thumbprints,

@@ -418,7 +418,7 @@ UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageCha
     CRYPT_DATA_BLOB friendly = {sizeof L"Pelorin connection files",
                                 reinterpret_cast<BYTE*>(const_cast<wchar_t*>(L"Pelorin connection files"))};
     CertSetCertificateContextProperty(result.get(), CERT_FRIENDLY_NAME_PROP_ID, 0, &friendly);
-    // Written through now, for whoever opens the store next.
+    // Written through at once, for whoever opens the store next.
     CertControlStore(store.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
     keep = true;
     return result;

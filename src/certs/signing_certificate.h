@@ -1,31 +1,16 @@
 // The certificate that signs connection files: found by its SHA-1 thumbprint
 // in the user's personal store ("MY"), checked before use, or made for this
-// computer.
+// computer (CreateSigningCertificate), whose private key never leaves its
+// key container and is never written to a file.
 //
-// A certificate made here is self-signed, RSA 2048 with SHA-256, its subject
-// naming Pelorin, the user and the computer; basic constraints (critical)
-// that say it is no certificate authority; key usage digital signature
-// (critical); extended key usage server authentication alone; valid for five
-// years. Its key is made in a key container of the user's own (the enhanced
-// RSA and AES provider) as a key that cannot be exported: it never leaves the
-// container and is never written to a file.
-//
-// A launch signs with a key found, checked and acquired once: the record of
-// it is kept for the whole module (under a lock) and used by every later
-// launch with the same thumbprint, with no look-up in the store and no probe
-// signature, until a launch asks for another thumbprint, a signature fails
-// or the launches stop. Each stop of the launches ends a key era: a key that
-// a launch begun in an earlier era acquires (a worker still running past its
-// stop) signs that launch's file and is never kept, so no kept key outlives
-// the stop. The key is acquired silently for the launch worker,
-// which has no window to own a prompt: a key that would ask for a PIN or a
-// confirmation gives an unsigned file instead. Export, which runs with a
-// window, lets the key ask.
-//
-// A launch that cannot sign still connects, unsigned; a launch whose file
-// would hold a value that is not one line writes nothing and connects not at
-// all. What went wrong last is kept in one record for the whole module (any
-// thread may write it; a lock guards it); the Connection Files page shows it.
+// A launch signs with a key found, checked and acquired once and kept for the
+// whole module under a lock (SigningKeyFor), until another thumbprint is
+// asked for, a signature fails or the launches stop (EndKeyEra); no kept key
+// outlives a stop. The launch worker acquires its key silently: a key that
+// would ask for a PIN or a confirmation gives an unsigned file instead.
+// A launch that cannot sign still connects, unsigned; what went wrong last is
+// kept in one record for the whole module (LaunchProblem), which the
+// Connection Files page shows.
 #pragma once
 #include <windows.h>
 #include <wincrypt.h>
@@ -98,7 +83,8 @@ std::shared_ptr<const ReadySigningKey> SigningKeyFor(const wchar_t* thumbprint, 
 // (a signature with it failed). A signer still holding it finishes with it.
 void ForgetSigningKey(const ReadySigningKey* only = nullptr);
 // At a stop of the launches: drops the kept record and begins a new era, so
-// that a key acquired afterwards for a launch of an earlier era is not kept.
+// that a key acquired afterwards for a launch begun before the stop signs
+// that launch's file and is not kept.
 void EndKeyEra();
 // The sentence for a key that could not be acquired or could not sign.
 void SayKeyCannotSign(wchar_t (&message)[kSigningMessageChars], DWORD error);
@@ -107,12 +93,18 @@ void SayKeyCannotSign(wchar_t (&message)[kSigningMessageChars], DWORD error);
 // NTE_SILENT_CONTEXT, as for a key that needs a PIN; the kept record goes.
 void RefuseSilentKeysForTesting(bool refuse);
 
-// Makes a new certificate for this computer (see above) and adds it to the
-// user's personal store. The stored certificate, or none with the reason in
-// message.
+// Makes a certificate for this computer and adds it to the user's personal
+// store: self-signed, RSA of kKeyBits with SHA-256 (signing_certificate.cpp),
+// its subject naming Pelorin, the user and the computer; basic constraints
+// (critical) that say it is no certificate authority; key usage digital
+// signature (critical); extended key usage server authentication alone;
+// valid for kValidYears. Its key is made, not exportable, in a key container
+// of the user's own (the enhanced RSA and AES provider). The stored
+// certificate, or none with the reason in message.
 UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageChars]);
 
-// The record of the last launch's problem. Unsigned: the file went unsigned
+// The record of the last launch's problem, for the whole module: any thread
+// may write it, under its lock. Unsigned: the file went unsigned
 // (NoteSigningFailure, with why). NotWritten: no file was written and no
 // client started (NoteFileNotWritten, with why). A launch that signs clears
 // either (NoteSigningSuccess); one that writes its file clears NotWritten

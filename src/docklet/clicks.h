@@ -1,4 +1,6 @@
-// The account menu, shared by a right click on the icon and the menu's hotkey.
+// The account menu, shared by a right click on the icon and the menu's
+// hotkey, on the host's thread: it shows what is known of each computer and
+// never waits for a check.
 #pragma once
 #include <windows.h>
 

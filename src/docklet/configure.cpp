@@ -99,7 +99,7 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
     bool newMenuIcon = wcscmp(live->IconMenu, copy->IconMenu) != 0;
     Commit(live, copy.get());
     if (newMenuIcon) {
-        // The popup menu shows the accepted menu icon from now on; the menu
+        // The popup menu shows the accepted menu icon; the menu
         // that used the old bitmap is gone before the sheet opens.
         live->hMenuBitmap.reset(CreateMenuBitmap(live->IconMenu));
     }

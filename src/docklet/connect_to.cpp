@@ -25,7 +25,7 @@ struct AccountDeleter {
 };
 using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
 
-// The connection file is named after the record (launch/connection_file.h):
+// The connection file is named after the record (rdp/connection_file.h):
 // "Connect to <computer>", a port's ':' as '_', never a name that gives no file.
 void NameAfterComputer(_ACCOUNT_DATA& record, const wchar_t* computer) {
     FormatText(record.AccountName, std::size(record.AccountName), L"Connect to %s", computer);

@@ -15,9 +15,9 @@ struct _DOCKLET_DATA;
 // use, and the settings sheet names the others when next closed with OK).
 void StartHotkeys(_DOCKLET_DATA* docklet);
 
-// After the settings sheet was closed with OK: registers the instance's keys
-// anew. A key refused now (the pages checked their own keys a moment before,
-// so another program took it since, or a restore brought it) is dropped from
-// the settings, and one message over owner names each such key, whose it was
-// and why.
+// After the settings sheet closes with OK: registers the instance's keys
+// again. A key refused at this point (the pages checked their own keys a
+// moment before, so another program has taken it meanwhile, or a restore
+// brought it) is dropped from the settings, and one message over owner names
+// each such key, whose it was to be and why.
 void RegisterHotkeys(_DOCKLET_DATA* docklet, HWND owner);

@@ -1,4 +1,8 @@
-// One Remote Desktop connection profile.
+// One Remote Desktop connection profile: its settings (one row each in
+// ground/settings_list.h) and what only the running docklet holds. A record
+// is shared by reference (the instance's list holds one, each launch worker
+// one more) and goes with its last AccountRelease; its launch handles are
+// read and written only under the launch lock (launch/launch_worker.h).
 #pragma once
 #include <windows.h>
 

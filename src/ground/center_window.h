@@ -1,3 +1,5 @@
+// Centring Pelorin's windows: on their parent or on the screen the dock's
+// window stands on, always kept inside that screen.
 #pragma once
 #include <windows.h>
 

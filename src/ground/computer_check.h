@@ -5,12 +5,12 @@
 //
 // An account's address is its ComputerName as the client reads it
 // (ground/host_port.h), with spaces and tabs around it left out; the port is
-// 3389 unless the address names one. A check turns the host into addresses through the
-// resolver (one seam, so tests never send a name query), then tries every
-// address it gives that the host lets it reach (host::MayReach,
-// ground/host_calls.h), IPv4 and IPv6 at once, with a non-blocking connect, and
-// the computer answers when any connect completes within the time-out. It
-// does not answer when every connect is refused or fails, when the time-out
+// kRemoteDesktopPort unless the address names one. A check turns the host
+// into addresses through the resolver (one seam, so tests never send a name
+// query), then tries every address it gives that the host lets it reach
+// (host::MayReach, ground/host_calls.h), IPv4 and IPv6 at once, and the
+// computer answers when any connect completes within the time-out. It does
+// not answer when every connect is refused or fails, when the time-out
 // passes, when the name does not resolve, or when the address cannot be read.
 #pragma once
 #include <windows.h>

@@ -28,7 +28,7 @@ struct _DOCKLET_DATA : DockletSettings, RunningParts {
     // Run time: the first account group at or past the file's count of
     // which the file held keys when loaded (left by a save that kept the
     // keys of deleted accounts), or kNoStaleGroups. A save writes every
-    // later key of the groups from there on, so that none of those keys
+    // late key of the groups from there on, so that none of those keys
     // stays under an account that takes such a place.
     UINT StaleGroupsFrom = kNoStaleGroups;
 };

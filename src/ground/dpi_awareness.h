@@ -1,23 +1,13 @@
-// The scale of the docklet's own windows, whatever the host declares.
-//
-// A host that does not declare itself aware of the display's scale has its
-// windows stretched by the system: blurry text and pictures. The docklet
-// makes its top-level windows (sheets, dialogs, the popup menu, message
-// boxes) aware per monitor (version 2) instead, by switching the calling
-// thread's awareness around their creation and restoring it afterwards. The
-// process's awareness is never changed. A window procedure then runs in its
-// window's awareness, so whatever a Pelorin window opens from its own
-// messages (the account editor from the settings sheet, a message box from a
-// page) is made per monitor aware too. Where the system offers no thread
-// awareness (before Windows 10 version 1607) or not version 2 (before 1703),
-// the scope changes nothing and the windows are made as before.
-//
-// System dialogs that do not follow a change of scale (the colour dialog)
-// are opened in a SystemDialogDpiScope, which gives them the system's scale:
-// sharp on the main monitor, stretched by the system elsewhere. (Wine offers
-// per monitor awareness of version 1 only, and starts a program that
-// declares nothing per monitor aware: under Wine the scope changes nothing
-// and the windows take the program's awareness, as before.)
+// The scale of the docklet's own windows, whatever the host declares. The
+// docklet makes its top-level windows (sheets, dialogs, the popup menu,
+// message boxes) aware per monitor (version 2) by switching the calling
+// thread's awareness around their creation (WindowDpiScope) and restoring it
+// afterwards. The process's awareness never changes, and every call into the
+// host runs in the host's own (HostDpiScope). A window procedure runs in its
+// window's awareness, so what a Pelorin window opens from its own messages is
+// per monitor aware too. Where the system offers no thread awareness, or not
+// version 2 (Wine offers version 1 only), the scopes change nothing and the
+// windows take the program's awareness.
 #pragma once
 #include <windows.h>
 
@@ -59,9 +49,11 @@ class HostDpiScope : public DpiAwarenessScope {
 // only; a test asks for that one to see the switch on it.
 void SetWindowDpiContextForTesting(HANDLE context);
 
-// System aware for a system dialog opened inside the scope from a per monitor
-// aware window; from a window of the dock's awareness (where the system
-// offered no per monitor version 2) the dialog is made as before.
+// System aware for a system dialog that does not follow a change of scale
+// (the colour dialog) opened inside the scope from a per monitor aware
+// window: sharp on the main monitor, stretched by the system elsewhere. From
+// a window of the dock's awareness (where the system offers no per monitor
+// version 2) the scope changes nothing.
 class SystemDialogDpiScope : public DpiAwarenessScope {
   public:
     SystemDialogDpiScope();

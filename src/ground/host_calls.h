@@ -17,11 +17,12 @@ void DockletSetImageFile(HWND hwndDocklet, const char* path);
 void DockletSetImageOverlay(HWND hwndDocklet, Gdiplus::Image* overlay);
 // A new image the caller deletes, or null.
 Gdiplus::Image* DockletLoadGDIPlusImage(const char* path);
-// image: in the current image, out the chosen one (at least 260 bytes). 0 when nothing was chosen.
+// image: in the current image, out the chosen one (at least MAX_PATH bytes). 0
+// when the user chose nothing.
 BOOL DockletBrowseForImage(HWND parent, char* image, const char* imagesFolder);
 void DockletLockMouseEffect(HWND hwndDocklet, BOOL lock);
 void DockletDoAttentionAnimation(HWND hwndDocklet);
-// folder: at least 260 bytes; left untouched when the host lacks the service.
+// folder: at least MAX_PATH bytes; left untouched when the host lacks the service.
 void DockletGetRootFolder(HWND hwndDocklet, char* folder);
 void DockletGetRelativeFolder(HWND hwndDocklet, char* folder);
 void DockletRemoveSelf(HWND hwndDocklet);

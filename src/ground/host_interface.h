@@ -1,5 +1,5 @@
 // The dock host's services, as the host program exports them by name.
-// Texts and paths are 8-bit; output buffers hold at least 260 bytes.
+// Texts and paths are 8-bit; output buffers hold at least MAX_PATH bytes.
 #pragma once
 #include <windows.h>
 

@@ -24,7 +24,7 @@ struct MonitorList {
     size_t count;
 };
 
-// The monitors now: the system's, or the list a test set.
+// The monitors present: the system's, or the list a test set.
 void ListMonitors(MonitorList& list);
 
 // A test program's own monitors in place of the system's (null: the system's

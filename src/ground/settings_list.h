@@ -1,37 +1,27 @@
 // Every account setting and every docklet setting, one row each. The records'
 // fields (ground/account.h, ground/docklet.h) are declared from these rows,
-// and store/setting_tables.cpp builds from them the values of a new account
-// and of missing docklet keys and the keys that loading, saving, backups and
-// restores visit; the settings sheet's copies come from them too.
+// and store/setting_tables.cpp builds from them the new-account values, the
+// values of missing docklet keys and the keys that loading, saving, backups
+// and restores visit; the settings sheet's copies come from them too. A late
+// key (one that is not kAlwaysWritten) takes the last place of its group, so
+// that every file written without it stays as it is.
 //
+// The value columns name constants of store/: only store/ and the folders
+// above it expand them; ground/ declares the fields alone.
+#pragma once
+#include <windows.h>
+
+// clang-format off
 // A row of PELORIN_ACCOUNT_SETTINGS(TEXT, NUMBER), in record order:
 //   TEXT(field, chars, read, place, value, unset)
 //   NUMBER(field, type, place, value, unset)
 // The key is "A<i>-" and the field's name. chars: the field's characters;
 // read: how many characters (with the terminator) loading reads of the key,
-// which may differ from the field and stays as the files were first read;
-// place: the key's place in the account's group of keys (file order, which
-// is not record order); value: the value of a new account, and of a key the
-// file lacks; unset: kAlwaysWritten for the keys the first files held, else
-// UnsetAs(value), the value a key that came later has when unset (such a key
-// is written only once it holds another value, see store/settings_file.h).
-// A later key always takes a place after the others.
-//
-// A row of PELORIN_DOCKLET_SETTINGS(TEXT, NUMBER):
-//   TEXT(field, key, chars, read, place, value, unset, edited)
-//   NUMBER(field, key, type, place, value, unset, edited)
-// with the docklet's key spelled out (it is not always the field's name);
-// value is the value of a missing key; the keys that came later come after
-// the account groups in the file; edited: whether the settings sheet edits
-// the setting (it works on a copy that gives those back on OK).
-//
-// The value columns name constants of store/ (account_defaults.h,
-// option_tables.h, connection_options.h, wake_options.h): only store/ and
-// the folders above it expand them; ground/ declares the fields alone.
-#pragma once
-#include <windows.h>
-
-// clang-format off
+// which may differ from chars; place: the key's place in the account's group
+// of keys (file order, which is not record order); value: the value of a new
+// account, and of a key the file lacks; unset: kAlwaysWritten, or
+// UnsetAs(value) for a key written only once it holds another value
+// (store/settings_file.h).
 #define PELORIN_ACCOUNT_SETTINGS(TEXT, NUMBER)                                                                  \
     TEXT(AccountName, 256, 256, 0, L"New Account", kAlwaysWritten)                                            \
     TEXT(BackgroundImage, 270, 260, 2, L"background.png", kAlwaysWritten)                                     \
@@ -85,6 +75,13 @@
     /* hexadecimal digits; empty: none. */                                                                    \
     TEXT(ReviewedValues, 65, 65, 40, L"", UnsetAs(L""))
 
+// A row of PELORIN_DOCKLET_SETTINGS(TEXT, NUMBER):
+//   TEXT(field, key, chars, read, place, value, unset, edited)
+//   NUMBER(field, key, type, place, value, unset, edited)
+// with the docklet's key spelled out (it is not always the field's name);
+// value is the value of a missing key; a late key comes after the account
+// groups in the file; edited: whether the settings sheet edits the setting (it
+// works on a copy that gives those back on OK).
 #define PELORIN_DOCKLET_SETTINGS(TEXT, NUMBER)                                                                  \
     TEXT(Title, L"Title", 500, 260, 0, L"RDP", kAlwaysWritten, true)                                          \
     TEXT(ImagesFolder, L"ImagesFolder", 270, 260, 1, L"icons", kAlwaysWritten, false)                         \

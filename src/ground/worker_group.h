@@ -82,7 +82,7 @@ class WorkerGroup {
     std::vector<UniqueHandle> threads_;
 };
 
-// The references on this module that threads of groups hold now: one from
+// The references on this module that threads of groups hold at the call: one from
 // before a thread starts until its last instruction.
 LONG HeldModuleReferences();
 

@@ -14,8 +14,8 @@ ULONGLONG Ticks(const FILETIME& time) {
     return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
-// Written more than kStaleFileMs before now; a time after now (a clock set
-// back) tells nothing, and the file stays.
+// Written more than kStaleFileMs before the time given as now; a later time
+// (a clock set back) tells nothing, and the file stays.
 bool IsStale(const FILETIME& written, const FILETIME& now) {
     ULONGLONG then = Ticks(written);
     ULONGLONG current = Ticks(now);

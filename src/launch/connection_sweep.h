@@ -1,15 +1,16 @@
-// Connection files left behind. A launch deletes its file five seconds after
+// Connection files left behind. A launch deletes its file a short while after
 // the client's start, or before it ends when it is cancelled, but a delete can
 // fail (the client still holding the file) and a process can end in the
 // middle of a launch. Such a file may hold a protected password and a
 // signature, so the first instance of the process removes what is left.
 //
 // A file is left behind when it is a launch's file (its name of the form
-// IsLaunchFileName says, launch/connection_file.h) directly in the connection
+// IsLaunchFileName says, rdp/connection_file.h) directly in the connection
 // folder, last written more than kStaleFileMs ago, and no running launch of
 // this process owns it. Every other file there, the user's own .rdp files
-// included, is never touched. A launch of another process (a second dock) deletes
-// its file seconds after writing it, so five minutes leaves its files alone.
+// included, is never touched. A launch of another process (a second dock)
+// deletes its file seconds after writing it, so kStaleFileMs leaves its files
+// alone.
 #pragma once
 #include <windows.h>
 

@@ -214,7 +214,7 @@ void ComposeLines(std::vector<ConnectionLine>& out, const _ACCOUNT_DATA& account
     add(RdpKey::AuthenticationLevel, Number(account.ServerAuthentication));
     // A new line goes here, after all of the above, and is added only when
     // the account's option for it is on: the file of an account that does not
-    // use it stays byte for byte what it was.
+    // use it stays byte for byte what it is.
     if (gateway)
         add(RdpKey::PromptCredentialOnce, Number(OneOrZero(account.GatewayCredentialsForComputer)));
     if (account.UseMultimon == 1) {

@@ -1,30 +1,17 @@
 // The Remote Desktop connection file (.rdp) written for each launch: UTF-16LE
-// with its byte-order mark, one "key:type:value" line per setting, in
-// "<local application data>\Pelorin\<AccountName> (Pelorin <number>).rdp":
-// each launch a file of its own, created new (CREATE_NEW; a name already
-// taken, by another launch or by the user, is left alone and the next number
-// tried), so that launches of accounts with the same name never share a file.
-// The number is eight upper-case hexadecimal digits; the client shows the
-// file's name, so the account's name leads it, shortened when the path would
-// pass 260 characters. Only a name of that form is a launch's
-// (IsLaunchFileName), which is all that the sweep of files left behind
-// removes (launch/connection_sweep.h).
-//
-// An account name that could put the file anywhere but directly in that
-// folder, or that is no plain file name (a separator, ':', "..", a device
-// name such as CON or LPT1, a character that file names cannot hold, a
-// trailing dot or space, an empty name), gives no file. So does a DesktopSize
-// or DesktopBpp outside its table.
+// with its byte-order mark, one "key:type:value" line per setting, composed
+// in memory as an ordered list of lines and then written whole. Each launch
+// writes a file of its own in ConnectionFolder, under a name IsLaunchFileName
+// recognises, which is all that the sweep of files left behind removes
+// (launch/connection_sweep.h).
 //
 // Every value written is one line: an account any of whose written values
 // holds a character that BreaksLine (ground/text.h) gives no file at all,
-// signed or not, whichever way the value came in; the launch then starts no
-// client. The reason, naming the field and never its value, is noted for the
-// Connection Files page (NoteFileNotWritten). (A gateway address that is not
-// one is no gateway: its value is not written.)
-//
-// The file is composed in memory first, as an ordered list of lines, and then
-// written whole: byte-order mark and lines in one write.
+// signed or not, whichever way the value came in, and the launch starts no
+// client; the reason, naming the field and never its value, is noted for the
+// Connection Files page (NoteFileNotWritten). An account name that is no
+// plain file name (IsPlainFileName), or a DesktopSize or DesktopBpp outside
+// its table, gives no file either.
 #pragma once
 #include <windows.h>
 
@@ -62,7 +49,8 @@ std::wstring ConnectionLineText(const ConnectionLine& line);
 
 // The lines of account's file into lines, replacing what they held. false,
 // with lines empty, when DesktopSize or DesktopBpp is outside its table or
-// memory runs out.
+// memory runs out. A gateway address that is not one is no gateway: its value
+// is not written.
 bool ComposeConnectionLines(const _ACCOUNT_DATA& account, ConnectionLines& lines);
 
 // The byte-order mark and every line with its CR LF, in one write, into the
@@ -71,10 +59,15 @@ bool ComposeConnectionLines(const _ACCOUNT_DATA& account, ConnectionLines& lines
 // or closed (a file already created stays with what had been written).
 bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path);
 
-// Writes and closes a new file for account, named as above. path is emptied
-// on entry and, on success, receives a buffer of kConnectionPathChars holding
-// the file's full path. On failure path stays empty; a file already created
-// stays on disk with what had been written. No existing file is ever opened.
+// Writes and closes a new file for account, "<AccountName> (Pelorin
+// <number>).rdp" in ConnectionFolder, created with CREATE_NEW: a name already
+// taken, by another launch or by the user, is left alone and the next number
+// tried, so that launches of accounts with the same name never share a file.
+// The client shows the file's name, so the account's name leads it, shortened
+// when the path would not fit kConnectionPathChars. path is emptied on entry
+// and, on success, receives a buffer of kConnectionPathChars holding the
+// file's full path. On failure path stays empty; a file already created stays
+// on disk with what had been written. No existing file is ever opened.
 //
 // With a signing thumbprint (see SignConnectionLines), the file is signed by
 // that certificate of the user's personal store: the drive list is written as
@@ -85,7 +78,7 @@ bool WriteConnectionLinesTo(const ConnectionLines& lines, const wchar_t* path);
 // era the launch began in, has been ended by a stop. A certificate that
 // is gone, expired, cannot sign or would ask for a PIN leaves the file
 // unsigned, exactly as without a thumbprint, and is noted for the Connection
-// Files page (NoteSigningFailure). Without one the file is what it always was.
+// Files page (NoteSigningFailure). Without a thumbprint none of this applies.
 void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]>& path,
                          const wchar_t* signingThumbprint = nullptr, KeyEra era = kCurrentKeyEra);
 
@@ -120,7 +113,11 @@ bool ConnectionFolder(wchar_t (&folder)[kConnectionPathChars]);
 bool EveryValueIsOneLine(const _ACCOUNT_DATA& account, const ConnectionLines& lines,
                          wchar_t (&problem)[kSigningMessageChars]);
 
-// True when name can be the file's name directly in the connection folder.
+// True when name can be the file's name directly in the connection folder:
+// false for a name that could put the file anywhere else or is no plain file
+// name (a separator, ':', "..", a device name such as CON or LPT1, a
+// character that file names cannot hold, a trailing dot or space, an empty
+// name).
 bool IsPlainFileName(const wchar_t* name);
 // True when name (no folder) is of the form a launch's file takes:
 // "<anything> (Pelorin " and eight upper-case hexadecimal digits, then ")"

@@ -3,7 +3,7 @@
 // integer, s for text, b for a byte string as hexadecimal text. The
 // connection file writer and the import both take their keys from here, so a
 // new setting is added in one place: its name in RdpKey and its row in the
-// table (src/store/rdp_keys.cpp), then its line in the writer and its field
+// table (src/rdp/rdp_keys.cpp), then its line in the writer and its field
 // in the import.
 //
 // The keys stand in the order the writer writes them; the keys after the

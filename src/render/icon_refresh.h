@@ -4,14 +4,13 @@
 // and "menu.png" (any letter case), which stand for that file in the images
 // folder (ImagesFolder, under the docklet's folder). Texts for the host are
 // converted to the ANSI code page ('?' for characters it lacks). A path that
-// would not fit its 270-character field (269 and the terminator) is never
-// cut: the field keeps what it held.
+// would not fit its field is never cut: the field keeps what it held.
 #pragma once
 #include <windows.h>
 
 struct _DOCKLET_DATA;
 
-// path: an image field of 270 characters, changed in place. The default name
+// path: an image field (BackgroundImage's size), changed in place. The default name
 // becomes <host folder><relative folder without ".\"><imagesFolder>\<name>; a
 // path beginning with '.' gets the host folder in place of its first two
 // characters; anything else is left as it is.

@@ -1,6 +1,7 @@
-// The label overlay: a 256 x 256 ARGB picture, transparent but for a rounded,
-// translucent box near the bottom in which the selected account's name is
-// written in bold. The Font page's sample draws its box with DrawLabelBox too.
+// The label overlay: a square ARGB picture of kOverlaySize pixels
+// (label_overlay.cpp), transparent but for a rounded, translucent box near the
+// bottom in which the selected account's name is written in bold. The Font
+// page's sample draws its box with DrawLabelBox too.
 #pragma once
 #include <windows.h>
 #include <gdiplus.h>
@@ -15,7 +16,7 @@ extern const Gdiplus::Rect LabelRect;
 // used) as the ARGB value GDI+ draws with.
 Gdiplus::ARGB ColorRefToArgb(COLORREF color, int alpha);
 
-// A new 256 x 256 overlay for the docklet's current state, allocated through
+// A new overlay for the docklet's current state, allocated through
 // GDI+ so the host can take it over; null when it cannot be made.
 Gdiplus::Bitmap* CreateLabelOverlay(_DOCKLET_DATA* docklet);
 

@@ -20,9 +20,9 @@ bool CanWrite(const wchar_t* path) {
 bool WriteBackup(_DOCKLET_DATA* docklet, const wchar_t* path) {
     if (!CanWrite(path))
         return false;
-    // Written over an older backup, the later keys that file holds values of
-    // are written too, unset or not, and its groups past the count go: an
-    // old value would otherwise stay and come back with a restore.
+    // Written over another backup, the late keys that file holds values of
+    // are written too, unset or not, and its groups past the count go: a
+    // value of that file would otherwise stay and come back with a restore.
     UINT late = docklet->LateKeysInFile;
     UINT lateAccounts = docklet->LateAccountKeysInFile;
     UINT staleFrom = docklet->StaleGroupsFrom;

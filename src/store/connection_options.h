@@ -1,15 +1,12 @@
-// The options of connections that an account can turn on: several
-// monitors, a Remote Desktop Gateway, the administrative session and web
-// sign-in. Each is off in a new account and in a settings file that lacks
-// its key, so such an account connects as it would without the option.
+// The options of connections that an account can turn on: several monitors,
+// a Remote Desktop Gateway, the administrative session and web sign-in. Each
+// is off in a new account and in a settings file that lacks its key, so such
+// an account connects as it would without the option.
 //
 // Fields (ground/account.h):
 //  - UseMultimon 1: the session uses several monitors, those of
-//    SelectedMonitors, or every monitor when that is empty.
-//  - SelectedMonitors: the chosen monitors by device name and rectangle,
-//    "\\.\DISPLAY2,1920,0,3840,1080;\\.\DISPLAY1,0,0,1920,1080", the
-//    session's primary monitor first. Numbers change as monitors come and
-//    go; names and rectangles find the same monitor again.
+//    SelectedMonitors (ParseMonitorChoice), or every monitor when that is
+//    empty.
 //  - UseGateway 1 with GatewayHostName: connect through that gateway;
 //    GatewayBypassLocal 1 goes around it for local addresses;
 //    GatewayLogonMethod indexes GatewayLogonLabels (option_tables.h);
@@ -17,12 +14,6 @@
 //    gateway's credentials.
 //  - AdministrativeSession 1, WebSignIn 1: the administrative (console)
 //    session; sign-in with a web account.
-//
-// A settings file is outside input: loading gives every option that holds
-// what no choice of the editor gives (a number outside its list, a monitor
-// list that is no list of device names, or too long, or names one twice, a
-// gateway address with characters no computer name has) its default. The
-// connection file writer checks again, so nothing stored can add a line.
 #pragma once
 #include <windows.h>
 
@@ -33,6 +24,11 @@ struct _ACCOUNT_DATA;
 constexpr int kDefaultGatewayLogonMethod = 2;            // "Allow me to select later"
 constexpr int kDefaultGatewayCredentialsForComputer = 1; // as the system client offers it
 
+// A settings file is outside input: as it loads, every option that holds what
+// no choice of the editor gives (a number outside its list, a monitor list
+// that is no list of device names, or too long, or names one twice, a gateway
+// address with characters no computer name has) takes its default. The
+// connection file writer checks again, so nothing stored can add a line.
 void SettleConnectionOptions(_ACCOUNT_DATA& account);
 
 // A gateway address: a computer's address as the client reads it
@@ -52,8 +48,12 @@ struct MonitorChoice {
     size_t count;
 };
 
-// The stored text as a choice; false for a damaged one. An empty text is
-// the choice of no particular monitor (all of them).
+// The stored text as a choice; false for a damaged one. The text names the
+// chosen monitors by device name and rectangle, the session's primary
+// first: "\\.\DISPLAY2,1920,0,3840,1080;\\.\DISPLAY1,0,0,1920,1080"
+// (numbers change as monitors come and go; names and rectangles find the
+// same monitor again). An empty text is the choice of no particular monitor
+// (all of them).
 bool ParseMonitorChoice(const wchar_t* text, MonitorChoice& choice);
 // The choice as stored text; false when it does not fit out.
 bool FormatMonitorChoice(const MonitorChoice& choice, wchar_t* out, size_t outChars);

@@ -32,9 +32,9 @@ template <typename T, size_t N> struct WipedBuffer {
 void ProtectPassword(const wchar_t* password, wchar_t* hashText);
 
 // Turns a stored text back into the password, written into password, a buffer
-// of kPasswordChars. A password longer than 64 characters is cut to 64, as the
-// account editor accepts no longer one. On any failure password becomes
-// empty. Does nothing when either argument is null.
+// of kPasswordChars. A longer password is cut to fit, as the account editor
+// accepts none longer. On any failure password becomes empty. Does nothing
+// when either argument is null.
 void UnprotectPassword(wchar_t* password, const wchar_t* hashText);
 
 // The stored text is written with BytesToHex (ground/numbers.h).

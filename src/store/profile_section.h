@@ -1,29 +1,13 @@
 // One section of an INI file read whole, looked up, compared with a save and
 // written back at once, leaving exactly what the Windows profile functions
-// leave one key at a time. It knows sections, names and values; what the keys
-// mean is the caller's.
+// leave one key at a time (which rewrite the whole file at every write). It
+// knows sections, names and values; what the keys mean is the caller's.
 //
-// The profile functions rewrite the whole file at every write, so a save of
-// one key at a time costs the square of the number of keys, and every read
-// opens the file anew. Loading therefore reads the section once and looks
-// keys up in it, and saving merges its keys into the section and writes it
-// once. Both are used only where they give exactly what the key-by-key calls
-// give, which the profile functions define as follows:
-//  - a key is matched without regard to case; the first match counts; a new
-//    key goes to the end of its section, and a section to the end of the file;
-//  - a write that changes no value leaves the file untouched;
-//  - the file is parsed into lines "name=value" with the spaces around both
-//    cut, and written back in that form;
-//  - a value read alone loses enclosing quotes; a line without "=" has no
-//    value; comments (";") and lines without a name are left out of what a
-//    section read returns, and a section write drops them.
-// Anything this cannot carry - comments and nameless lines, a repeated
-// section, names that only non-ASCII case folding matches, values that the
-// file's line form would change - sends the operation back to the plain
-// calls: a read of such a key is left to GetPrivateProfileStringW
-// (SectionReader says so), and a save is refused (MergeIntoSection in
-// MergeMode::Exact) for the caller to make key by key. The settings file
-// tests compare both ways on real files.
+// Anything the section's line form cannot carry (comments and nameless
+// lines, a repeated section, names that only non-ASCII case folding matches,
+// values that the line form would change) goes back to the plain calls: a
+// read of such a key to GetPrivateProfileStringW (SectionReader::kAskProfile),
+// and a save in MergeMode::Exact is refused for the caller to make key by key.
 //
 // The callers' key names are plain ASCII. Only the host's thread loads and
 // saves: the memory kept between reads and the call counts are plain globals.
@@ -77,8 +61,8 @@ struct NoCaseEqual {
 
 // The decimal digits of value at out (room for 10), without a terminator;
 // gives how many. Key names and numbers are made by hand: a load or save
-// names thousands of keys, and a formatted print for each was a good part of
-// their time.
+// names thousands of keys, and a formatted print for each would be a good
+// part of their time.
 size_t PutDecimal(wchar_t* out, unsigned value);
 
 // A number as written: signed decimal text, as _itow_s in radix 10 writes it.
@@ -123,7 +107,7 @@ class SectionText {
 // parsed as its key comes. A key not at the next line is looked up in the
 // index of first names (every line parsed, at the first such key): a key the
 // section lacks passes no line over, so the keys after it may still come in
-// order (a file whose options added later are unset lacks their keys), and
+// order (a file lacks the keys of the options it leaves unset), and
 // the first key found elsewhere leaves the index to every key after it. Once
 // every line is passed, a key not found in order is missing: the lines
 // passed bear other names.
@@ -243,12 +227,19 @@ enum class MergeMode {
     Normalizing
 };
 
-// Saves keys with one read and at most one write of the section: each key
-// replaces the value of the first entry of its name, or comes last, and the
-// entries the keys remove leave (as one deletion through the profile
-// functions per entry leaves the section). False,
-// having written nothing, when mode does not allow it for this file and these
-// values, or when the section name or the file leaves no choice.
+// Saves keys with one read and at most one write of the section, leaving what
+// the profile functions define: a key is matched without regard to case and
+// the first match counts; a key not there goes to the end of its section, and
+// a section to the end of the file; a write that changes no value leaves the
+// file untouched; the file is parsed into lines "name=value" with the spaces
+// around both cut, and written back in that form; a value read alone loses
+// enclosing quotes; a line without "=" has no value; comments (";") and lines
+// without a name are left out of a section read, and a section write drops
+// them. So each key replaces the value of the first entry of its name, or
+// comes last, and the entries the keys remove leave (as one deletion through
+// the profile functions per entry leaves the section). False, having written
+// nothing, when mode does not allow it for this file and these values, or when
+// the section name or the file leaves no choice.
 bool MergeIntoSection(const wchar_t* file, const wchar_t* section, const KeySource& keys, MergeMode mode);
 
 // One key written alone through WritePrivateProfileStringW.

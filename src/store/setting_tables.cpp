@@ -39,7 +39,7 @@ constexpr SettingKey NumberKey(const wchar_t* name, size_t nameChars, size_t off
     return {name, nameChars, false, unset.later, edited, offset, 0, 0, nullptr, unset.number};
 }
 
-// The keys put in their places; each place is taken once, and a later key
+// The keys put in their places; each place is taken once, and a late key
 // comes after every key that is not.
 template <size_t N> constexpr bool PlacesHold(const PlacedKey (&rows)[N]) {
     bool taken[N] = {};

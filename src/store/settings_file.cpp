@@ -26,13 +26,13 @@ constexpr DWORD kNumberChars = 20;        // a number key is read as at most 19 
 constexpr DWORD kAccountTextChars = 1500; // account texts are read into this, then cut to their field
 constexpr size_t kKeyChars = 50;          // "A<i>-<field>"
 
-// Keys that came later carry the value they have when unset (ground/
+// Late keys carry the value they have when unset (ground/
 // settings_list.h): such a key is written only once it holds another value,
 // or when the file held another value (the instance's LateKeysInFile and, for
 // any account group, LateAccountKeysInFile), so that the files of a docklet
-// that never used them stay as they were, and turning an option off again, or
+// that never used them stay as they are, and turning an option off again, or
 // moving an account into the place of one that used it, is written. The
-// docklet's later keys come after the account groups.
+// docklet's late keys come after the account groups.
 
 // Calls step.Key(key, record) for each key of the docklet's settings that
 // comes before the account groups (later false) or after them (later true).
@@ -73,7 +73,7 @@ class KeyNamer {
         prefixChars_ += PutDecimal(key_ + prefixChars_, index);
         key_[prefixChars_++] = L'-';
     }
-    // The marks of the late keys visited from now on, one bit each in visiting order.
+    // The marks of the late keys visited from here on, one bit each in visiting order.
     void SetLateMarks(UINT* marks) {
         marks_ = marks;
         lateBit_ = 0;
@@ -130,7 +130,7 @@ template <typename T> bool PlainNumber(std::wstring_view value, T& field) {
 }
 
 // Fills the fields it visits from the file; a missing key leaves the field's
-// value, which the caller set to the default beforehand. A later key that
+// value, which the caller set to the default beforehand. A late key that
 // holds another value than unset is marked.
 class FieldLoader : public KeyNamer {
   public:
@@ -367,7 +367,7 @@ void SetFirstRunValues(_DOCKLET_DATA* d) {
 // ---- Saving
 
 // Names the keys of the fields it visits and hands them, with their fields'
-// values, to a sink; a later key only when set or marked.
+// values, to a sink; a late key only when set or marked.
 class SavedKeys : public KeyNamer {
   public:
     explicit SavedKeys(KeySink& sink) : sink_(sink) {}
@@ -389,7 +389,8 @@ class SavedKeys : public KeyNamer {
 };
 
 // Every key of a save, in order: the docklet keys, then AccountCount groups
-// (never past the list), then the late keys that are set or were; it removes
+// (never past the list), then the late keys that are set or that the file
+// held; it removes
 // the keys of every group past them.
 class SavedSettings final : public KeySource {
   public:
@@ -485,7 +486,7 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     if (!docklet || !file || !section)
         return;
     // A file this docklet wrote holds its keys in the order they are asked
-    // for, and lacks most of the keys that came later: those are taken as
+    // for, and lacks most of the late keys: those are taken as
     // missing as they come, and only a file that holds one of them out of
     // order (a hand-edited one) is read again, looking each key up.
     SectionReader reader(file, section);
@@ -496,8 +497,8 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
         reader.Restart();
         LoadSection(docklet, reader);
     }
-    // The keys of groups past the count were left by a save that kept those
-    // of deleted accounts; the lines a load reached hold none of them.
+    // The keys of groups past the count come from a save that kept those of
+    // deleted accounts; the lines a load reached hold none of them.
     docklet->StaleGroupsFrom = FirstStaleGroup(reader, docklet->AccountCount);
 }
 
@@ -533,7 +534,7 @@ void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
                                                                                    : MergeMode::Normalizing;
     if (!MergeIntoSection(file, section, keys, mode))
         SaveSettingsKeyByKey(docklet, file, section);
-    docklet->StaleGroupsFrom = kNoStaleGroups; // the file holds no group past the count now
+    docklet->StaleGroupsFrom = kNoStaleGroups; // the file holds no group past the count after the save
 }
 
 void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section) {

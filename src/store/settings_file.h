@@ -1,39 +1,16 @@
 // The docklet's settings in the INI section the host names (or, for a backup,
-// in the section "Pelorin" of a file the user picks).
+// in the section "Pelorin" of a file the user picks), read and written only
+// through the Windows profile functions (store/profile_section.h).
 //
-// All reading and writing goes through the Windows profile functions, a
-// whole section at a time wherever that leaves what one call per key would
-// (see profile_section.h). Keys come in a fixed order: the docklet keys, then
-// one group "A<i>-<field>" per account. Numbers are written as signed decimal
-// text and read the way _wtoi reads them; a key present with an empty value
-// reads as empty text or 0, and only a missing key gives the default. A save
-// deletes the keys of every account group from the count on (a deleted
-// account's, its password included), so that no account that later takes
-// such a place finds them. A file an earlier save left with such groups is
-// loaded without them, and its next save writes every later key of a place
-// among them that an account took (see StaleGroupsFrom, ground/docklet.h).
-// The keys that came later (account options after each group's older keys,
-// docklet keys after the account groups) are written only once they differ
-// from their defaults, or when the file held such a value, so a file stays
-// what it was until the user turns such an option on.
-//
-// A settings or backup file is outside input, so loading makes it safe once:
-//  - path and section are cut at 259 characters;
-//  - texts are cut at their fields;
-//  - "Accounts" below 0 (read as a signed number) becomes 0; a count that
-//    names more than kKeylessAccounts accounts beyond the last account group
-//    the section holds keys of, or more than kMaxAccounts, is damaged, and
-//    the groups the section holds give the count instead (at most
-//    kMaxAccounts). Such a count would otherwise fill the list with records
-//    of nothing but defaults, and every save would write them all. A count
-//    up to kKeylessAccounts past the groups stands, as a hand-written file
-//    may count accounts it gives no keys;
-//  - "CurrentAccount" outside -1 .. AccountCount - 1 becomes -1, no account
-//    selected, which the icon, the click and the menu all handle;
-//  - index fields outside their tables are kept as they are (see
-//    option_tables.h for what each reader makes of them).
-//  - options added later that hold what no choice gives take their
-//    defaults (see connection_options.h).
+// Keys come in a fixed order: the docklet keys, then one group "A<i>-<field>"
+// per account, as ground/settings_list.h places them. A key that is not
+// kAlwaysWritten is written only once it differs from its UnsetAs value or
+// the file held it, so a file stays byte for byte what it is until the user
+// turns such an option on. A save deletes the keys of every account group
+// from the count on (a deleted account's password included), so that no
+// account taking such a place finds them (StaleGroupsFrom, ground/docklet.h).
+// A settings or backup file is outside input: loading makes it safe once
+// (LoadSettings).
 #pragma once
 #include "store/profile_section.h"
 
@@ -42,7 +19,7 @@
 struct _DOCKLET_DATA;
 
 // The most accounts a file may count. Far beyond what a dock menu can show;
-// loading that many stays quick and takes about 65 MB of records.
+// loading that many stays quick.
 constexpr UINT kMaxAccounts = 10000;
 // The accounts a count may name beyond the last account group the file
 // holds keys of and still be taken as it is.
@@ -60,6 +37,27 @@ extern const char kFirstRunLabel[];
 // far, and AccountCount always equals the list's count. Returns the label the
 // docklet shows until its icon is refreshed: kFirstRunLabel on a first run,
 // else null.
+//
+// What the file holds is made safe as it is read:
+//  - path and section are cut to fit kNameChars (settings_file.cpp);
+//  - numbers are read as signed decimal text the way _wtoi reads them; a key
+//    present with an empty value reads as empty text or 0, and only a missing
+//    key gives the default; texts are cut at their fields;
+//  - "Accounts" below 0 becomes 0; a count that names more than
+//    kKeylessAccounts accounts beyond the last account group the section
+//    holds keys of, or more than kMaxAccounts, is damaged, and the groups the
+//    section holds give the count instead (at most kMaxAccounts), so that no
+//    save writes records of nothing but defaults; a count up to
+//    kKeylessAccounts past the groups stands, as a hand-written file may
+//    count accounts it gives no keys;
+//  - "CurrentAccount" outside -1 .. AccountCount - 1 becomes -1, no account
+//    selected;
+//  - index fields outside their tables are kept as they are (option_tables.h
+//    says what each reader makes of them); options that hold what no choice
+//    gives take their defaults (connection_options.h);
+//  - the groups past the count that a save kept are loaded without their
+//    keys, and the next save writes every key of such a place an account
+//    takes.
 const char* LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* section);
 
 // The same with the wide names the profile functions take (a backup file the
@@ -83,17 +81,17 @@ void WriteIntSetting(const wchar_t* section, const wchar_t* key, int value, cons
 // writes that once, leaving the very file that one profile write per key
 // would leave. SaveSettingsKeyByKey is that plain way; OnSave falls back to
 // it for a file it cannot merge exactly (a hand-edited one with comments in
-// the section, say), as long as the save holds at most 20 accounts (see
-// settings_file.cpp).
+// the section, say), as long as the save holds at most kKeyByKeyMaxAccounts
+// accounts (settings_file.cpp).
 void SaveSettings(_DOCKLET_DATA* docklet, const char* path, const char* section);
 // The same with wide names, as LoadSettingsFile.
 void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 void SaveSettingsKeyByKey(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
-// Adds to the instance's marks of later keys (LateKeysInFile,
+// Adds to the instance's marks of late keys (LateKeysInFile,
 // LateAccountKeysInFile) the keys of which the section holds a value, and
 // takes the section's StaleGroupsFrom, so that a save over it writes them:
-// for a backup written over an older one.
+// for a backup written over another.
 void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t* section);
 
 // Frees the memory kept between loads and saves (see profile_section.h) and

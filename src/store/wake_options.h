@@ -9,7 +9,8 @@
 //    "00-11-22-AA-BB-CC".
 //  - WakeAddress: the IPv4 address the packet goes to; empty, the limited
 //    broadcast address 255.255.255.255.
-//  - WakePort: the UDP port the packet goes to (9).
+//  - WakePort: the UDP port the packet goes to (kDefaultWakePort in a new
+//    account).
 //
 // A settings file is outside input. Loading empties a text that holds a
 // character that cannot stand in a line, and keeps every other value as it

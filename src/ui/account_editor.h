@@ -28,7 +28,7 @@ struct _ACCOUNT_EDIT_DATA {
 void RunAccountEditor(HWND parent, _ACCOUNT_EDIT_DATA* editData);
 int CALLBACK AccountEditorCallback(HWND window, UINT message, LPARAM parameter);
 
-// The six pages, in sheet order.
+// The pages, in sheet order.
 INT_PTR CALLBACK AccountGeneralPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DisplayPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK LocalResourcesPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -36,8 +36,8 @@ INT_PTR CALLBACK ProgramsPageProc(HWND window, UINT message, WPARAM wParam, LPAR
 INT_PTR CALLBACK ExperiencePageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK AdvancedPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Fills the Experience page's performance list with the five presets (each
-// entry carrying its bit set as item data) and selects the one equal to value,
+// Fills the Experience page's performance list with the PerformancePresets
+// (each entry carrying its bit set as item data) and selects the one equal to value,
 // else "Custom". rememberedCustom becomes what "Custom" then stands for: value
 // when no preset matched, else the second modem preset.
 void FillPerformanceList(HWND list, int value, int* rememberedCustom);

@@ -27,6 +27,6 @@ INT_PTR CALLBACK AdvancedDisplayDialogProc(HWND window, UINT message, WPARAM wPa
 bool WindowSizeFor(int resolution, int* width, int* height);
 
 // Where a window of extent starts when centred on the primary screen along one
-// axis (SM_CXSCREEN or SM_CYSCREEN, read now): half the room left, or 0 when
+// axis (SM_CXSCREEN or SM_CYSCREEN, read at the call): half the room left, or 0 when
 // the window is larger than the screen.
 int CenteredOnScreen(int screenMetric, int extent);

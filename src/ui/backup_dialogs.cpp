@@ -58,8 +58,8 @@ void CountText(wchar_t (&out)[32], unsigned count) {
         FormatText(out, std::size(out), count == 1 ? L"%u account" : L"%u accounts", count);
 }
 
-// Says what the restore of path does to the list (replaced accounts now,
-// brought by the backup) and asks whether to go on; the default is No.
+// Says what the restore of path does to the list (the accounts of the list it
+// replaces, and those the backup brings) and asks whether to go on; the default is No.
 bool ConfirmRestore(HWND owner, const wchar_t* path, unsigned replaced, unsigned brought) {
     wchar_t now[32], backup[32];
     CountText(now, replaced);

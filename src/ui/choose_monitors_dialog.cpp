@@ -76,7 +76,7 @@ class ChooseMonitorsDialog : public ModalDialog {
             if (m.primary)
                 localPrimary = static_cast<int>(i);
         }
-        // The account's choice, found among the monitors now; none found
+        // The account's choice, found among the monitors present; none found
         // (or none chosen) ticks every monitor.
         MonitorChoice choice{};
         size_t found[kMaxMonitors];

@@ -7,10 +7,11 @@
 #include <cstddef>
 
 // The dialog's parameter. Selected holds the account's choice of monitors
-// (store/connection_options.h) on entry and, after OK (Result 4), the new
-// one: the ticked monitors, the session's primary first, or empty for every
-// monitor (all ticked with the local primary first, or none ticked). After
-// Cancel, Result 3 and Selected untouched.
+// (store/connection_options.h) on entry and, after OK (Result kEditAccepted),
+// the chosen one: the ticked monitors, the session's primary first, or empty
+// for every monitor (all ticked with the local primary first, or none
+// ticked). After
+// Cancel, Result kEditCancelled and Selected untouched.
 struct _MONITOR_CHOICE_ACTION {
     INT Result;
     WCHAR* Selected;

@@ -1,23 +1,12 @@
 // The Connect to dialog that the account menu opens: one box that completes
 // as the user types, from every account's name, computer and group, and the
-// list of the accounts that match what was typed (name, computer, group).
-//
-// The list holds the accounts whose name, computer or group holds the typed
-// text, case ignored (store/account_groups.h). Typing completes the text to
-// the first name, computer or group, in list order, that begins with it; the
-// completed part stays selected, so typing on replaces it and Backspace or
-// Delete takes it away. The account whose name, computer or group the box
-// holds whole is selected (for a group, its first account); the arrow keys in
-// the box move the selection, and a line under the list says what Connect
-// will do. Connect (Enter) or a double click chooses the selected account;
-// with none selected, a box that holds a computer name (as the gateway's
-// address is checked, store/connection_options.h) chooses that computer.
-// For a computer, "Use the settings of <current account>" (unticked when the
-// dialog opens, hidden without a current account) says whether it gets every
-// setting of the current account, sign-in and shared resources included, or
-// only its display, experience and keyboard settings; the line under the
-// list names what goes to the computer.
-// Escape and Cancel close the dialog.
+// list of the accounts whose name, computer or group holds the typed text,
+// case ignored (store/account_groups.h). Connect (Enter) or a double click
+// chooses the selected account; with none selected, a box that holds a
+// computer name (checked as the gateway's address is,
+// store/connection_options.h) chooses that computer. A line under the list
+// says what Connect will do, for a computer exactly what goes to it. Escape
+// and Cancel close the dialog.
 #pragma once
 #include <windows.h>
 
@@ -37,4 +26,13 @@ struct _CONNECT_TO_ACTION {
 };
 
 // The dialog IDD_CONNECT_TO, opened with DialogBoxParamW and the action as its parameter.
+// Typing completes the text to the first name, computer or group, in list
+// order, that begins with it, the completed part selected, so typing on
+// replaces it and Backspace or Delete takes it away. The account whose name,
+// computer or group the box holds whole is selected (for a group, its first
+// account); the arrow keys in the box move the selection. For a computer,
+// "Use the settings of <current account>" (unticked when the dialog opens,
+// hidden without a current account) says whether it gets every setting of
+// the current account, sign-in and shared resources included, or only its
+// display, experience and keyboard settings.
 INT_PTR CALLBACK ConnectToDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -77,8 +77,8 @@ std::wstring ItemText(HWND list, int item, int column) {
     return text;
 }
 
-// A certificate an earlier Pelorin made with more purposes than signing
-// connection files.
+// A certificate of Pelorin's own (IsOwnCertificate) with more purposes than
+// signing connection files.
 bool IsBroadOwnCertificate(PCCERT_CONTEXT certificate) {
     return certificate && IsOwnCertificate(certificate) && !IsNarrowCertificate(certificate);
 }
@@ -98,7 +98,7 @@ bool CopyToClipboard(HWND owner, const wchar_t* text) {
         return false;
     }
     EmptyClipboard();
-    bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr; // the clipboard owns it now
+    bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr; // the clipboard owns it once placed
     if (!placed)
         GlobalFree(memory);
     CloseClipboard();
@@ -245,8 +245,8 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         filling_ = false;
     }
 
-    // A new certificate, chosen; one that an earlier Pelorin made broader
-    // than it needs, when chosen, goes: out of the personal store, and out of
+    // A certificate made here, chosen; one of Pelorin's own broader than it
+    // needs, when chosen, goes: out of the personal store, and out of
     // the trusted roots when the user agrees.
     void Create(HWND page) {
         UniqueCertificate replaced = FindSigningCertificate(chosen_);

@@ -57,7 +57,7 @@ void ShowColorStrip(HWND page, int colorIndex) {
     ShowPictureBitmap(page, IDC_DISPLAY_COLOR_STRIP, strip.release());
 }
 
-// True when the account chose monitors and none of them is present now.
+// True when the account chose monitors and none of them is present.
 bool ChosenMonitorsAllGone(const wchar_t* selected) {
     MonitorChoice choice;
     if (!ParseMonitorChoice(selected, choice) || choice.count == 0)

@@ -13,8 +13,8 @@ void FillFontList(const _DOCKLET_DATA* docklet, HWND combo);
 // letter case. Always continues the enumeration.
 int CALLBACK AddFontFamilyToList(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType,
                                  LPARAM combo);
-// Draws "Sample Text" in a 150 x 60 label box sample (the overlay's own
-// drawing, at emSize fontSize) and hands it to the picture control
-// controlId of dialog, which deletes the sample it showed before.
+// Draws "Sample Text" in a label box sample of kSampleWidth x kSampleHeight
+// (font_page.cpp; the overlay's own drawing, at emSize fontSize) and hands it
+// to the picture control controlId of dialog, which deletes the sample it showed before.
 void ShowFontSample(HWND dialog, int controlId, const wchar_t* fontName, int fontSize, COLORREF fontColor,
                     COLORREF backgroundColor, int fontAlpha, int backgroundAlpha);

@@ -13,7 +13,7 @@ struct _DOCKLET_DATA;
 // without Ctrl or Alt (it would take a key from every program's typing) the
 // box shows with Ctrl+Alt.
 void LoadHotkeyBox(HWND page, int box, int note, Hotkey key);
-// After the box's EN_CHANGE: the note for the key it now holds.
+// After the box's EN_CHANGE: the note for the key it holds.
 void ShowHotkeyNote(HWND page, int box, int note);
 Hotkey HotkeyBoxKey(HWND page, int box);
 // CheckHotkey on the box's key for owner in list; refused, a message over

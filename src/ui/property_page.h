@@ -1,27 +1,11 @@
-// The protocol every property-sheet page of the docklet follows, written once.
-//
-// A page is a class derived from PropertyPage<Context>, where Context is the
-// edit data its sheet shares (a record with an INT Result). The page's dialog
-// procedure is PageProcedure<ThePage>; it makes one page object when the
-// dialog is initialised, keeps it with the window and drops it as the window
-// goes. The protocol then is:
-//  - initialisation: keep the page description; load nothing;
-//  - activation (PSN_SETACTIVE): take the edit data from the description's
-//    application value and keep it as the current edit data; with one, load
-//    every control from the working copy; the page accepts the activation;
-//  - leaving (PSN_KILLACTIVE, also sent by OK): first ask the page whether its
-//    controls can be kept (CanStore); a page that refuses has told the user
-//    why, and the sheet keeps it shown (the answer TRUE, PSNRET_INVALID) with
-//    nothing stored and Result unchanged. Otherwise store every control into
-//    the working copy and set Result to kEditAccepted;
-//  - OK (PSN_APPLY, sent to every page that was created, after the current
-//    page was left): ask the page whether the sheet may close (CanApply); a
-//    page that refuses has told the user why, and the sheet stays open
-//    (PSNRET_INVALID_NOCHANGEPAGE);
-//  - cancel (PSN_RESET, sent to every page that was created): Result
-//    kEditCancelled;
-//  - commands and other messages go to the page only while it has edit data.
-// A page says only how it loads, stores and reacts.
+// The protocol every property-sheet page of the docklet follows, written once
+// (page_protocol::Notify). A page is a class derived from
+// PropertyPage<Context>, where Context is the edit data its sheet shares (a
+// record with an INT Result), and says only how it loads, stores and reacts.
+// Its dialog procedure is PageProcedure<ThePage>, which makes one page object
+// when the dialog is initialised, keeps it with the window and drops it as
+// the window goes. Commands and other messages go to the page only while it
+// has edit data.
 //
 // No exception leaves a page procedure: the windows that call it belong to
 // the system, so one is contained here and the message counts as unhandled.
@@ -51,7 +35,7 @@ template <typename Context> class PropertyPage {
     // each time the page is left; a page that says no has told the user which
     // value, and stays.
     virtual bool CanStore(HWND, Context&) { return true; }
-    // Whether the sheet may close with OK, asked after every page was left.
+    // Whether the sheet may close with OK, asked once the current page is left.
     virtual bool CanApply(HWND, Context&) { return true; }
     // A WM_COMMAND from control id; true when the page handled it.
     virtual bool Command(HWND, Context&, WORD /*id*/, WORD /*code*/) { return false; }
@@ -77,7 +61,22 @@ inline INT_PTR Answer(HWND window, LONG_PTR result) {
     return TRUE;
 }
 
-// The sheet's notifications of the protocol; false for any other.
+// The sheet's notifications of the protocol; false for any other:
+//  - activation (PSN_SETACTIVE): take the edit data from the description's
+//    application value and keep it as the current edit data; with one, load
+//    every control from the working copy; the page accepts the activation;
+//  - leaving (PSN_KILLACTIVE, also sent by OK): first ask the page whether its
+//    controls can be kept (CanStore); a page that refuses has told the user
+//    why, and the sheet keeps it shown (PSNRET_INVALID) with nothing stored
+//    and Result unchanged. Otherwise store every control into the working
+//    copy and set Result to kEditAccepted;
+//  - OK (PSN_APPLY, sent to every page the sheet has created, once the current
+//    page is left): ask the page whether the sheet may close (CanApply); a
+//    page that refuses has told the user why, and the sheet stays open
+//    (PSNRET_INVALID_NOCHANGEPAGE);
+//  - cancel (PSN_RESET, sent to every page the sheet has created): Result
+//    kEditCancelled.
+// Initialisation keeps the page description and loads nothing.
 template <typename Page> bool Notify(HWND window, Page& page, const NMHDR& header) {
     switch (header.code) {
     case PSN_SETACTIVE:

@@ -13,7 +13,7 @@
 // the headers name it for newer systems only).
 constexpr UINT kDpiChangedAfterParent = 0x02E3;
 
-// Shows every such icon of dialog at its scale now (at WM_INITDIALOG, and
+// Shows every such icon of dialog at its current scale (at WM_INITDIALOG, and
 // again once the window has taken a new scale).
 void ShowScaledIcons(HWND dialog);
 // The same at dpi (the scale a WM_DPICHANGED brings, before anything else

@@ -112,7 +112,7 @@ TEST(CenterWindow, PlacesOnTheScreenOrTheParentAndKeepsInside) {
 }
 
 // A dock on a second monitor (fed through the monitor list's seam): the same
-// rule on that monitor's rectangle; a dock on the primary keeps today's place.
+// rule on that monitor's rectangle; a dock on the primary keeps the primary's place.
 TEST(CenterWindow, CentresOnTheMonitorHoldingTheDock) {
     test::FedMonitors monitors{{L"\\\\.\\DISPLAY1", {0, 0, 1024, 768}, true},
                                {L"\\\\.\\DISPLAY2", {1024, -100, 2304, 924}, false}};

@@ -27,7 +27,7 @@
 namespace launch_test {
 
 // The file that a launch of the account named name has in the connection
-// folder now, or empty text.
+// folder at the call, or empty text.
 inline std::wstring PathFor(const std::wstring& name) {
     return test::LaunchFileOf(name);
 }

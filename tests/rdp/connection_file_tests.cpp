@@ -487,9 +487,10 @@ TEST(ConnectionFile, ComposedLinesAreTheFileAndLinesAddedAfterThemAreWrittenLast
     EXPECT_TRUE(lines.lines.empty());
 }
 
-// The options of today's connections, alone and together: each adds its
-// lines after today's (the gateway's values in place of the fixed ones), and
-// an account using none writes today's bytes. Monitors come through the
+// The connection options (monitors, gateway, administrative session, web
+// sign-in), alone and together: each adds its lines after the lines every
+// file holds (the gateway's values in place of the fixed ones), and an
+// account using none writes the bytes of a file without them. Monitors come through the
 // monitor list's seam.
 TEST(ConnectionFile, OptionsOfTodaysConnectionsAddTheirLinesOnlyWhenOn) {
     test::FedMonitors monitors = test::ThreeMonitors();

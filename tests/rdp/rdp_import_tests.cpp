@@ -710,7 +710,8 @@ TEST(RdpImport, FileNameThatBreaksALineGivesNoAccount) {
     }
 }
 
-// The options of today's connections from a file someone else wrote: the
+// The connection options (monitors, gateway, administrative session, web
+// sign-in) from a file someone else wrote: the
 // client's monitor numbers become this computer's monitors where they exist,
 // and what an account cannot hold is noted and left out.
 TEST(RdpImport, MonitorNumbersAndGatewayValuesAreMappedOrNoted) {

@@ -1,4 +1,4 @@
-// The options of today's connections: the rule from a monitor's device name
+// The connection options: the rule from a monitor's device name
 // to the client's monitor number, how chosen monitors are found again among
 // the present ones, and which gateway addresses are taken.
 #include "account_builder.h"

@@ -113,7 +113,7 @@ TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
          false},
         {"[Docklet_1]\r\nAccounts=1\r\nTitle=a\r\n[Dock]\r\nx=1\r\n[docklet_1]\r\nTitle=b\r\nFontSize=3\r\n",
          true},
-        // In the order a save writes, later keys left out, and the groups of
+        // In the order a save writes, late keys left out, and the groups of
         // accounts deleted since (never removed) after the last account: keys
         // of theirs, or a key the load asks for, may follow.
         {"[Docklet_1]\r\nTitle=t\r\nAccounts=1\r\nA0-AccountName=a\r\nA0-Port=7\r\nA0-WebSignIn=1\r\n"
@@ -186,7 +186,7 @@ TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
     }
 }
 
-// The keys that came later, spaced, quoted, cut and out of range: each loads
+// The late keys, spaced, quoted, cut and out of range: each loads
 // as reading it alone gives it, or, out of range, as the value it settles to.
 TEST(LoadIdentity, LaterKeysLoadAsReadAloneOrSettled) {
     struct LaterCase {

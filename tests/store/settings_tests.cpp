@@ -252,7 +252,7 @@ TEST_F(Settings, TheAnswerOptionIsWrittenOnceTurnedOnAfterEveryOtherKey) {
     }
 
     // A backup of an instance that never had the option: the key stays out
-    // of a new file, and an older backup's value is overwritten with off.
+    // of a new file, and the value of a backup written over is overwritten with off.
     Docklet never;
     store_test::FillDistinct(never, 1);
     for (const char* older : {"", "[Pelorin]\r\nShowAnswering=1\r\n"}) {
@@ -422,7 +422,7 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
         {"current is text", "[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=last\r\n", 2, 0},
         {"binary garbage", garbage, 0, -1},
         {"garbage inside the section", "[Docklet_1]\r\n" + garbage + "\r\nAccounts=1\r\n", 1, -1},
-        // Options added later: what no choice gives falls back to the default.
+        // Late options: what no choice gives falls back to the default.
         {"monitor flag out of range", OneAccount("A0-UseMultimon=7\r\n"), 1, 0,
          [](const _ACCOUNT_DATA& a) { EXPECT_EQ(a.UseMultimon, 0); }},
         {"monitor list of no device names",
@@ -496,8 +496,8 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
     }
 }
 
-// Options added later are stored only away from their defaults: a file stays
-// what it was until one is turned on, and turning it off again, or moving an
+// Late options are stored only away from their defaults: a file stays
+// what it is until one is turned on, and turning it off again, or moving an
 // account without it into the place of one with it, is written.
 TEST_F(Settings, LaterOptionsAreStoredOnlyWhenTurnedOn) {
     std::string path = HandWritten("[Docklet_1]\r\nTitle=RDP\r\n", L"later.ini");
@@ -683,7 +683,7 @@ TEST_F(Settings, NullArgumentsDoNothing) {
 }
 
 // The signing certificate: no key at all while nothing signs, so files stay
-// as they were; once set, its key comes after every other and a load (or a
+// as they are; once set, its key comes after every other and a load (or a
 // restore of a backup, which reads the same way) gives it back; turned off,
 // the key goes and the file is what it was before.
 TEST_F(Settings, SigningCertificateIsWrittenOnceSet) {
@@ -728,8 +728,8 @@ TEST_F(Settings, SigningCertificateIsWrittenOnceSet) {
     }
 }
 
-// The group came later: a file that never held one stays byte for byte what it
-// was, the key is written after an account's other keys once the account has
+// The group is a late key: a file that never held one stays byte for byte
+// what it is, the key is written after an account's other keys once the account has
 // a group, and written empty once it had one; backups carry it.
 TEST_F(Settings, GroupIsWrittenOnceAnAccountHasOne) {
     std::string path = HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n"
@@ -802,8 +802,8 @@ TEST_F(Settings, GroupIsWrittenOnceAnAccountHasOne) {
 
 namespace {
 
-// Waking came later: a file that never held its keys stays byte for byte what
-// it was; the keys are written after an account's others once it is used;
+// Waking's keys are late keys: a file that never held them stays byte for
+// byte what it is; the keys are written after an account's others once it is used;
 // a backup carries them; hand-written values load as written, but one that
 // holds a character that cannot stand in a line is emptied.
 TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
@@ -892,8 +892,8 @@ TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
 
 } // namespace
 
-// The hotkeys came later: a file that never held one stays byte for byte what
-// it was; the menu's key is written after the account groups and an
+// The hotkeys are late keys: a file that never held one stays byte for byte
+// what it is; the menu's key is written after the account groups and an
 // account's after its other keys once set, as the hotkey control gives them
 // (Ctrl+Alt+Q is 0x0651); backups carry both.
 TEST_F(Settings, HotkeysAreWrittenOnceUsed) {

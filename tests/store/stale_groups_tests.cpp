@@ -126,7 +126,7 @@ TEST_F(StaleGroups, ADeletedAccountLendsNothingToTheNextAccount) {
 // its count (hand-made, with the keys such saves wrote): it loads with one
 // section read, its account keeps its own values, an account added takes
 // nothing of the old groups, and a save without an addition takes them out.
-// The groups may end the section, come before the docklet's later keys, or
+// The groups may end the section, come before the docklet's late keys, or
 // sit in a section only key-by-key writes may touch.
 TEST_F(StaleGroups, AFileWithTheGroupsOfDeletedAccountsLendsThemToNoAccount) {
     const struct Case {
@@ -179,7 +179,7 @@ TEST_F(StaleGroups, AFileWithTheGroupsOfDeletedAccountsLendsThemToNoAccount) {
 }
 
 // A file that needs no repair (no groups past its count) is left byte for
-// byte by a load and a save, whatever later keys it holds.
+// byte by a load and a save, whatever late keys it holds.
 TEST_F(StaleGroups, AFileWithoutSuchGroupsStaysAsItIs) {
     std::wstring file = folder.File(L"clean.ini");
     std::string path = folder.FileA(L"clean.ini");
@@ -197,8 +197,8 @@ TEST_F(StaleGroups, AFileWithoutSuchGroupsStaysAsItIs) {
     EXPECT_EQ(test::ReadBytes(file), saved);
 }
 
-// Back Up over an older backup of more accounts keeps only its own groups,
-// and over one that an earlier save left with deleted accounts' groups, an
+// Back Up over a backup of more accounts keeps only its own groups, and over
+// one that a save left with deleted accounts' groups, an
 // account at their place restores with its own values alone.
 TEST_F(StaleGroups, BackUpOverALargerBackupKeepsOnlyItsOwnGroups) {
     std::wstring backup = folder.File(L"backup.ini");

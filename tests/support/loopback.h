@@ -36,7 +36,7 @@ class LoopbackListener {
     // Closes every connection waiting in the backlog (its client reads the
     // end at once); how many connections arrived so far in all.
     size_t CloseWaiting();
-    // A closed listener starts listening: connects are answered from now on.
+    // A closed listener starts listening: connects are answered from then on.
     bool Listen();
 
   private:

@@ -35,7 +35,7 @@ DWORD ProcessHandleCount();
 // neither can be read.
 DWORD GdiObjectCount();
 
-// The ids of this process's threads that run now; empty when the system's
+// The ids of this process's threads that run at the call; empty when the system's
 // snapshot cannot be taken. With startedIn, only the threads whose start
 // address lies in that module's image: the threads its own code started,
 // never the system's or Wine's.

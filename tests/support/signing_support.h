@@ -35,7 +35,7 @@ class MadeCertificate : public StoredCertificate {
 
 enum class Unusable {
     NoKey,   // stored without a private key
-    KeyGone, // names a key container that no longer exists
+    KeyGone, // names a key container that is gone
     Expired, // its key is there, its validity ended yesterday
 };
 class UnusableCertificate : public StoredCertificate {

@@ -5,8 +5,8 @@
 //
 // Menus, the sheet and the editor run in the real Pelorin.dll on an instance
 // made by OnCreate; icon refreshes and launches run the docklet's own code
-// linked into the program, where the launch delays can be shortened (100 and
-// 400 ms, as the launch tests use) and GDI+ is the program's own.
+// linked into the program, where the launch delays can be shortened (as the
+// launch tests shorten them) and GDI+ is the program's own.
 //
 // A round can note the process's GDI objects after each of its cycles; the
 // trend of those readings (GdiTrendOf) tells an object leaked per cycle from
@@ -37,7 +37,7 @@ class Soak {
     int AccountEditors(int cycles); // OnConfigure, Add on the General page, editor and sheet cancelled
     int Launches(int cycles);       // a click that starts the stand-in client, which is then ended
 
-    // From now on, the GDI objects after each completed cycle of any round
+    // From the call on, the GDI objects after each completed cycle of any round
     // are noted (once the round's messages are handled), until taken.
     void NoteGdiObjects(bool on);
     std::vector<DWORD> TakeGdiReadings();

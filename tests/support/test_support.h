@@ -1,4 +1,6 @@
-// Helpers shared by the test programs.
+// Helpers shared by the test programs: temporary folders and files, the
+// files launches write, the real Pelorin.dll, a stand-in icon window, GDI+
+// for the program, and the check that a test's traffic stays on loopback.
 #pragma once
 #include <windows.h>
 
@@ -39,7 +41,7 @@ std::wstring FirstFileName(const std::wstring& pattern);
 // "<local application data>\Pelorin", where launches write their files.
 std::wstring ConnectionFolderPath();
 // The full paths of the files that launches of the account named name have
-// there now ("<name> (Pelorin <8 hexadecimal digits>).rdp"), and the first of
+// there at the call ("<name> (Pelorin <number>).rdp"), and the first of
 // them (empty text when there is none).
 std::vector<std::wstring> LaunchFilesOf(const std::wstring& name);
 std::wstring LaunchFileOf(const std::wstring& name);

@@ -397,7 +397,7 @@ TEST_F(SignedReview, ComesBeforeTheSignedLaunchOfValuesNotSeen) {
     EXPECT_TRUE(IsRecord(SavedKey(L"A1-ReviewedValues")));
     Destroy();
 
-    // The computer's identity no longer checked, by hand.
+    // The computer's identity left unchecked, by hand.
     ASSERT_TRUE(WritePrivateProfileStringW(L"Docklet1", L"A0-ServerAuthentication", L"0", ini.c_str()));
     Create();
     EXPECT_TRUE(ClickAndRead(IDCANCEL, &review).empty()) << "a cancelled review connected";

@@ -282,8 +282,8 @@ TEST_F(Backup, RestoreSaysWhatItReplacesAndWhatItBrings) {
     }
 }
 
-// Lines of a group as an earlier save left them for an account that used
-// every later option and saved its password.
+// Lines of a group as a save leaves them for an account that uses
+// every late option and saved its password.
 std::vector<std::string> UsedGroup(unsigned group, bool hotkey) {
     std::string p = "A" + std::to_string(group) + "-";
     std::vector<std::string> lines = {p + "AccountName=Old" + std::to_string(group),
@@ -309,7 +309,7 @@ std::vector<std::string> UsedGroup(unsigned group, bool hotkey) {
 // than the backup: the saved file then gives each account only its own
 // values, also to an account added after a restart.
 TEST_F(Backup, RestoreLeavesNoKeyOfTheAccountsItReplaced) {
-    // The later keys of a group that must read as unset (missing or unset).
+    // The late keys of a group that must read as unset (missing or unset).
     const std::pair<const wchar_t*, const wchar_t*> kUnset[] = {
         {L"PasswordHash", L""}, {L"UseMultimon", L"0"},    {L"SelectedMonitors", L""},
         {L"UseGateway", L"0"},  {L"GatewayHostName", L""}, {L"AdministrativeSession", L"0"},
@@ -326,7 +326,7 @@ TEST_F(Backup, RestoreLeavesNoKeyOfTheAccountsItReplaced) {
     std::wstring file = folder.File(L"plain.ini");
     test::WriteBytes(file, "[Pelorin]\r\nAccounts=3\r\nCurrentAccount=0\r\nA0-AccountName=P\r\n"
                            "A1-AccountName=Q\r\nA2-AccountName=R\r\n");
-    // Onto fewer: one account, and two groups an earlier delete left.
+    // Onto fewer: one account, and two groups a delete left behind.
     std::vector<std::string> lines = {"Accounts=1", "CurrentAccount=0", "A0-AccountName=Solo"};
     for (unsigned group : {1u, 2u}) {
         std::vector<std::string> used = UsedGroup(group, true);

@@ -460,7 +460,7 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
 }
 
-// A self-signed certificate as an earlier Pelorin made them: code signing
+// A self-signed certificate of Pelorin's own, broader than the ones it makes: code signing
 // as well as server authentication, no basic constraints; with its key, in
 // the personal store and among the user's trusted roots. Whatever of it is
 // left goes when the object goes.
@@ -553,7 +553,7 @@ class EarlierCertificate {
     std::wstring container_;
 };
 
-// The page points out a certificate an earlier Pelorin made broader than it
+// The page points out a certificate of Pelorin's own broader than it
 // needs; "Create a certificate for this computer" replaces it: out of the
 // personal store with its key, and out of the trusted roots when the user
 // says yes.

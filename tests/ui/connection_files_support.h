@@ -56,7 +56,7 @@ class PolicyValue {
     void Put(const Raw& raw);
     // A string value, with its terminator.
     void Set(const std::wstring& value) { Put({true, REG_SZ, Bytes(value + L'\0')}); }
-    // The value as the registry holds it now.
+    // The value as the registry holds it at the call.
     Raw Now() const;
     static std::string Bytes(const std::wstring& text);
 

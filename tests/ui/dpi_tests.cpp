@@ -194,7 +194,7 @@ Seen OpenEveryKind(const Awareness& awareness, HANDLE asked) {
 
 // The docklet asks for per monitor awareness of version 2. Where the system
 // offers it the windows have it; where it does not (Wine offers version 1
-// only), they are made as before, in the dock's awareness. Through the seam
+// only), they are made in the dock's awareness. Through the seam
 // the docklet asks for version 1, which Wine offers: the windows are made
 // with it, the colour dialog system aware. Either way the dock's thread gets
 // its own awareness back after each window, and the process keeps its own.
@@ -397,9 +397,9 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
     ASSERT_NE(sizes.dpi, 0u) << "no sizes for " << scale << " dpi";
     // The computers' checks stay on the loopback address: ports nobody holds, refused at once.
     WriteSettings({"Accounts=2", "CurrentAccount=0", "A0-AccountName=Build server",
-                   "A0-ComputerName=127.0.0.1:3390", "A0-User=EXAMPLE\\someone",
-                   "A0-RedirectDevices=63", "A0-RunProgram=1", "A1-AccountName=Office desktop",
-                   "A1-ComputerName=[::1]:3390", "A1-Group=Office", "ShowAnswering=1",
+                   "A0-ComputerName=127.0.0.1:3390", "A0-User=EXAMPLE\\someone", "A0-RedirectDevices=63",
+                   "A0-RunProgram=1", "A1-AccountName=Office desktop", "A1-ComputerName=[::1]:3390",
+                   "A1-Group=Office", "ShowAnswering=1",
                    "SigningCertificate=0123456789ABCDEF0123456789ABCDEF01234567"});
     Create();
     auto* docklet = static_cast<_DOCKLET_DATA*>(instance);

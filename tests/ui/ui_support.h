@@ -42,7 +42,7 @@ class ConfiguredDocklet : public ::testing::Test {
     // all the same fails the test and is cancelled.
     std::wstring ClickIcon(int answer);
 
-    // The titles of every other dialog of this program that shows from now
+    // The titles of every other dialog of this program that shows from the call
     // until sheet has closed (the caller has pressed OK or Cancel); any such
     // dialog is closed, so that the sheet can close.
     static std::vector<std::wstring> DialogsUntilClosed(HWND sheet);
