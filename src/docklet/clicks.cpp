@@ -28,12 +28,6 @@ enum MenuCommand : UINT {
     kFirstAccountCommand = 100,
 };
 
-// The accounts the menu may name: never more than the list holds.
-unsigned MenuAccountCount(const _DOCKLET_DATA* docklet) {
-    unsigned count = docklet->AccountList.GetCount();
-    return docklet->AccountCount < count ? docklet->AccountCount : count;
-}
-
 // An account's entry: every character of its name ("&" doubled, so that
 // none becomes a mnemonic), then, in the entry's right-hand column after a
 // tab, what is known of it: "connected" while the client its last launch
@@ -157,7 +151,7 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet, HWND owner) {
     UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         return 0;
-    unsigned accounts = MenuAccountCount(docklet);
+    unsigned accounts = AccountsInUse(*docklet);
     AppendAccounts(menu.get(), docklet, accounts);
     if (accounts > 0) {
         AppendMenuW(menu.get(), MF_SEPARATOR, kSeparatorId, nullptr);
@@ -208,7 +202,7 @@ void RunAccountMenu(_DOCKLET_DATA* docklet, HWND owner) {
         host::DockletRemoveSelf(docklet->hwndDocklet);
     else if (command == kConnectToCommand)
         ConnectToChosen(docklet);
-    else if (command >= kFirstAccountCommand && command - kFirstAccountCommand < MenuAccountCount(docklet))
+    else if (command >= kFirstAccountCommand && command - kFirstAccountCommand < AccountsInUse(*docklet))
         SelectAccount(docklet, command - kFirstAccountCommand);
 }
 

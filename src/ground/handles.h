@@ -40,6 +40,13 @@ template <typename Traits> class UniqueOwner {
         Close();
         handle_ = handle;
     }
+    // Releases what the owner holds and gives the place of its handle, for
+    // a call that returns a handle through an out-parameter: the owner then
+    // holds what the call wrote there (nothing, when it wrote nothing).
+    Handle* put() {
+        reset();
+        return &handle_;
+    }
     // Releases the handle now and reports the release's own result (FALSE when
     // there was nothing to release).
     BOOL Close() {
@@ -203,10 +210,9 @@ using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 // GdiplusStartup's status; session holds the token only on success.
 inline Gdiplus::Status StartGdiplus(GdiplusSession& session) {
     Gdiplus::GdiplusStartupInput input(nullptr, FALSE, FALSE);
-    ULONG_PTR token = 0;
-    Gdiplus::Status status = Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    if (status == Gdiplus::Ok)
-        session.reset(token);
+    Gdiplus::Status status = Gdiplus::GdiplusStartup(session.put(), &input, nullptr);
+    if (status != Gdiplus::Ok)
+        session.release(); // no session to end
     return status;
 }
 using UniqueSocket = UniqueOwner<handle_traits::Socket>;
@@ -286,6 +292,30 @@ class SectionGuard {
 
   private:
     CRITICAL_SECTION* section_;
+};
+
+// Holds a slim reader/writer lock from construction until the guard goes:
+// exclusively (ExclusiveLock) or shared with other readers (SharedLock).
+class ExclusiveLock {
+  public:
+    explicit ExclusiveLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    ~ExclusiveLock() { ReleaseSRWLockExclusive(&lock_); }
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+  private:
+    SRWLOCK& lock_;
+};
+
+class SharedLock {
+  public:
+    explicit SharedLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockShared(&lock_); }
+    ~SharedLock() { ReleaseSRWLockShared(&lock_); }
+    SharedLock(const SharedLock&) = delete;
+    SharedLock& operator=(const SharedLock&) = delete;
+
+  private:
+    SRWLOCK& lock_;
 };
 
 // A selection into a device context, undone when the owner goes.

@@ -75,11 +75,6 @@ void SyncCount(_DOCKLET_DATA& docklet) {
     docklet.AccountCount = docklet.AccountList.GetCount();
 }
 
-struct AccountDeleter {
-    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-};
-using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
-
 _ACCOUNT_EDIT_DATA EditDataFor(const _DOCKLET_DATA& docklet, _ACCOUNT_DATA* account, INT result) {
     _ACCOUNT_EDIT_DATA edit{};
     edit.hwndDocklet = docklet.hwndDocklet;
