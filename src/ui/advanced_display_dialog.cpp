@@ -6,6 +6,7 @@
 #include "ground/monitors.h"
 #include "res/resource.h"
 #include "store/option_tables.h"
+#include "ui/controls.h"
 #include "ui/dialog_text.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
@@ -66,14 +67,10 @@ class AdvancedDisplayDialog : public ModalDialog {
   private:
     void Load(HWND dialog) {
         const AccountSettings& settings = *action_->Settings;
-        CheckDlgButton(dialog, IDC_WINDOWED,
-                       settings.WindowState == kWindowStateWindowed ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_MAXIMIZED,
-                       settings.WindowState == kWindowStateMaximized ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_POSITION_CENTER,
-                       settings.WindowPosition == kWindowPositionCenter ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_POSITION_ABSOLUTE,
-                       settings.WindowPosition == kWindowPositionAbsolute ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(dialog, IDC_WINDOWED, settings.WindowState == kWindowStateWindowed);
+        SetChecked(dialog, IDC_MAXIMIZED, settings.WindowState == kWindowStateMaximized);
+        SetChecked(dialog, IDC_POSITION_CENTER, settings.WindowPosition == kWindowPositionCenter);
+        SetChecked(dialog, IDC_POSITION_ABSOLUTE, settings.WindowPosition == kWindowPositionAbsolute);
         // A size outside the table has no desktop size to go by: the window
         // keeps the outer size it was given.
         width_ = settings.Width;
@@ -89,7 +86,7 @@ class AdvancedDisplayDialog : public ModalDialog {
             Center(dialog);
         else
             Absolute(dialog);
-        CheckDlgButton(dialog, IDC_SMART_SIZING, settings.SmartSizing ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(dialog, IDC_SMART_SIZING, settings.SmartSizing);
     }
 
     void Edit(HWND dialog, WORD id, WORD code) {

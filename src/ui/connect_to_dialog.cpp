@@ -8,6 +8,7 @@
 #include "store/account_groups.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "ui/controls.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
 
@@ -33,12 +34,6 @@ LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(box, BoxProcedure, kBoxSubclass);
     return DefSubclassProc(box, message, wParam, lParam);
-}
-
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
-    return text;
 }
 
 std::wstring Trimmed(const std::wstring& text) {
@@ -212,7 +207,7 @@ class ConnectToDialog : public ModalDialog {
                    : nullptr;
     }
     bool UsesSettings(HWND dialog) const {
-        return Current() && IsDlgButtonChecked(dialog, IDC_CONNECT_TO_USE_SETTINGS) == BST_CHECKED;
+        return Current() && IsChecked(dialog, IDC_CONNECT_TO_USE_SETTINGS);
     }
 
     // The first name, computer or group, in list order, that begins with text

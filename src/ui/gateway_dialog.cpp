@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "ui/controls.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
 #include "ui/option_list.h"
@@ -18,17 +19,9 @@ const int kGatewayControls[] = {IDC_GATEWAY_ADDRESS, IDC_GATEWAY_BYPASS, IDC_GAT
 
 constexpr size_t kAddressChars = sizeof(AccountSettings::GatewayHostName) / sizeof(wchar_t);
 
-bool Ticked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-void Tick(HWND dialog, int id, bool on) {
-    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
 // Enables the gateway's controls with its choice, and OK while the choice can be kept.
 void Refresh(HWND dialog) {
-    bool use = Ticked(dialog, IDC_GATEWAY_USE);
+    bool use = IsChecked(dialog, IDC_GATEWAY_USE);
     for (int id : kGatewayControls)
         EnableWindow(GetDlgItem(dialog, id), use);
     wchar_t address[kAddressChars] = L"";
@@ -37,13 +30,13 @@ void Refresh(HWND dialog) {
 }
 
 void Load(HWND dialog, const AccountSettings& settings) {
-    Tick(dialog, IDC_GATEWAY_USE, settings.UseGateway == 1);
-    Tick(dialog, IDC_GATEWAY_NONE, settings.UseGateway != 1);
+    SetChecked(dialog, IDC_GATEWAY_USE, settings.UseGateway == 1);
+    SetChecked(dialog, IDC_GATEWAY_NONE, settings.UseGateway != 1);
     SetDlgItemTextW(dialog, IDC_GATEWAY_ADDRESS, settings.GatewayHostName);
-    Tick(dialog, IDC_GATEWAY_BYPASS, settings.GatewayBypassLocal == 1);
+    SetChecked(dialog, IDC_GATEWAY_BYPASS, settings.GatewayBypassLocal == 1);
     FillOptionList(GetDlgItem(dialog, IDC_GATEWAY_LOGON), GatewayLogonLabels, kGatewayLogonCount,
                    settings.GatewayLogonMethod);
-    Tick(dialog, IDC_GATEWAY_SHARE, settings.GatewayCredentialsForComputer == 1);
+    SetChecked(dialog, IDC_GATEWAY_SHARE, settings.GatewayCredentialsForComputer == 1);
     Refresh(dialog);
 }
 
@@ -52,14 +45,14 @@ void Accept(HWND dialog, _GATEWAY_ACTION& action) {
     wchar_t address[kAddressChars] = L"";
     GetDlgItemTextW(dialog, IDC_GATEWAY_ADDRESS, address, static_cast<int>(std::size(address)));
     bool valid = IsGatewayAddress(address);
-    settings.UseGateway = Ticked(dialog, IDC_GATEWAY_USE) && valid ? 1 : 0;
+    settings.UseGateway = IsChecked(dialog, IDC_GATEWAY_USE) && valid ? 1 : 0;
     // An address that is no computer name is not kept, even unused.
     if (!valid)
         address[0] = 0;
     wmemcpy(settings.GatewayHostName, address, std::size(address));
-    settings.GatewayBypassLocal = Ticked(dialog, IDC_GATEWAY_BYPASS) ? 1 : 0;
+    settings.GatewayBypassLocal = IsChecked(dialog, IDC_GATEWAY_BYPASS) ? 1 : 0;
     settings.GatewayLogonMethod = SelectedOption(dialog, IDC_GATEWAY_LOGON, settings.GatewayLogonMethod);
-    settings.GatewayCredentialsForComputer = Ticked(dialog, IDC_GATEWAY_SHARE) ? 1 : 0;
+    settings.GatewayCredentialsForComputer = IsChecked(dialog, IDC_GATEWAY_SHARE) ? 1 : 0;
     action.Result = kEditAccepted;
     EndDialog(dialog, IDOK);
 }
