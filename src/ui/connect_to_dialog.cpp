@@ -139,22 +139,14 @@ class ConnectToDialog : public ModalDialog {
             ShowWindow(useSettings, SW_HIDE);
         Narrow(dialog);
         SetFocus(box_);
+        ReportTo(action_ ? &action_->Result : nullptr);
         return FALSE;
     }
 
     bool Command(HWND dialog, WORD id, WORD code) override {
+        if (StandardButtons(dialog, id))
+            return true;
         switch (id) {
-        case IDOK:
-            if (!action_)
-                EndDialog(dialog, IDCANCEL);
-            else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
-                Connect(dialog);
-            return true;
-        case IDCANCEL:
-            if (action_)
-                action_->Result = kEditCancelled;
-            EndDialog(dialog, IDCANCEL);
-            return true;
         case IDC_CONNECT_TO_TEXT:
             if (code == EN_CHANGE && action_ && !setting_)
                 Typed(dialog);
@@ -193,11 +185,16 @@ class ConnectToDialog : public ModalDialog {
     }
 
   private:
-    unsigned Accounts() const {
-        const _DOCKLET_DATA& docklet = *action_->Docklet;
-        unsigned listed = docklet.AccountList.GetCount();
-        return docklet.AccountCount < listed ? docklet.AccountCount : listed;
+    // OK, also Enter in the box, connects while OK is enabled; without an
+    // action the dialog only closes.
+    void Accept(HWND dialog) override {
+        if (!action_)
+            EndDialog(dialog, IDCANCEL);
+        else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+            Connect(dialog);
     }
+
+    unsigned Accounts() const { return AccountsInUse(*action_->Docklet); }
     const _ACCOUNT_DATA& AccountAt(unsigned index) const { return *action_->Docklet->AccountList[index]; }
     // The current account, or null when there is none.
     const _ACCOUNT_DATA* Current() const {

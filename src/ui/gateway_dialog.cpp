@@ -40,7 +40,7 @@ void Load(HWND dialog, const AccountSettings& settings) {
     Refresh(dialog);
 }
 
-void Accept(HWND dialog, _GATEWAY_ACTION& action) {
+void Keep(HWND dialog, _GATEWAY_ACTION& action) {
     AccountSettings& settings = *action.Settings;
     wchar_t address[kAddressChars] = L"";
     GetDlgItemTextW(dialog, IDC_GATEWAY_ADDRESS, address, static_cast<int>(std::size(address)));
@@ -67,22 +67,14 @@ class GatewayDialog : public ModalDialog {
             action_ = nullptr;
         if (action_)
             Load(dialog, *action_->Settings);
+        ReportTo(action_ ? &action_->Result : nullptr);
         return TRUE;
     }
 
     bool Command(HWND dialog, WORD id, WORD code) override {
+        if (StandardButtons(dialog, id))
+            return true;
         switch (id) {
-        case IDOK:
-            if (!action_)
-                EndDialog(dialog, IDOK);
-            else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
-                Accept(dialog, *action_);
-            return true;
-        case IDCANCEL:
-            if (action_)
-                action_->Result = kEditCancelled;
-            EndDialog(dialog, IDCANCEL);
-            return true;
         case IDC_GATEWAY_NONE:
         case IDC_GATEWAY_USE:
             if (code == BN_CLICKED && action_)
@@ -98,6 +90,14 @@ class GatewayDialog : public ModalDialog {
     }
 
   private:
+    // OK, also Enter in a box, keeps the choice while OK is enabled.
+    void Accept(HWND dialog) override {
+        if (!action_)
+            ModalDialog::Accept(dialog);
+        else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+            Keep(dialog, *action_);
+    }
+
     _GATEWAY_ACTION* action_;
 };
 
