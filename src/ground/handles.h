@@ -296,27 +296,28 @@ class SectionGuard {
 
 // Holds a slim reader/writer lock from construction until the guard goes:
 // exclusively (ExclusiveLock) or shared with other readers (SharedLock).
-class ExclusiveLock {
+template <bool Exclusive> class SrwGuard {
   public:
-    explicit ExclusiveLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
-    ~ExclusiveLock() { ReleaseSRWLockExclusive(&lock_); }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+    explicit SrwGuard(SRWLOCK& lock) : lock_(lock) {
+        if constexpr (Exclusive)
+            AcquireSRWLockExclusive(&lock_);
+        else
+            AcquireSRWLockShared(&lock_);
+    }
+    ~SrwGuard() {
+        if constexpr (Exclusive)
+            ReleaseSRWLockExclusive(&lock_);
+        else
+            ReleaseSRWLockShared(&lock_);
+    }
+    SrwGuard(const SrwGuard&) = delete;
+    SrwGuard& operator=(const SrwGuard&) = delete;
 
   private:
     SRWLOCK& lock_;
 };
-
-class SharedLock {
-  public:
-    explicit SharedLock(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockShared(&lock_); }
-    ~SharedLock() { ReleaseSRWLockShared(&lock_); }
-    SharedLock(const SharedLock&) = delete;
-    SharedLock& operator=(const SharedLock&) = delete;
-
-  private:
-    SRWLOCK& lock_;
-};
+using ExclusiveLock = SrwGuard<true>;
+using SharedLock = SrwGuard<false>;
 
 // A selection into a device context, undone when the owner goes.
 class SelectedObject {
