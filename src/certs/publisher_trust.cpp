@@ -181,8 +181,8 @@ std::wstring MergeThumbprints(const wchar_t* listed, const PublisherThumbprints&
 PolicyRead ReadPolicyThumbprints(HKEY root, std::wstring& listed, std::wstring& refusal) {
     listed.clear();
     refusal.clear();
-    HKEY raw = nullptr;
-    LONG opened = RegOpenKeyExW(root, kPublisherPolicyKey, 0, KEY_QUERY_VALUE | kView, &raw);
+    UniqueRegistryKey key;
+    LONG opened = RegOpenKeyExW(root, kPublisherPolicyKey, 0, KEY_QUERY_VALUE | kView, key.put());
     if (opened == ERROR_FILE_NOT_FOUND)
         return PolicyRead::Absent;
     if (opened != ERROR_SUCCESS) {
@@ -190,7 +190,6 @@ PolicyRead ReadPolicyThumbprints(HKEY root, std::wstring& listed, std::wstring& 
                          static_cast<unsigned long>(opened));
         return PolicyRead::Refused;
     }
-    UniqueRegistryKey key(raw);
     // Read whole: a value that grows between the size and the read is read again.
     std::vector<BYTE> data(512);
     DWORD type = REG_NONE, bytes = 0;
@@ -317,16 +316,14 @@ PublisherForm FormFor(PCCERT_CONTEXT certificate) {
     CERT_CHAIN_ENGINE_CONFIG config{};
     config.cbSize = sizeof config;
     config.dwFlags = CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL;
-    HCERTCHAINENGINE made = nullptr;
-    UniqueCertChainEngine own(CertCreateCertificateChainEngine(&config, &made) ? made : nullptr);
+    UniqueCertChainEngine own; // stays empty when no engine can be made: the shared one serves
+    CertCreateCertificateChainEngine(&config, own.put());
     CERT_CHAIN_PARA para{};
     para.cbSize = sizeof para;
-    PCCERT_CHAIN_CONTEXT raw = nullptr;
-    BOOL built = CertGetCertificateChain(own ? own.get() : HCCE_CURRENT_USER, certificate, nullptr, nullptr,
-                                         &para, kLocalChainFlags, nullptr, &raw);
-    if (!built)
+    UniqueCertChain chain;
+    if (!CertGetCertificateChain(own ? own.get() : HCCE_CURRENT_USER, certificate, nullptr, nullptr, &para,
+                                 kLocalChainFlags, nullptr, chain.put()))
         return PublisherForm::Unknown;
-    UniqueCertChain chain(raw);
     // Revocation is not asked for, so its status says nothing here.
     const DWORD ignored = CERT_TRUST_REVOCATION_STATUS_UNKNOWN | CERT_TRUST_IS_OFFLINE_REVOCATION;
     return (chain.get()->TrustStatus.dwErrorStatus & ~ignored) == 0 ? PublisherForm::Named
@@ -482,10 +479,9 @@ DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherT
         return ERROR_INVALID_PARAMETER;
     if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0)
         return ERROR_OPERATION_ABORTED;
-    HANDLE raw = nullptr;
+    UniqueHandle process;
     DWORD error = (g_starter ? g_starter : RunAsAdministrator)(owner, listing.program.c_str(),
-                                                               listing.parameters.c_str(), raw);
-    UniqueHandle process(raw);
+                                                               listing.parameters.c_str(), *process.put());
     if (error != ERROR_SUCCESS)
         return error;
     if (process) {

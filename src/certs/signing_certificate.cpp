@@ -346,20 +346,18 @@ UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageCha
                 CryptAcquireContextW(&gone, name, kProvider, PROV_RSA_AES, CRYPT_DELETEKEYSET);
         }
     } dropped{container, keep};
-    HCRYPTPROV rawProvider = 0;
-    if (!CryptAcquireContextW(&rawProvider, container, kProvider, PROV_RSA_AES, CRYPT_NEWKEYSET)) {
+    UniqueCryptProvider provider;
+    if (!CryptAcquireContextW(provider.put(), container, kProvider, PROV_RSA_AES, CRYPT_NEWKEYSET)) {
         Say(message, L"No key container could be made for the certificate", GetLastError());
         return UniqueCertificate();
     }
-    UniqueCryptProvider provider(rawProvider);
 
-    HCRYPTKEY rawKey = 0;
+    UniqueCryptKey key;
     // Not CRYPT_EXPORTABLE: the private key cannot leave the container.
-    if (!CryptGenKey(provider.get(), AT_SIGNATURE, kKeyBits << 16, &rawKey)) {
+    if (!CryptGenKey(provider.get(), AT_SIGNATURE, kKeyBits << 16, key.put())) {
         Say(message, L"No RSA key could be made for the certificate", GetLastError());
         return UniqueCertificate();
     }
-    UniqueCryptKey key(rawKey);
 
     // As narrow as signing connection files allows: no certificate
     // authority, so that in the trusted roots it vouches for nothing but
@@ -407,12 +405,12 @@ UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageCha
         return made;
     }
     UniqueCertStore store = OpenPersonalStore(true);
-    PCCERT_CONTEXT stored = nullptr;
-    if (!store || !CertAddCertificateContextToStore(store.get(), made.get(), CERT_STORE_ADD_NEW, &stored)) {
+    UniqueCertificate result;
+    if (!store ||
+        !CertAddCertificateContextToStore(store.get(), made.get(), CERT_STORE_ADD_NEW, result.put())) {
         Say(message, L"The certificate could not be added to your personal store", GetLastError());
         return UniqueCertificate();
     }
-    UniqueCertificate result(stored);
     // The stored copy names its key, whatever the system copied over.
     CertSetCertificateContextProperty(result.get(), CERT_KEY_PROV_INFO_PROP_ID, 0, &keyInfo);
     CRYPT_DATA_BLOB friendly = {sizeof L"Pelorin connection files",

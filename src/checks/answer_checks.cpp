@@ -143,7 +143,7 @@ bool StartWorker(AnswerChecks& checks) {
 void QueueDue(_DOCKLET_DATA* docklet, AnswerChecks& checks) {
     CheckTable& table = *checks.table;
     std::set<std::wstring> addresses;
-    unsigned count = std::min(docklet->AccountCount, docklet->AccountList.GetCount());
+    unsigned count = AccountsInUse(*docklet);
     for (unsigned i = 0; i < count; ++i)
         if (const _ACCOUNT_DATA* account = docklet->AccountList[i])
             if (!UsesGateway(*account)) // its client never reaches the computer directly

@@ -31,12 +31,8 @@ class AboutDialog : public ModalDialog {
     void Closing(HWND dialog) override { ClearImagePreview(dialog, IDC_ABOUT_PICTURE); }
 
     // OK (also the Enter key) and Cancel (Escape, the close box) end it with 0.
-    bool Command(HWND dialog, WORD id, WORD) override {
-        if (id != IDOK && id != IDCANCEL)
-            return false;
-        EndDialog(dialog, 0);
-        return true;
-    }
+    void Accept(HWND dialog) override { EndDialog(dialog, 0); }
+    void Cancel(HWND dialog) override { EndDialog(dialog, 0); }
 
   private:
     // The picture is 96 pixels square at 96 dpi. The template's is that one;

@@ -24,12 +24,6 @@ namespace {
 // below it.
 constexpr UINT kFirstAccountCommand = 100;
 
-// The accounts the menu may name: never more than the list holds.
-unsigned MenuAccountCount(const _DOCKLET_DATA* docklet) {
-    unsigned count = docklet->AccountList.GetCount();
-    return docklet->AccountCount < count ? docklet->AccountCount : count;
-}
-
 // An account's entry: every character of its name ("&" doubled, so that
 // none becomes a mnemonic), then, in the entry's right-hand column after a
 // tab, what is known of it: "connected" while the client its last launch
@@ -178,7 +172,7 @@ UINT BuildAndTrackMenu(_DOCKLET_DATA* docklet, HWND owner) {
     UniqueMenu menu(CreatePopupMenu());
     if (!menu)
         return 0;
-    unsigned accounts = MenuAccountCount(docklet);
+    unsigned accounts = AccountsInUse(*docklet);
     AppendAccounts(menu.get(), docklet, accounts);
     for (const MenuCommand& entry : kMenuCommands)
         if (!entry.shown || entry.shown(docklet, accounts))
@@ -222,7 +216,7 @@ void RunAccountMenu(_DOCKLET_DATA* docklet, HWND owner) {
             entry.run(docklet);
             return;
         }
-    if (command >= kFirstAccountCommand && command - kFirstAccountCommand < MenuAccountCount(docklet))
+    if (command >= kFirstAccountCommand && command - kFirstAccountCommand < AccountsInUse(*docklet))
         SelectAccount(docklet, command - kFirstAccountCommand);
 }
 

@@ -20,11 +20,6 @@
 
 namespace {
 
-struct AccountDeleter {
-    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-};
-using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
-
 // The connection file is named after the record (rdp/connection_file.h):
 // "Connect to <computer>", a port's ':' as '_', never a name that gives no file.
 void NameAfterComputer(_ACCOUNT_DATA& record, const wchar_t* computer) {
@@ -109,8 +104,7 @@ void ConnectToChosen(_DOCKLET_DATA* docklet) {
     }
     if (action.Result != kEditAccepted)
         return;
-    unsigned listed = docklet->AccountList.GetCount();
-    unsigned accounts = docklet->AccountCount < listed ? docklet->AccountCount : listed;
+    unsigned accounts = AccountsInUse(*docklet);
     if (action.Account >= 0) {
         if (static_cast<unsigned>(action.Account) >= accounts)
             return;

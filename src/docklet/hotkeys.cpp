@@ -16,11 +16,6 @@
 
 namespace {
 
-unsigned AccountsWithKeys(const _DOCKLET_DATA* docklet) {
-    unsigned count = docklet->AccountList.GetCount();
-    return docklet->AccountCount < count ? docklet->AccountCount : count;
-}
-
 // One menu at a time: a press while the menu is shown (the menu's loop
 // dispatches it) opens no second one.
 bool menuShown = false;
@@ -51,7 +46,7 @@ void OpenMenu(_DOCKLET_DATA* docklet) {
 
 // As a click on the icon with the account current.
 void ConnectByKey(_DOCKLET_DATA* docklet, unsigned index) {
-    if (index >= AccountsWithKeys(docklet) || !docklet->AccountList[index])
+    if (index >= AccountsInUse(*docklet) || !docklet->AccountList[index])
         return;
     docklet->CurrentAccount = static_cast<INT>(index);
     RefreshDockIcon(docklet);

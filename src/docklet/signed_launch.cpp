@@ -14,8 +14,7 @@ void ConnectReviewed(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
         if (SignedValuesSeen(*account)) {
             TakeSeenValues(*account);
         } else {
-            unsigned listed = docklet->AccountList.GetCount();
-            unsigned count = docklet->AccountCount < listed ? docklet->AccountCount : listed;
+            unsigned count = AccountsInUse(*docklet);
             WindowDpiScope dpi;
             VisualStylesScope styles(docklet->hInstance);
             if (!ReviewUnseenAccounts(docklet->hwndDocklet, *docklet, ReviewReason::Launch, count))

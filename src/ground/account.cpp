@@ -17,18 +17,23 @@ void* kept[kKeptRecords];
 size_t keptCount = 0;
 
 void* TakeRecordMemory() {
-    AcquireSRWLockExclusive(&keptLock);
-    void* memory = keptCount ? kept[--keptCount] : nullptr;
-    ReleaseSRWLockExclusive(&keptLock);
+    void* memory = nullptr;
+    {
+        ExclusiveLock lock(keptLock);
+        if (keptCount)
+            memory = kept[--keptCount];
+    }
     return memory ? memory : ::operator new(sizeof(_ACCOUNT_DATA), std::nothrow);
 }
 
 void GiveRecordMemory(void* memory) {
-    AcquireSRWLockExclusive(&keptLock);
-    bool keep = keptCount < kKeptRecords;
-    if (keep)
-        kept[keptCount++] = memory;
-    ReleaseSRWLockExclusive(&keptLock);
+    bool keep = false;
+    {
+        ExclusiveLock lock(keptLock);
+        keep = keptCount < kKeptRecords;
+        if (keep)
+            kept[keptCount++] = memory;
+    }
     if (!keep)
         ::operator delete(memory);
 }
@@ -49,6 +54,10 @@ void AccountAddRef(_ACCOUNT_DATA* account) {
         InterlockedIncrement(&account->RefCount);
 }
 
+void AccountReleaser::operator()(_ACCOUNT_DATA* account) const {
+    AccountRelease(account);
+}
+
 void AccountRelease(_ACCOUNT_DATA* account) {
     if (!account || InterlockedDecrement(&account->RefCount) != 0)
         return;
@@ -58,10 +67,9 @@ void AccountRelease(_ACCOUNT_DATA* account) {
 }
 
 void ReleaseKeptAccountMemory() {
-    AcquireSRWLockExclusive(&keptLock);
+    ExclusiveLock lock(keptLock);
     while (keptCount)
         ::operator delete(kept[--keptCount]);
-    ReleaseSRWLockExclusive(&keptLock);
 }
 
 void CopyAccountSettings(_ACCOUNT_DATA* to, const _ACCOUNT_DATA* from) {

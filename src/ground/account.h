@@ -9,6 +9,8 @@
 #include "ground/handles.h"
 #include "ground/settings_list.h"
 
+#include <memory>
+
 // The record's first field, before its settings.
 struct AccountModule {
     // Kept in its place for the record's layout and left null: pages and
@@ -43,6 +45,12 @@ void AccountAddRef(_ACCOUNT_DATA* account);
 // ReleaseKeptAccountMemory, as the library is freed.
 void AccountRelease(_ACCOUNT_DATA* account);
 void ReleaseKeptAccountMemory();
+
+// One reference to an account, dropped with the owner.
+struct AccountReleaser {
+    void operator()(_ACCOUNT_DATA* account) const;
+};
+using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountReleaser>;
 
 // Copies every setting and nothing else: hInstance, the run-time handles and
 // the references stay the target's.

@@ -1,10 +1,15 @@
 #include "ground/docklet.h"
 
+unsigned AccountsInUse(const _DOCKLET_DATA& docklet) {
+    unsigned listed = docklet.AccountList.GetCount();
+    return docklet.AccountCount < listed ? docklet.AccountCount : listed;
+}
+
 _ACCOUNT_DATA* CurrentAccountOf(_DOCKLET_DATA* docklet) {
     if (!docklet || docklet->CurrentAccount < 0)
         return nullptr;
     unsigned index = static_cast<unsigned>(docklet->CurrentAccount);
-    if (index >= docklet->AccountCount || index >= docklet->AccountList.GetCount())
+    if (index >= AccountsInUse(*docklet))
         return nullptr;
     return docklet->AccountList[index];
 }

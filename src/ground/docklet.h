@@ -36,5 +36,9 @@ struct _DOCKLET_DATA : DockletSettings, RunningParts {
 // Drops the list's reference to each of its records and empties the list.
 void ReleaseAccounts(_DOCKLET_DATA* docklet);
 
+// The accounts the instance uses: the first AccountCount of its list, and
+// never more than the list holds.
+unsigned AccountsInUse(const _DOCKLET_DATA& docklet);
+
 // The account at CurrentAccount, or null when CurrentAccount names no account.
 _ACCOUNT_DATA* CurrentAccountOf(_DOCKLET_DATA* docklet);

@@ -40,6 +40,13 @@ template <typename Traits> class UniqueOwner {
         Close();
         handle_ = handle;
     }
+    // Releases what the owner holds and gives the place of its handle, for
+    // a call that returns a handle through an out-parameter: the owner then
+    // holds what the call wrote there (nothing, when it wrote nothing).
+    Handle* put() {
+        reset();
+        return &handle_;
+    }
     // Releases the handle now and reports the release's own result (FALSE when
     // there was nothing to release).
     BOOL Close() {
@@ -203,10 +210,9 @@ using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 // GdiplusStartup's status; session holds the token only on success.
 inline Gdiplus::Status StartGdiplus(GdiplusSession& session) {
     Gdiplus::GdiplusStartupInput input(nullptr, FALSE, FALSE);
-    ULONG_PTR token = 0;
-    Gdiplus::Status status = Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    if (status == Gdiplus::Ok)
-        session.reset(token);
+    Gdiplus::Status status = Gdiplus::GdiplusStartup(session.put(), &input, nullptr);
+    if (status != Gdiplus::Ok)
+        session.release(); // no session to end
     return status;
 }
 using UniqueSocket = UniqueOwner<handle_traits::Socket>;
@@ -287,6 +293,31 @@ class SectionGuard {
   private:
     CRITICAL_SECTION* section_;
 };
+
+// Holds a slim reader/writer lock from construction until the guard goes:
+// exclusively (ExclusiveLock) or shared with other readers (SharedLock).
+template <bool Exclusive> class SrwGuard {
+  public:
+    explicit SrwGuard(SRWLOCK& lock) : lock_(lock) {
+        if constexpr (Exclusive)
+            AcquireSRWLockExclusive(&lock_);
+        else
+            AcquireSRWLockShared(&lock_);
+    }
+    ~SrwGuard() {
+        if constexpr (Exclusive)
+            ReleaseSRWLockExclusive(&lock_);
+        else
+            ReleaseSRWLockShared(&lock_);
+    }
+    SrwGuard(const SrwGuard&) = delete;
+    SrwGuard& operator=(const SrwGuard&) = delete;
+
+  private:
+    SRWLOCK& lock_;
+};
+using ExclusiveLock = SrwGuard<true>;
+using SharedLock = SrwGuard<false>;
 
 // A selection into a device context, undone when the owner goes.
 class SelectedObject {

@@ -22,11 +22,6 @@ UINT RegisteredModifiers(Hotkey key) {
     return key.Modifiers() | MOD_NOREPEAT;
 }
 
-unsigned AccountsInUse(const _DOCKLET_DATA& list) {
-    unsigned count = list.AccountList.GetCount();
-    return list.AccountCount < count ? list.AccountCount : count;
-}
-
 // The examination both the page's check and the registration run: the rule,
 // the list (its menu key for an account, and its first accounts accounts
 // other than the owner's record), then the other instances.
@@ -141,13 +136,12 @@ HotkeyVerdict CheckHotkey(Hotkey key, const HotkeyOwner& owner, const _DOCKLET_D
 
 HotkeyRegistry::Holder HotkeyRegistry::HolderOf(Hotkey key, HWND instance) {
     Holder holder = Holder::kNone;
-    AcquireSRWLockShared(&registriesLock);
+    SharedLock lock(registriesLock);
     if (registries)
         for (const HotkeyRegistry* each : *registries)
             for (const Held& held : each->held_)
                 if (held.key == key && holder != Holder::kThisInstance)
                     holder = each->instance_ == instance ? Holder::kThisInstance : Holder::kOtherInstance;
-    ReleaseSRWLockShared(&registriesLock);
     return holder;
 }
 
@@ -163,18 +157,19 @@ HotkeyRegistry::HotkeyRegistry(HINSTANCE module, HWND instance, Handler handler,
     if (!window_)
         return;
     SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    AcquireSRWLockExclusive(&registriesLock);
-    if (!registries)
-        registries = new (std::nothrow) std::vector<HotkeyRegistry*>();
     bool listed = false;
-    if (registries) {
-        try {
-            registries->push_back(this);
-            listed = true;
-        } catch (...) {
+    {
+        ExclusiveLock lock(registriesLock);
+        if (!registries)
+            registries = new (std::nothrow) std::vector<HotkeyRegistry*>();
+        if (registries) {
+            try {
+                registries->push_back(this);
+                listed = true;
+            } catch (...) {
+            }
         }
     }
-    ReleaseSRWLockExclusive(&registriesLock);
     if (!listed) {
         DestroyWindow(window_);
         window_ = nullptr;
@@ -191,17 +186,18 @@ void HotkeyRegistry::Stop(const Deadline&) {
     ReleaseAll();
     DestroyWindow(window_);
     window_ = nullptr;
-    AcquireSRWLockExclusive(&registriesLock);
     bool last = false;
-    if (registries) {
-        registries->erase(std::remove(registries->begin(), registries->end(), this), registries->end());
-        if (registries->empty()) {
-            delete registries;
-            registries = nullptr;
-            last = true;
+    {
+        ExclusiveLock lock(registriesLock);
+        if (registries) {
+            registries->erase(std::remove(registries->begin(), registries->end(), this), registries->end());
+            if (registries->empty()) {
+                delete registries;
+                registries = nullptr;
+                last = true;
+            }
         }
     }
-    ReleaseSRWLockExclusive(&registriesLock);
     // The class names this library's procedure: it goes with the last window,
     // so that a library loaded again registers its own.
     if (last)
@@ -209,17 +205,18 @@ void HotkeyRegistry::Stop(const Deadline&) {
 }
 
 bool HotkeyRegistry::Register(int id, Hotkey key) {
-    AcquireSRWLockExclusive(&registriesLock);
     bool registered = false;
-    if (RegisterHotKey(window_, id, RegisteredModifiers(key), key.VirtualKey())) {
-        try {
-            held_.push_back({id, key});
-            registered = true;
-        } catch (...) {
-            UnregisterHotKey(window_, id);
+    {
+        ExclusiveLock lock(registriesLock);
+        if (RegisterHotKey(window_, id, RegisteredModifiers(key), key.VirtualKey())) {
+            try {
+                held_.push_back({id, key});
+                registered = true;
+            } catch (...) {
+                UnregisterHotKey(window_, id);
+            }
         }
     }
-    ReleaseSRWLockExclusive(&registriesLock);
     if (registered && recorder)
         recorder(RegisteredModifiers(key), key.VirtualKey());
     return registered;
@@ -255,11 +252,10 @@ void HotkeyRegistry::Apply(_DOCKLET_DATA& list, bool drop, std::wstring& refused
 }
 
 void HotkeyRegistry::ReleaseAll() {
-    AcquireSRWLockExclusive(&registriesLock);
+    ExclusiveLock lock(registriesLock);
     for (const Held& held : held_)
         UnregisterHotKey(window_, held.id);
     held_.clear();
-    ReleaseSRWLockExclusive(&registriesLock);
 }
 
 LRESULT CALLBACK HotkeyRegistry::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

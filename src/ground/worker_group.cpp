@@ -59,11 +59,9 @@ bool WorkerGroup::Start(std::unique_ptr<WorkerJob>& job, UniqueHandle* thread) {
     std::unique_ptr<Started> started(new (std::nothrow) Started);
     if (!started)
         return false;
-    HANDLE cancel = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), cancel_.get(), GetCurrentProcess(), &cancel, 0, FALSE,
-                         DUPLICATE_SAME_ACCESS))
+    if (!DuplicateHandle(GetCurrentProcess(), cancel_.get(), GetCurrentProcess(), started->cancel.put(), 0,
+                         FALSE, DUPLICATE_SAME_ACCESS))
         return false;
-    started->cancel.reset(cancel);
     HMODULE module = nullptr;
     if (!g_take(module) || !module)
         return false; // no reference, no thread
@@ -80,12 +78,9 @@ bool WorkerGroup::Start(std::unique_ptr<WorkerJob>& job, UniqueHandle* thread) {
     }
     started.release(); // the thread's now
     threads_.emplace_back(handle);
-    if (thread) {
-        HANDLE duplicate = nullptr;
-        if (DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &duplicate, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS))
-            thread->reset(duplicate);
-    }
+    if (thread)
+        DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), thread->put(), 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
     return true;
 }
 

@@ -122,10 +122,8 @@ void Launch::Write(HANDLE cancel) {
     FormatText(parameters, std::size(parameters), L"\"%s\"", file);
     UniqueHandle client;
     if (HANDLE process = StartProgram(L"mstsc.exe", parameters)) {
-        HANDLE own = nullptr;
-        if (DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &own, 0, FALSE,
-                            DUPLICATE_SAME_ACCESS))
-            client.reset(own);
+        DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), client.put(), 0, FALSE,
+                        DUPLICATE_SAME_ACCESS);
         LaunchLock lock;
         account->hSessionProcess.reset(process); // closes the older client's handle
     }

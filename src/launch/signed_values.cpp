@@ -22,17 +22,15 @@ void Wipe(std::wstring& text) {
 
 // The SHA-256 of bytes, with the system's provider.
 bool Sha256(const void* bytes, size_t count, BYTE (&digest)[kSha256Bytes]) {
-    HCRYPTPROV provider = 0;
-    if (!CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT))
+    UniqueCryptProvider provider;
+    if (!CryptAcquireContextW(provider.put(), nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT))
         return false;
-    UniqueCryptProvider heldProvider(provider);
-    HCRYPTHASH hash = 0;
-    if (!CryptCreateHash(provider, CALG_SHA_256, 0, 0, &hash))
+    UniqueCryptHash hash;
+    if (!CryptCreateHash(provider.get(), CALG_SHA_256, 0, 0, hash.put()))
         return false;
-    UniqueCryptHash heldHash(hash);
     DWORD size = kSha256Bytes;
-    return CryptHashData(hash, static_cast<const BYTE*>(bytes), static_cast<DWORD>(count), 0) &&
-           CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0) && size == kSha256Bytes;
+    return CryptHashData(hash.get(), static_cast<const BYTE*>(bytes), static_cast<DWORD>(count), 0) &&
+           CryptGetHashParam(hash.get(), HP_HASHVAL, digest, &size, 0) && size == kSha256Bytes;
 }
 
 template <size_t N> bool Same(const WCHAR (&field)[N], const wchar_t (&record)[kSignedValuesChars]) {

@@ -317,15 +317,10 @@ unsigned AccountsToLoad(int counted, SectionReader& reader) {
     return count > kMaxAccounts ? kMaxAccounts : count;
 }
 
-void AccountDeleter(_ACCOUNT_DATA* account) {
-    AccountRelease(account);
-}
-using AccountHolder = std::unique_ptr<_ACCOUNT_DATA, decltype(&AccountDeleter)>;
-
 // Makes `count` records from the file and puts them into the empty list.
 // Stops early when a record or the list's storage cannot be allocated.
 void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
-    std::vector<AccountHolder> records;
+    std::vector<AccountReference> records;
     try {
         records.reserve(count);
     } catch (const std::bad_alloc&) {
@@ -335,7 +330,7 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
     d->LateAccountKeysInFile = 0;
     for (unsigned i = 0; i < count; ++i) {
         // Made with the values of missing keys; hInstance stays null.
-        AccountHolder record(CreateNewAccount(), &AccountDeleter);
+        AccountReference record(CreateNewAccount());
         if (!record)
             break;
         loader.SetAccount(i);
@@ -398,7 +393,7 @@ class SavedSettings final : public KeySource {
     void Give(KeySink& sink) const override {
         SavedKeys keys(sink);
         VisitDockletKeys(keys, *d_, false);
-        unsigned count = SavedAccounts(d_);
+        unsigned count = AccountsInUse(*d_);
         UINT everyLateKey = ~0u; // a group that may hold a deleted account's keys
         for (unsigned i = 0; i < count; ++i) {
             if (!d_->AccountList[i])
@@ -412,11 +407,7 @@ class SavedSettings final : public KeySource {
         VisitDockletKeys(late, *d_, true);
     }
     // The keys of account groups past the save's count.
-    bool Removes(std::wstring_view name) const override { return IsKeyPastCount(name, SavedAccounts(d_)); }
-    static unsigned SavedAccounts(const _DOCKLET_DATA* d) {
-        unsigned listed = d->AccountList.GetCount();
-        return d->AccountCount < listed ? d->AccountCount : listed;
-    }
+    bool Removes(std::wstring_view name) const override { return IsKeyPastCount(name, AccountsInUse(*d_)); }
 
   private:
     _DOCKLET_DATA* d_;
@@ -530,8 +521,8 @@ void SaveSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     if (!docklet || !file || !section)
         return;
     SavedSettings keys(docklet);
-    MergeMode mode = SavedSettings::SavedAccounts(docklet) <= kKeyByKeyMaxAccounts ? MergeMode::Exact
-                                                                                   : MergeMode::Normalizing;
+    MergeMode mode =
+        AccountsInUse(*docklet) <= kKeyByKeyMaxAccounts ? MergeMode::Exact : MergeMode::Normalizing;
     if (!MergeIntoSection(file, section, keys, mode))
         SaveSettingsKeyByKey(docklet, file, section);
     docklet->StaleGroupsFrom = kNoStaleGroups; // the file holds no group past the count after the save

@@ -172,13 +172,6 @@ class ReviewDialog : public ModalDialog {
         return FALSE;
     }
 
-    bool Command(HWND dialog, WORD id, WORD) override {
-        if (id != IDOK && id != IDCANCEL)
-            return false;
-        EndDialog(dialog, id);
-        return true;
-    }
-
   private:
     const ReviewAction* action_;
 };

@@ -6,6 +6,7 @@
 #include "ground/monitors.h"
 #include "res/resource.h"
 #include "store/option_tables.h"
+#include "ui/controls.h"
 #include "ui/dialog_text.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
@@ -47,33 +48,28 @@ class AdvancedDisplayDialog : public ModalDialog {
             Load(dialog);
             loading_ = false;
         }
+        ReportTo(action_ ? &action_->Result : nullptr);
         return TRUE;
     }
 
     bool Command(HWND dialog, WORD id, WORD code) override {
         if (loading_)
             return false; // the edits' echoes of the values being shown
-        if (action_) {
-            Edit(dialog, id, code);
+        if (StandardButtons(dialog, id))
             return true;
-        }
-        if (id != IDOK && id != IDCANCEL)
+        if (!action_)
             return false;
-        EndDialog(dialog, id);
+        Edit(dialog, id, code);
         return true;
     }
 
   private:
     void Load(HWND dialog) {
         const AccountSettings& settings = *action_->Settings;
-        CheckDlgButton(dialog, IDC_WINDOWED,
-                       settings.WindowState == kWindowStateWindowed ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_MAXIMIZED,
-                       settings.WindowState == kWindowStateMaximized ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_POSITION_CENTER,
-                       settings.WindowPosition == kWindowPositionCenter ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(dialog, IDC_POSITION_ABSOLUTE,
-                       settings.WindowPosition == kWindowPositionAbsolute ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(dialog, IDC_WINDOWED, settings.WindowState == kWindowStateWindowed);
+        SetChecked(dialog, IDC_MAXIMIZED, settings.WindowState == kWindowStateMaximized);
+        SetChecked(dialog, IDC_POSITION_CENTER, settings.WindowPosition == kWindowPositionCenter);
+        SetChecked(dialog, IDC_POSITION_ABSOLUTE, settings.WindowPosition == kWindowPositionAbsolute);
         // A size outside the table has no desktop size to go by: the window
         // keeps the outer size it was given.
         width_ = settings.Width;
@@ -89,7 +85,7 @@ class AdvancedDisplayDialog : public ModalDialog {
             Center(dialog);
         else
             Absolute(dialog);
-        CheckDlgButton(dialog, IDC_SMART_SIZING, settings.SmartSizing ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(dialog, IDC_SMART_SIZING, settings.SmartSizing);
     }
 
     void Edit(HWND dialog, WORD id, WORD code) {
@@ -113,13 +109,6 @@ class AdvancedDisplayDialog : public ModalDialog {
         case IDC_POSITION_ABSOLUTE:
             if (code == BN_CLICKED)
                 Absolute(dialog);
-            break;
-        case IDOK:
-            Accept(dialog);
-            break;
-        case IDCANCEL:
-            action_->Result = kEditCancelled;
-            EndDialog(dialog, IDCANCEL);
             break;
         default:
             break;
@@ -177,15 +166,16 @@ class AdvancedDisplayDialog : public ModalDialog {
             EnableWindow(GetDlgItem(dialog, id), enabled);
     }
 
-    void Accept(HWND dialog) {
+    void Accept(HWND dialog) override {
+        if (!action_) {
+            ModalDialog::Accept(dialog);
+            return;
+        }
         AccountSettings& settings = *action_->Settings;
-        settings.WindowState = IsDlgButtonChecked(dialog, IDC_WINDOWED) == BST_CHECKED
-                                   ? kWindowStateWindowed
-                                   : kWindowStateMaximized;
-        settings.WindowPosition = IsDlgButtonChecked(dialog, IDC_POSITION_CENTER) == BST_CHECKED
-                                      ? kWindowPositionCenter
-                                      : kWindowPositionAbsolute;
-        settings.SmartSizing = IsDlgButtonChecked(dialog, IDC_SMART_SIZING) == BST_CHECKED ? 1 : 0;
+        settings.WindowState = IsChecked(dialog, IDC_WINDOWED) ? kWindowStateWindowed : kWindowStateMaximized;
+        settings.WindowPosition =
+            IsChecked(dialog, IDC_POSITION_CENTER) ? kWindowPositionCenter : kWindowPositionAbsolute;
+        settings.SmartSizing = IsChecked(dialog, IDC_SMART_SIZING) ? 1 : 0;
         settings.Left = left_;
         settings.Top = top_;
         settings.Width = width_;

@@ -18,6 +18,7 @@
 #include "store/option_tables.h"
 #include "store/wake_options.h"
 #include "ui/account_editor.h"
+#include "ui/controls.h"
 #include "ui/dialog_text.h"
 #include "ui/edit_result.h"
 #include "ui/gateway_dialog.h"
@@ -29,23 +30,11 @@
 
 namespace {
 
-bool Ticked(HWND page, int id) {
-    return IsDlgButtonChecked(page, id) == BST_CHECKED;
-}
-
 const int kWakeBoxes[] = {IDC_ADVANCED_WAKE_MAC, IDC_ADVANCED_WAKE_ADDRESS, IDC_ADVANCED_WAKE_PORT};
 
 void EnableWakeBoxes(HWND page, bool enabled) {
     for (int id : kWakeBoxes)
         EnableWindow(GetDlgItem(page, id), enabled);
-}
-
-// The whole text of a box, whatever a field would keep of it.
-std::wstring BoxText(HWND page, int id) {
-    HWND box = GetDlgItem(page, id);
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], static_cast<int>(text.size()))));
-    return text;
 }
 
 // Tells the user why the box's value cannot be kept and puts the focus there.
@@ -64,16 +53,15 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         const _ACCOUNT_DATA& account = *edit.Account;
         FillOptionList(GetDlgItem(page, IDC_ADVANCED_SERVER_AUTH), ServerAuthenticationLabels,
                        kServerAuthenticationCount, account.ServerAuthentication);
-        CheckDlgButton(page, IDC_ADVANCED_ADMIN_SESSION,
-                       account.AdministrativeSession == 1 ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(page, IDC_ADVANCED_WEB_SIGN_IN, account.WebSignIn == 1 ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, IDC_ADVANCED_ADMIN_SESSION, account.AdministrativeSession == 1);
+        SetChecked(page, IDC_ADVANCED_WEB_SIGN_IN, account.WebSignIn == 1);
 
         wchar_t note[128];
         FormatText(note, std::size(note),
                    L"Sends the wake-up packet, then waits up to %lu seconds for the computer to answer.",
                    static_cast<unsigned long>(kWakeLimitMs / 1000));
         SetDlgItemTextW(page, IDC_ADVANCED_WAKE_NOTE, note);
-        CheckDlgButton(page, IDC_ADVANCED_WAKE, account.WakeOnLan == 1 ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, IDC_ADVANCED_WAKE, account.WakeOnLan == 1);
         SetDlgItemTextW(page, IDC_ADVANCED_WAKE_MAC, account.WakeMac);
         SetDlgItemTextW(page, IDC_ADVANCED_WAKE_ADDRESS,
                         account.WakeAddress[0] ? account.WakeAddress : kLimitedBroadcast);
@@ -84,15 +72,15 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
     }
 
     bool CanStore(HWND page, _ACCOUNT_EDIT_DATA&) override {
-        if (!Ticked(page, IDC_ADVANCED_WAKE))
+        if (!IsChecked(page, IDC_ADVANCED_WAKE))
             return true;
         unsigned char mac[6];
-        if (!ParseMacAddress(BoxText(page, IDC_ADVANCED_WAKE_MAC).c_str(), mac))
+        if (!ParseMacAddress(ControlText(page, IDC_ADVANCED_WAKE_MAC).c_str(), mac))
             return Refuse(page, IDC_ADVANCED_WAKE_MAC,
                           L"The MAC address must be six pairs of hexadecimal digits, separated by colons, "
                           L"hyphens or nothing, as 00-11-22-AA-BB-CC.");
         unsigned char address[4];
-        if (!ParseIpv4Address(BoxText(page, IDC_ADVANCED_WAKE_ADDRESS).c_str(), address))
+        if (!ParseIpv4Address(ControlText(page, IDC_ADVANCED_WAKE_ADDRESS).c_str(), address))
             return Refuse(page, IDC_ADVANCED_WAKE_ADDRESS,
                           L"The address to send to must be a numeric IPv4 address, as 255.255.255.255.");
         UINT port = 0;
@@ -105,19 +93,19 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         _ACCOUNT_DATA& account = *edit.Account;
         account.ServerAuthentication =
             SelectedOption(page, IDC_ADVANCED_SERVER_AUTH, account.ServerAuthentication);
-        account.AdministrativeSession = Ticked(page, IDC_ADVANCED_ADMIN_SESSION) ? 1 : 0;
-        account.WebSignIn = Ticked(page, IDC_ADVANCED_WEB_SIGN_IN) ? 1 : 0;
-        account.WakeOnLan = Ticked(page, IDC_ADVANCED_WAKE) ? 1 : 0;
+        account.AdministrativeSession = IsChecked(page, IDC_ADVANCED_ADMIN_SESSION) ? 1 : 0;
+        account.WebSignIn = IsChecked(page, IDC_ADVANCED_WEB_SIGN_IN) ? 1 : 0;
+        account.WakeOnLan = IsChecked(page, IDC_ADVANCED_WAKE) ? 1 : 0;
         if (!account.WakeOnLan)
             return;
         // CanStore has checked every box.
         unsigned char mac[6];
-        if (ParseMacAddress(BoxText(page, IDC_ADVANCED_WAKE_MAC).c_str(), mac)) {
+        if (ParseMacAddress(ControlText(page, IDC_ADVANCED_WAKE_MAC).c_str(), mac)) {
             wchar_t text[kMacTextChars];
             FormatMacAddress(mac, text);
             CopyText(account.WakeMac, text);
         }
-        std::wstring address = BoxText(page, IDC_ADVANCED_WAKE_ADDRESS);
+        std::wstring address = ControlText(page, IDC_ADVANCED_WAKE_ADDRESS);
         unsigned char bytes[4];
         if (ParseIpv4Address(address.c_str(), bytes))
             CopyText(account.WakeAddress, address == kLimitedBroadcast ? L"" : address.c_str());
@@ -128,7 +116,7 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
 
     bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD code) override {
         if (id == IDC_ADVANCED_WAKE && code == BN_CLICKED) {
-            EnableWakeBoxes(page, Ticked(page, IDC_ADVANCED_WAKE));
+            EnableWakeBoxes(page, IsChecked(page, IDC_ADVANCED_WAKE));
             return true;
         }
         if (id != IDC_ADVANCED_GATEWAY || code != BN_CLICKED)

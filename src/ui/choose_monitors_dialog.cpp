@@ -25,21 +25,8 @@ class ChooseMonitorsDialog : public ModalDialog {
             Load(dialog);
         else
             action_ = nullptr;
+        ReportTo(action_ ? &action_->Result : nullptr);
         return TRUE;
-    }
-
-    bool Command(HWND dialog, WORD id, WORD) override {
-        if (id == IDOK && action_) {
-            Accept(dialog);
-            return true;
-        }
-        if (id == IDOK || id == IDCANCEL) {
-            if (action_)
-                action_->Result = kEditCancelled;
-            EndDialog(dialog, id);
-            return true;
-        }
-        return false;
     }
 
   private:
@@ -91,7 +78,11 @@ class ChooseMonitorsDialog : public ModalDialog {
 
     // The ticked monitors, the session's primary first; none, or all with the
     // local primary first, is every monitor.
-    void Accept(HWND dialog) {
+    void Accept(HWND dialog) override {
+        if (!action_) {
+            ModalDialog::Accept(dialog);
+            return;
+        }
         HWND list = GetDlgItem(dialog, IDC_MONITORS_LIST);
         LRESULT chosenPrimary = SendDlgItemMessageW(dialog, IDC_MONITORS_PRIMARY, CB_GETCURSEL, 0, 0);
         size_t primary = chosenPrimary >= 0 ? static_cast<size_t>(chosenPrimary) : 0;

@@ -8,6 +8,7 @@
 #include "store/account_groups.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "ui/controls.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
 
@@ -33,12 +34,6 @@ LRESULT CALLBACK BoxProcedure(HWND box, UINT message, WPARAM wParam, LPARAM lPar
     if (message == WM_NCDESTROY)
         RemoveWindowSubclass(box, BoxProcedure, kBoxSubclass);
     return DefSubclassProc(box, message, wParam, lParam);
-}
-
-std::wstring WindowText(HWND window) {
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, &text[0], static_cast<int>(text.size()))));
-    return text;
 }
 
 std::wstring Trimmed(const std::wstring& text) {
@@ -144,22 +139,14 @@ class ConnectToDialog : public ModalDialog {
             ShowWindow(useSettings, SW_HIDE);
         Narrow(dialog);
         SetFocus(box_);
+        ReportTo(action_ ? &action_->Result : nullptr);
         return FALSE;
     }
 
     bool Command(HWND dialog, WORD id, WORD code) override {
+        if (StandardButtons(dialog, id))
+            return true;
         switch (id) {
-        case IDOK:
-            if (!action_)
-                EndDialog(dialog, IDCANCEL);
-            else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
-                Connect(dialog);
-            return true;
-        case IDCANCEL:
-            if (action_)
-                action_->Result = kEditCancelled;
-            EndDialog(dialog, IDCANCEL);
-            return true;
         case IDC_CONNECT_TO_TEXT:
             if (code == EN_CHANGE && action_ && !setting_)
                 Typed(dialog);
@@ -198,11 +185,16 @@ class ConnectToDialog : public ModalDialog {
     }
 
   private:
-    unsigned Accounts() const {
-        const _DOCKLET_DATA& docklet = *action_->Docklet;
-        unsigned listed = docklet.AccountList.GetCount();
-        return docklet.AccountCount < listed ? docklet.AccountCount : listed;
+    // OK, also Enter in the box, connects while OK is enabled; without an
+    // action the dialog only closes.
+    void Accept(HWND dialog) override {
+        if (!action_)
+            EndDialog(dialog, IDCANCEL);
+        else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+            Connect(dialog);
     }
+
+    unsigned Accounts() const { return AccountsInUse(*action_->Docklet); }
     const _ACCOUNT_DATA& AccountAt(unsigned index) const { return *action_->Docklet->AccountList[index]; }
     // The current account, or null when there is none.
     const _ACCOUNT_DATA* Current() const {
@@ -212,7 +204,7 @@ class ConnectToDialog : public ModalDialog {
                    : nullptr;
     }
     bool UsesSettings(HWND dialog) const {
-        return Current() && IsDlgButtonChecked(dialog, IDC_CONNECT_TO_USE_SETTINGS) == BST_CHECKED;
+        return Current() && IsChecked(dialog, IDC_CONNECT_TO_USE_SETTINGS);
     }
 
     // The first name, computer or group, in list order, that begins with text

@@ -23,6 +23,7 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "res/resource.h"
+#include "ui/controls.h"
 #include "ui/machine_listing_job.h"
 #include "ui/property_page.h"
 #include "ui/settings_sheet.h"
@@ -116,7 +117,7 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
     }
 
     void Store(HWND page, _SETTINGS_EDIT_DATA& context) override {
-        bool on = IsDlgButtonChecked(page, IDC_SIGNING_ON) == BST_CHECKED;
+        bool on = IsChecked(page, IDC_SIGNING_ON);
         CopyText(context.Docklet->SigningCertificate, on ? chosen_ : L"");
     }
 
@@ -371,7 +372,7 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
     // The chosen certificate, what the client will show, what went wrong,
     // and which steps apply.
     void ShowState(HWND page) {
-        bool on = IsDlgButtonChecked(page, IDC_SIGNING_ON) == BST_CHECKED && chosen_[0];
+        bool on = IsChecked(page, IDC_SIGNING_ON) && chosen_[0];
         UniqueCertificate certificate = on ? FindSigningCertificate(chosen_) : UniqueCertificate();
         std::wstring chosen, form, problem;
         PublisherForm shown = PublisherForm::Unknown;

@@ -1,6 +1,7 @@
 #include "ui/dialog_text.h"
 #include "ground/numbers.h"
 #include "ground/text.h"
+#include "ui/controls.h"
 
 #include <climits>
 #include <iterator>
@@ -45,9 +46,7 @@ bool CheckOneLine(HWND dialog, const OneLineBox* boxes, size_t count) {
         HWND box = GetDlgItem(dialog, boxes[i].id);
         if (!box)
             continue;
-        // The whole text, whatever part of it the field keeps.
-        std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-        text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], static_cast<int>(text.size()))));
+        std::wstring text = WindowText(box); // the whole text, whatever part of it the field keeps
         if (!FindLineBreak(text.c_str(), text.size()))
             continue;
         HWND owner = GetAncestor(dialog, GA_ROOT);

@@ -18,6 +18,7 @@
 #include "ui/account_editor.h"
 #include "ui/advanced_display_dialog.h"
 #include "ui/choose_monitors_dialog.h"
+#include "ui/controls.h"
 #include "ui/edit_result.h"
 #include "ui/image_preview.h"
 #include "ui/option_list.h"
@@ -90,12 +91,12 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         FillOptionList(GetDlgItem(page, IDC_DISPLAY_COLORS), ColorDepthLabels, kColorDepthCount,
                        account.DesktopBpp);
         ShowColorStrip(page, colorIndex_);
-        CheckDlgButton(page, IDC_DISPLAY_BAR, account.DisplayBar ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, IDC_DISPLAY_BAR, account.DisplayBar);
         left_ = account.Left;
         top_ = account.Top;
         width_ = account.Width;
         height_ = account.Height;
-        CheckDlgButton(page, IDC_DISPLAY_MULTIMON, account.UseMultimon == 1 ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, IDC_DISPLAY_MULTIMON, account.UseMultimon == 1);
         CopyText(selected_, account.SelectedMonitors);
         EnableWindow(GetDlgItem(page, IDC_DISPLAY_CHOOSE_MONITORS), account.UseMultimon == 1);
         SetDlgItemTextW(page, IDC_DISPLAY_MONITOR_NOTE,
@@ -111,12 +112,12 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             account.DesktopSize =
                 static_cast<INT>(SendDlgItemMessageW(page, IDC_DISPLAY_SIZE, TBM_GETPOS, 0, 0));
         account.DesktopBpp = SelectedOption(page, IDC_DISPLAY_COLORS, account.DesktopBpp);
-        account.DisplayBar = IsDlgButtonChecked(page, IDC_DISPLAY_BAR) == BST_CHECKED ? 1 : 0;
+        account.DisplayBar = IsChecked(page, IDC_DISPLAY_BAR) ? 1 : 0;
         account.Left = left_;
         account.Top = top_;
         account.Width = width_;
         account.Height = height_;
-        account.UseMultimon = IsDlgButtonChecked(page, IDC_DISPLAY_MULTIMON) == BST_CHECKED ? 1 : 0;
+        account.UseMultimon = IsChecked(page, IDC_DISPLAY_MULTIMON) ? 1 : 0;
         CopyText(account.SelectedMonitors, selected_);
     }
 
@@ -132,7 +133,7 @@ class DisplayPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         }
         if (id == IDC_DISPLAY_MULTIMON && code == BN_CLICKED) {
             EnableWindow(GetDlgItem(page, IDC_DISPLAY_CHOOSE_MONITORS),
-                         IsDlgButtonChecked(page, IDC_DISPLAY_MULTIMON) == BST_CHECKED);
+                         IsChecked(page, IDC_DISPLAY_MULTIMON));
             return true;
         }
         if (id == IDC_DISPLAY_CHOOSE_MONITORS && code == BN_CLICKED) {

@@ -8,6 +8,7 @@
 #include "res/resource.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
+#include "ui/controls.h"
 #include "ui/property_page.h"
 
 namespace {
@@ -35,13 +36,13 @@ const OptionBox kOptionBoxes[] = {
 
 void CheckOptionBoxes(HWND page, int value) {
     for (const OptionBox& box : kOptionBoxes)
-        CheckDlgButton(page, box.id, (value & box.bit) ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, box.id, (value & box.bit) != 0);
 }
 
 int CheckedOptions(HWND page) {
     int value = 0;
     for (const OptionBox& box : kOptionBoxes)
-        if (IsDlgButtonChecked(page, box.id) == BST_CHECKED)
+        if (IsChecked(page, box.id))
             value |= box.bit;
     return value;
 }
@@ -60,12 +61,12 @@ class ExperiencePage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         current_ = account.AllowOptions;
         FillPerformanceList(GetDlgItem(page, IDC_EXPERIENCE_PERFORMANCE), current_, &custom_);
         CheckOptionBoxes(page, current_);
-        CheckDlgButton(page, IDC_EXPERIENCE_RECONNECT, account.Reconnect ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, IDC_EXPERIENCE_RECONNECT, account.Reconnect);
     }
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
         edit.Account->AllowOptions = CheckedOptions(page);
-        edit.Account->Reconnect = IsDlgButtonChecked(page, IDC_EXPERIENCE_RECONNECT) == BST_CHECKED ? 1 : 0;
+        edit.Account->Reconnect = IsChecked(page, IDC_EXPERIENCE_RECONNECT) ? 1 : 0;
     }
 
     bool Command(HWND page, _ACCOUNT_EDIT_DATA&, WORD id, WORD code) override {

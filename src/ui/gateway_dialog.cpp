@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "ui/controls.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
 #include "ui/option_list.h"
@@ -18,17 +19,9 @@ const int kGatewayControls[] = {IDC_GATEWAY_ADDRESS, IDC_GATEWAY_BYPASS, IDC_GAT
 
 constexpr size_t kAddressChars = sizeof(AccountSettings::GatewayHostName) / sizeof(wchar_t);
 
-bool Ticked(HWND dialog, int id) {
-    return IsDlgButtonChecked(dialog, id) == BST_CHECKED;
-}
-
-void Tick(HWND dialog, int id, bool on) {
-    CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED);
-}
-
 // Enables the gateway's controls with its choice, and OK while the choice can be kept.
 void Refresh(HWND dialog) {
-    bool use = Ticked(dialog, IDC_GATEWAY_USE);
+    bool use = IsChecked(dialog, IDC_GATEWAY_USE);
     for (int id : kGatewayControls)
         EnableWindow(GetDlgItem(dialog, id), use);
     wchar_t address[kAddressChars] = L"";
@@ -37,29 +30,29 @@ void Refresh(HWND dialog) {
 }
 
 void Load(HWND dialog, const AccountSettings& settings) {
-    Tick(dialog, IDC_GATEWAY_USE, settings.UseGateway == 1);
-    Tick(dialog, IDC_GATEWAY_NONE, settings.UseGateway != 1);
+    SetChecked(dialog, IDC_GATEWAY_USE, settings.UseGateway == 1);
+    SetChecked(dialog, IDC_GATEWAY_NONE, settings.UseGateway != 1);
     SetDlgItemTextW(dialog, IDC_GATEWAY_ADDRESS, settings.GatewayHostName);
-    Tick(dialog, IDC_GATEWAY_BYPASS, settings.GatewayBypassLocal == 1);
+    SetChecked(dialog, IDC_GATEWAY_BYPASS, settings.GatewayBypassLocal == 1);
     FillOptionList(GetDlgItem(dialog, IDC_GATEWAY_LOGON), GatewayLogonLabels, kGatewayLogonCount,
                    settings.GatewayLogonMethod);
-    Tick(dialog, IDC_GATEWAY_SHARE, settings.GatewayCredentialsForComputer == 1);
+    SetChecked(dialog, IDC_GATEWAY_SHARE, settings.GatewayCredentialsForComputer == 1);
     Refresh(dialog);
 }
 
-void Accept(HWND dialog, _GATEWAY_ACTION& action) {
+void Keep(HWND dialog, _GATEWAY_ACTION& action) {
     AccountSettings& settings = *action.Settings;
     wchar_t address[kAddressChars] = L"";
     GetDlgItemTextW(dialog, IDC_GATEWAY_ADDRESS, address, static_cast<int>(std::size(address)));
     bool valid = IsGatewayAddress(address);
-    settings.UseGateway = Ticked(dialog, IDC_GATEWAY_USE) && valid ? 1 : 0;
+    settings.UseGateway = IsChecked(dialog, IDC_GATEWAY_USE) && valid ? 1 : 0;
     // An address that is no computer name is not kept, even unused.
     if (!valid)
         address[0] = 0;
     wmemcpy(settings.GatewayHostName, address, std::size(address));
-    settings.GatewayBypassLocal = Ticked(dialog, IDC_GATEWAY_BYPASS) ? 1 : 0;
+    settings.GatewayBypassLocal = IsChecked(dialog, IDC_GATEWAY_BYPASS) ? 1 : 0;
     settings.GatewayLogonMethod = SelectedOption(dialog, IDC_GATEWAY_LOGON, settings.GatewayLogonMethod);
-    settings.GatewayCredentialsForComputer = Ticked(dialog, IDC_GATEWAY_SHARE) ? 1 : 0;
+    settings.GatewayCredentialsForComputer = IsChecked(dialog, IDC_GATEWAY_SHARE) ? 1 : 0;
     action.Result = kEditAccepted;
     EndDialog(dialog, IDOK);
 }
@@ -74,22 +67,14 @@ class GatewayDialog : public ModalDialog {
             action_ = nullptr;
         if (action_)
             Load(dialog, *action_->Settings);
+        ReportTo(action_ ? &action_->Result : nullptr);
         return TRUE;
     }
 
     bool Command(HWND dialog, WORD id, WORD code) override {
+        if (StandardButtons(dialog, id))
+            return true;
         switch (id) {
-        case IDOK:
-            if (!action_)
-                EndDialog(dialog, IDOK);
-            else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
-                Accept(dialog, *action_);
-            return true;
-        case IDCANCEL:
-            if (action_)
-                action_->Result = kEditCancelled;
-            EndDialog(dialog, IDCANCEL);
-            return true;
         case IDC_GATEWAY_NONE:
         case IDC_GATEWAY_USE:
             if (code == BN_CLICKED && action_)
@@ -105,6 +90,14 @@ class GatewayDialog : public ModalDialog {
     }
 
   private:
+    // OK, also Enter in a box, keeps the choice while OK is enabled.
+    void Accept(HWND dialog) override {
+        if (!action_)
+            ModalDialog::Accept(dialog);
+        else if (IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+            Keep(dialog, *action_);
+    }
+
     _GATEWAY_ACTION* action_;
 };
 

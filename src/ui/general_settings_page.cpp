@@ -24,6 +24,7 @@
 #include "ui/account_editor.h"
 #include "ui/account_review.h"
 #include "ui/backup_dialogs.h"
+#include "ui/controls.h"
 #include "ui/edit_result.h"
 #include "ui/hotkey_box.h"
 #include "ui/import_export.h"
@@ -38,18 +39,11 @@ namespace {
 
 const wchar_t kBackupFileName[] = L"RDPAccounts.ini";
 
-std::wstring FindText(HWND page) {
-    HWND box = GetDlgItem(page, IDC_ACCOUNT_FIND);
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(box, &text[0], static_cast<int>(text.size()))));
-    return text;
-}
-
 // Fills the list with the accounts Find leaves and selects the account at
 // selection (an index into the whole list; -1 selects none).
 void Refill(HWND page, const _DOCKLET_DATA& docklet, int selection) {
     HWND list = GetDlgItem(page, IDC_ACCOUNT_LIST);
-    std::wstring find = FindText(page);
+    std::wstring find = ControlText(page, IDC_ACCOUNT_FIND);
     bool hidden = selection >= 0 && static_cast<unsigned>(selection) < docklet.AccountList.GetCount() &&
                   !AccountMatches(*docklet.AccountList[static_cast<unsigned>(selection)], find.c_str());
     if (hidden && !find.empty()) {
@@ -74,11 +68,6 @@ int SelectedAccount(HWND page, const _DOCKLET_DATA& docklet) {
 void SyncCount(_DOCKLET_DATA& docklet) {
     docklet.AccountCount = docklet.AccountList.GetCount();
 }
-
-struct AccountDeleter {
-    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-};
-using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
 
 _ACCOUNT_EDIT_DATA EditDataFor(const _DOCKLET_DATA& docklet, _ACCOUNT_DATA* account, INT result) {
     _ACCOUNT_EDIT_DATA edit{};
@@ -177,7 +166,7 @@ void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
     if (restored < 0)
         return;
     if (restored) {
-        CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0);
         LoadHotkeyBox(page, IDC_MENU_HOTKEY, IDC_MENU_HOTKEY_NOTE, Hotkey::FromValue(docklet.MenuHotkey));
     }
     if (docklet.AccountCount > 0)
@@ -218,8 +207,8 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         SendDlgItemMessageW(page, IDC_SETTINGS_LABEL, EM_LIMITTEXT, 999, 0);
         SetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title);
         Refill(page, docklet, -1);
-        CheckDlgButton(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect ? BST_CHECKED : BST_UNCHECKED);
-        CheckDlgButton(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0 ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect);
+        SetChecked(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0);
         LoadHotkeyBox(page, IDC_MENU_HOTKEY, IDC_MENU_HOTKEY_NOTE, Hotkey::FromValue(docklet.MenuHotkey));
         // .rdp files dropped on the list (or anywhere on the page) are imported. Set
         // here rather than in the template, where the sheet would lose its first tab.
@@ -244,8 +233,8 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         _DOCKLET_DATA& docklet = *context.Docklet;
         GetDlgItemTextW(page, IDC_SETTINGS_LABEL, docklet.Title, static_cast<int>(std::size(docklet.Title)));
         docklet.MenuHotkey = HotkeyBoxKey(page, IDC_MENU_HOTKEY).Value();
-        docklet.ConnectOnSelect = IsDlgButtonChecked(page, IDC_CONNECT_ON_SELECT) == BST_CHECKED ? 1 : 0;
-        docklet.ShowAnswering = IsDlgButtonChecked(page, IDC_SHOW_ANSWERING) == BST_CHECKED ? 1 : 0;
+        docklet.ConnectOnSelect = IsChecked(page, IDC_CONNECT_ON_SELECT) ? 1 : 0;
+        docklet.ShowAnswering = IsChecked(page, IDC_SHOW_ANSWERING) ? 1 : 0;
     }
 
     bool Command(HWND page, _SETTINGS_EDIT_DATA& context, WORD id, WORD code) override {
@@ -254,7 +243,7 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         case IDC_ACCOUNT_FIND:
             if (code == EN_CHANGE)
                 FillAccountList(&docklet, GetDlgItem(page, IDC_ACCOUNT_LIST), SelectedAccount(page, docklet),
-                                FindText(page).c_str());
+                                ControlText(page, IDC_ACCOUNT_FIND).c_str());
             return true;
         case IDC_MENU_HOTKEY:
             if (code == EN_CHANGE)

@@ -23,11 +23,6 @@ constexpr size_t kExportPathChars = 261;
 constexpr size_t kSummaryChars = 4000; // a message box longer than this helps nobody
 constexpr size_t kNotesPerFile = 8;
 
-struct AccountDeleter {
-    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-};
-using AccountReference = std::unique_ptr<_ACCOUNT_DATA, AccountDeleter>;
-
 std::wstring FileNameOf(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);

@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "store/option_tables.h"
 #include "ui/account_editor.h"
+#include "ui/controls.h"
 #include "ui/option_list.h"
 #include "ui/property_page.h"
 
@@ -30,7 +31,7 @@ class LocalResourcesPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         FillOptionList(GetDlgItem(page, IDC_LOCAL_KEYBOARD), KeyboardLabels, kKeyboardCount,
                        account.ApplyKeys);
         for (const DeviceBox& box : kDeviceBoxes)
-            CheckDlgButton(page, box.id, (account.RedirectDevices & box.bit) ? BST_CHECKED : BST_UNCHECKED);
+            SetChecked(page, box.id, (account.RedirectDevices & box.bit) != 0);
     }
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
@@ -40,7 +41,7 @@ class LocalResourcesPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         // Bits the page does not show are dropped.
         INT devices = 0;
         for (const DeviceBox& box : kDeviceBoxes)
-            if (IsDlgButtonChecked(page, box.id) == BST_CHECKED)
+            if (IsChecked(page, box.id))
                 devices |= box.bit;
         account.RedirectDevices = devices;
     }

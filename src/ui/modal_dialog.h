@@ -8,7 +8,8 @@
 //    initialise the controls; Init's value is the message's answer (FALSE
 //    when the dialog sets the focus itself or will never be seen);
 //  - passes commands to Command, and any other message to Message, while
-//    the object exists;
+//    the object exists; OK and Cancel end the dialog unless the dialog's
+//    Accept or Cancel says otherwise;
 //  - at WM_DESTROY lets the object release what the controls hold (Closing),
 //    and at WM_NCDESTROY, the window's last message, drops it.
 // A dialog whose object could not be made (memory is short) ends at once,
@@ -19,6 +20,7 @@
 
 #include "ground/contained.h"
 #include "ground/dpi_awareness.h"
+#include "ui/edit_result.h"
 #include "ui/scaled_icons.h"
 
 #include <memory>
@@ -33,13 +35,43 @@ class ModalDialog {
 
     // WM_INITDIALOG, once the object is kept with the window.
     virtual INT_PTR Init(HWND dialog) = 0;
-    // A WM_COMMAND from control id; true when the dialog handled it.
-    virtual bool Command(HWND, WORD /*id*/, WORD /*code*/) { return false; }
+    // A WM_COMMAND from control id; true when the dialog handled it. Unless
+    // a dialog takes them itself, OK and Cancel go to Accept and Cancel.
+    virtual bool Command(HWND dialog, WORD id, WORD /*code*/) { return StandardButtons(dialog, id); }
     // Any other message (WM_NOTIFY, say); true when handled, with the
     // dialog's answer in result.
     virtual bool Message(HWND, UINT, WPARAM, LPARAM, INT_PTR& /*result*/) { return false; }
     // WM_DESTROY: the controls still exist.
     virtual void Closing(HWND) {}
+
+  protected:
+    // OK (Enter) runs Accept and Cancel (Esc, the close box) runs Cancel,
+    // and the answer is true; any other id is left to the caller (false).
+    bool StandardButtons(HWND dialog, WORD id) {
+        if (id == IDOK)
+            Accept(dialog);
+        else if (id == IDCANCEL)
+            Cancel(dialog);
+        else
+            return false;
+        return true;
+    }
+    // Ends the dialog with IDOK; a dialog with values to keep checks and
+    // keeps them first, or stays open.
+    virtual void Accept(HWND dialog) { EndDialog(dialog, IDOK); }
+    // Leaves kEditCancelled in the outcome the dialog reports to, if any,
+    // and ends the dialog with IDCANCEL.
+    virtual void Cancel(HWND dialog) {
+        if (outcome_)
+            *outcome_ = kEditCancelled;
+        EndDialog(dialog, IDCANCEL);
+    }
+    // Where Cancel leaves its outcome: the Result of the caller's edit data
+    // (ui/edit_result.h), or null for a dialog that reports none.
+    void ReportTo(INT* outcome) { outcome_ = outcome; }
+
+  private:
+    INT* outcome_ = nullptr;
 };
 
 namespace dialog_protocol {

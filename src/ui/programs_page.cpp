@@ -4,6 +4,7 @@
 #include "ground/account.h"
 #include "res/resource.h"
 #include "ui/account_editor.h"
+#include "ui/controls.h"
 #include "ui/dialog_text.h"
 #include "ui/property_page.h"
 
@@ -27,7 +28,7 @@ class ProgramsPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         const _ACCOUNT_DATA& account = *edit.Account;
         SetDlgItemTextW(page, IDC_PROGRAMS_PATH, account.ProgramToRun);
         SetDlgItemTextW(page, IDC_PROGRAMS_FOLDER, account.ProgramFolder);
-        CheckDlgButton(page, IDC_PROGRAMS_RUN, account.RunProgram ? BST_CHECKED : BST_UNCHECKED);
+        SetChecked(page, IDC_PROGRAMS_RUN, account.RunProgram);
         EnableProgramBoxes(page, account.RunProgram != 0);
     }
 
@@ -36,7 +37,7 @@ class ProgramsPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
 
     void Store(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
         _ACCOUNT_DATA& account = *edit.Account;
-        account.RunProgram = IsDlgButtonChecked(page, IDC_PROGRAMS_RUN) == BST_CHECKED ? 1 : 0;
+        account.RunProgram = IsChecked(page, IDC_PROGRAMS_RUN) ? 1 : 0;
         GetDlgItemTextW(page, IDC_PROGRAMS_PATH, account.ProgramToRun, std::size(account.ProgramToRun));
         GetDlgItemTextW(page, IDC_PROGRAMS_FOLDER, account.ProgramFolder, std::size(account.ProgramFolder));
     }
@@ -44,7 +45,7 @@ class ProgramsPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
     bool Command(HWND page, _ACCOUNT_EDIT_DATA&, WORD id, WORD code) override {
         if (id != IDC_PROGRAMS_RUN || code != BN_CLICKED)
             return false;
-        EnableProgramBoxes(page, IsDlgButtonChecked(page, IDC_PROGRAMS_RUN) == BST_CHECKED);
+        EnableProgramBoxes(page, IsChecked(page, IDC_PROGRAMS_RUN));
         return true;
     }
 };

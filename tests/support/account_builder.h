@@ -15,11 +15,8 @@
 
 namespace test {
 
-struct AccountReleaser {
-    void operator()(_ACCOUNT_DATA* account) const { AccountRelease(account); }
-};
 // One reference to an account, dropped with the owner.
-using Account = std::unique_ptr<_ACCOUNT_DATA, AccountReleaser>;
+using Account = AccountReference;
 
 class AccountBuilder {
   public:
