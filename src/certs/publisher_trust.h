@@ -64,15 +64,6 @@ struct MachineListing {
 // Reads the machine's value now and plans the change; never writes.
 MachineListing PlanMachineListing(const PublisherThumbprints& thumbprints);
 
-// Starts program with parameters with administrator rights ("runas"), the
-// process handle in process (may stay null). ERROR_SUCCESS, ERROR_CANCELLED
-// when the prompt was refused, or the error.
-using ElevatedStarter = DWORD (*)(HWND owner, const wchar_t* program, const wchar_t* parameters,
-                                  HANDLE& process);
-// Tests only: records or runs the start in place of the prompt (null: the
-// system's "runas" again).
-void SetElevatedStarterForTesting(ElevatedStarter starter);
-
 enum class PublisherForm {
     Unknown, // the red form: the chain is not trusted
     Named,   // the form that names the publisher

@@ -103,10 +103,6 @@ void EndKeyEra();
 // The sentence for a key that could not be acquired or could not sign.
 void SayKeyCannotSign(wchar_t (&message)[kSigningMessageChars], DWORD error);
 
-// Tests only: with refuse set, every silent acquisition fails with
-// NTE_SILENT_CONTEXT, as for a key that needs a PIN; the kept record goes.
-void RefuseSilentKeysForTesting(bool refuse);
-
 // Makes a new certificate for this computer (see above) and adds it to the
 // user's personal store. The stored certificate, or none with the reason in
 // message.

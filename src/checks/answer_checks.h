@@ -49,7 +49,3 @@ Answer AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account);
 // On the host's thread (OnDestroy): cancels every check and waits until the
 // workers have ended or the deadline has passed.
 void StopAnswerChecks(_DOCKLET_DATA* docklet, const Deadline& deadline = Deadline(kStopWaitMs));
-
-// Tests only: the resolver, the connect time-out and the interval between two
-// checks of an address that instances use from their next start of checks.
-void SetAnswerChecksForTesting(Resolver resolve, DWORD timeoutMs, DWORD recheckMs);

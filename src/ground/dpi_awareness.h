@@ -54,11 +54,6 @@ class HostDpiScope : public DpiAwarenessScope {
     HostDpiScope();
 };
 
-// Tests only: the context WindowDpiScope asks for from now on (null: per
-// monitor version 2 again). Wine offers per monitor awareness of version 1
-// only; a test asks for that one to see the switch on it.
-void SetWindowDpiContextForTesting(HANDLE context);
-
 // System aware for a system dialog opened inside the scope from a per monitor
 // aware window; from a window of the dock's awareness (where the system
 // offered no per monitor version 2) the dialog is made as before.
