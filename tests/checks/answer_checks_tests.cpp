@@ -460,13 +460,15 @@ TEST_F(InstanceChecks, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
     for (int i = 0; i < 2; ++i)
         Add(full.Address() + std::wstring(i, L' '));
     LONG references = HeldModuleReferences();
-    seams.Set([&](Seams& s) {
-        s.takeModuleReference = [](HMODULE& module) {
-            module = nullptr;
-            return false;
-        };
-    });
-    UpdateAnswerChecks(&docklet);
+    {
+        test::SeamsScope noReference([](Seams& s) {
+            s.takeModuleReference = [](HMODULE& module) {
+                module = nullptr;
+                return false;
+            };
+        });
+        UpdateAnswerChecks(&docklet);
+    }
     EXPECT_EQ(HeldModuleReferences(), references) << "no thread was started";
 
     UpdateAnswerChecks(&docklet);

@@ -377,14 +377,16 @@ TEST_F(Launching, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
         s.launchBeforeDeleteMs = 60000;
     });
     LONG before = HeldModuleReferences();
-    seams.Set([&](Seams& s) {
-        s.takeModuleReference = [](HMODULE& module) {
-            module = nullptr;
-            return false;
-        };
-    });
     _ACCOUNT_DATA* account = NewAccount(L"no reference");
-    ConnectAccount(&docklet, account);
+    {
+        test::SeamsScope noReference([](Seams& s) {
+            s.takeModuleReference = [](HMODULE& module) {
+                module = nullptr;
+                return false;
+            };
+        });
+        ConnectAccount(&docklet, account);
+    }
     EXPECT_EQ(Attention(), 1);
     EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
     EXPECT_EQ(account->RefCount, 1) << "the launch went with its reference on the record";
