@@ -6,8 +6,9 @@
 // Reads and writes are whole records under one lock, so a worker never sees
 // half of a change. A launch, a check or a wake-up reads its fields when it
 // starts (launch delays, the checks' resolver and times, the wake-up's
-// destination and wait) or each time it uses them (file numbers, silent keys): a test changes them before it
-// starts the work that is to use them, and a pointer it sets stays valid until that work has ended.
+// destination and wait) or each time it uses them (file numbers, silent
+// keys): a test changes them before it starts the work that is to use them,
+// and a pointer it sets stays valid until that work has ended.
 #pragma once
 #include <windows.h>
 
