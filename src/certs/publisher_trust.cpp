@@ -2,6 +2,7 @@
 #include "certs/signing_certificate.h"
 #include "ground/handles.h"
 #include "ground/numbers.h"
+#include "ground/seams.h"
 #include "ground/text.h"
 
 #include <shellapi.h>
@@ -118,8 +119,6 @@ DWORD RunAsAdministrator(HWND owner, const wchar_t* program, const wchar_t* para
 // asked for, so none goes online).
 constexpr DWORD kLocalChainFlags =
     CERT_CHAIN_CACHE_ONLY_URL_RETRIEVAL | CERT_CHAIN_DISABLE_AIA | CERT_CHAIN_DISABLE_AUTH_ROOT_AUTO_UPDATE;
-
-ElevatedStarter g_starter = nullptr; // tests only; see SetElevatedStarterForTesting
 
 } // namespace
 
@@ -290,10 +289,6 @@ MachineListing PlanMachineListing(const PublisherThumbprints& thumbprints) {
                       kPublisherPolicyValue + L" /t REG_SZ /d \"" + plan.merged + L"\" /f /reg:64";
     plan.outcome = MachineListing::Write;
     return plan;
-}
-
-void SetElevatedStarterForTesting(ElevatedStarter starter) {
-    g_starter = starter;
 }
 
 PublisherForm FormFor(PCCERT_CONTEXT certificate) {
@@ -480,8 +475,9 @@ DWORD ListForMachine(HWND owner, const MachineListing& listing, const PublisherT
     if (cancel && WaitForSingleObject(cancel, 0) == WAIT_OBJECT_0)
         return ERROR_OPERATION_ABORTED;
     UniqueHandle process;
-    DWORD error = (g_starter ? g_starter : RunAsAdministrator)(owner, listing.program.c_str(),
-                                                               listing.parameters.c_str(), *process.put());
+    ElevatedStarter starter = CurrentSeams().startElevated;
+    DWORD error = (starter ? starter : RunAsAdministrator)(owner, listing.program.c_str(),
+                                                           listing.parameters.c_str(), *process.put());
     if (error != ERROR_SUCCESS)
         return error;
     if (process) {

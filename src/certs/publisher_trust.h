@@ -59,15 +59,6 @@ struct MachineListing {
 // Never writes.
 MachineListing PlanMachineListing(const PublisherThumbprints& thumbprints);
 
-// Starts program with parameters with administrator rights ("runas"), the
-// process handle in process (may stay null). ERROR_SUCCESS, ERROR_CANCELLED
-// when the user refused the prompt, or the error.
-using ElevatedStarter = DWORD (*)(HWND owner, const wchar_t* program, const wchar_t* parameters,
-                                  HANDLE& process);
-// Tests only: records or runs the start in place of the prompt (null: the
-// system's "runas" again).
-void SetElevatedStarterForTesting(ElevatedStarter starter);
-
 enum class PublisherForm {
     Unknown, // the red form: the chain is not trusted
     Named,   // the form that names the publisher

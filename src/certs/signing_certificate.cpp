@@ -1,6 +1,7 @@
 #include "certs/signing_certificate.h"
 #include "certs/cms_signature.h"
 #include "ground/numbers.h"
+#include "ground/seams.h"
 #include "ground/text.h"
 
 #include <objbase.h>
@@ -110,8 +111,7 @@ std::shared_ptr<const ReadySigningKey>& KeptKey() { // guarded by KeySection
     static std::shared_ptr<const ReadySigningKey> kept;
     return kept;
 }
-bool g_refuseSilentKeys = false; // tests only; guarded by KeySection
-KeyEra g_keyEra = 0;             // guarded by KeySection; never kCurrentKeyEra
+KeyEra g_keyEra = 0; // guarded by KeySection; never kCurrentKeyEra
 
 // Errors of a key that would have asked the user (for a PIN, a card or a
 // confirmation) and was not allowed to.
@@ -205,8 +205,7 @@ DWORD AcquireSigningKey(PCCERT_CONTEXT certificate, KeyPrompt prompt, UniqueCryp
     DWORD flags = CRYPT_ACQUIRE_COMPARE_KEY_FLAG;
     if (prompt == KeyPrompt::Never) {
         flags |= CRYPT_ACQUIRE_SILENT_FLAG;
-        SectionGuard lock(KeySection());
-        if (g_refuseSilentKeys)
+        if (CurrentSeams().refuseSilentKeys)
             return static_cast<DWORD>(NTE_SILENT_CONTEXT);
     }
     HCRYPTPROV_OR_NCRYPT_KEY_HANDLE raw = 0;
@@ -263,7 +262,7 @@ std::shared_ptr<const ReadySigningKey> SigningKeyFor(const wchar_t* thumbprint, 
     message[0] = 0;
     if (!thumbprint)
         thumbprint = L"";
-    {
+    if (prompt == KeyPrompt::Allowed || !CurrentSeams().refuseSilentKeys) {
         SectionGuard lock(KeySection());
         std::shared_ptr<const ReadySigningKey>& kept = KeptKey();
         if (kept && SameThumbprint(kept->thumbprint, thumbprint)) {
@@ -322,14 +321,6 @@ void EndKeyEra() {
     SectionGuard lock(KeySection());
     gone.swap(KeptKey());
     g_keyEra = g_keyEra + 1 == kCurrentKeyEra ? 0 : g_keyEra + 1;
-}
-
-void RefuseSilentKeysForTesting(bool refuse) {
-    {
-        SectionGuard lock(KeySection());
-        g_refuseSilentKeys = refuse;
-    }
-    ForgetSigningKey();
 }
 
 UniqueCertificate CreateSigningCertificate(wchar_t (&message)[kSigningMessageChars]) {

@@ -89,10 +89,6 @@ void EndKeyEra();
 // The sentence for a key that could not be acquired or could not sign.
 void SayKeyCannotSign(wchar_t (&message)[kSigningMessageChars], DWORD error);
 
-// Tests only: with refuse set, every silent acquisition fails with
-// NTE_SILENT_CONTEXT, as for a key that needs a PIN; the kept record goes.
-void RefuseSilentKeysForTesting(bool refuse);
-
 // Makes a certificate for this computer and adds it to the user's personal
 // store: self-signed, RSA of kKeyBits with SHA-256 (signing_certificate.cpp),
 // its subject naming Pelorin, the user and the computer; basic constraints

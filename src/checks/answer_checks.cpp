@@ -3,6 +3,7 @@
 #include "ground/contained.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
+#include "ground/seams.h"
 #include "ground/worker_group.h"
 #include "store/connection_options.h"
 
@@ -14,14 +15,6 @@
 #include <set>
 
 namespace {
-
-// What instances take when they start their checks; written by tests only,
-// on the host's thread, as every start is.
-struct CheckSettings {
-    Resolver resolve = SystemResolver;
-    DWORD timeoutMs = 2000;
-    DWORD recheckMs = 60000;
-} g_settings;
 
 bool IsSet(HANDLE event) {
     return event && WaitForSingleObject(event, 0) == WAIT_OBJECT_0;
@@ -126,9 +119,10 @@ std::shared_ptr<CheckTable> MakeTable() {
     table->cancel.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!table->cancel)
         return nullptr;
-    table->resolve = g_settings.resolve;
-    table->timeoutMs = g_settings.timeoutMs;
-    table->recheckMs = g_settings.recheckMs;
+    Seams seams = CurrentSeams();
+    table->resolve = seams.resolve ? seams.resolve : SystemResolver;
+    table->timeoutMs = seams.answerTimeoutMs;
+    table->recheckMs = seams.answerRecheckMs;
     return table;
 }
 
@@ -217,10 +211,4 @@ Answer AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account) {
 void StopAnswerChecks(_DOCKLET_DATA* docklet, const Deadline& deadline) {
     if (docklet)
         docklet->Answers.Stop(deadline);
-}
-
-void SetAnswerChecksForTesting(Resolver resolve, DWORD timeoutMs, DWORD recheckMs) {
-    g_settings.resolve = resolve ? resolve : SystemResolver;
-    g_settings.timeoutMs = timeoutMs;
-    g_settings.recheckMs = recheckMs;
 }

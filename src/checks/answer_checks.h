@@ -40,7 +40,3 @@ Answer AnswerOf(const _DOCKLET_DATA* docklet, const _ACCOUNT_DATA* account);
 // ended or the deadline has passed and frees the checks, as the instance's
 // stop does (its Answers part, ground/running_parts.h).
 void StopAnswerChecks(_DOCKLET_DATA* docklet, const Deadline& deadline = Deadline(kStopWaitMs));
-
-// Tests only: the resolver, the connect time-out and the interval between two
-// checks of an address that instances use from their next start of checks.
-void SetAnswerChecksForTesting(Resolver resolve, DWORD timeoutMs, DWORD recheckMs);

@@ -15,6 +15,8 @@
 #pragma once
 #include <windows.h>
 
+#include "ground/seams.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +30,7 @@ constexpr int kRemoteDesktopPort = 3389;
 // a gateway, which no check tries directly.
 enum class Answer { kNotKnown, kAnswers, kNoAnswer, kThroughGateway };
 
-// The one way from a host to addresses: fills numeric IPv4 or IPv6 address
-// texts (an IPv6 one may carry "%scope"); false when the name does not
-// resolve. Called on a check's worker thread.
-using Resolver = bool (*)(const wchar_t* host, std::vector<std::wstring>& addresses);
+// The one way from a host to addresses is a Resolver (ground/seams.h).
 // The system's resolver (GetAddrInfoW), for a host the host lets it reach
 // (host::MayReach). A numeric address never leads to a name query.
 bool SystemResolver(const wchar_t* host, std::vector<std::wstring>& addresses);

@@ -1,4 +1,5 @@
 #include "ground/dpi_awareness.h"
+#include "ground/seams.h"
 
 namespace {
 
@@ -9,8 +10,6 @@ HANDLE ContextValue(INT_PTR value) {
 }
 const INT_PTR kSystemAware = -2;
 const INT_PTR kPerMonitorAwareV2 = -4;
-
-HANDLE windowContext = nullptr; // a test's choice, or null for kPerMonitorAwareV2
 
 using SetContextFunction = HANDLE(WINAPI*)(HANDLE);
 using IsValidContextFunction = BOOL(WINAPI*)(HANDLE);
@@ -69,7 +68,8 @@ HANDLE EnterWindowScope() {
         const ThreadAwareness& awareness = Awareness();
         windowScopes.hostContext = awareness.get ? awareness.get() : nullptr;
     }
-    return windowContext ? windowContext : ContextValue(kPerMonitorAwareV2);
+    HANDLE chosen = CurrentSeams().windowDpiContext;
+    return chosen ? chosen : ContextValue(kPerMonitorAwareV2);
 }
 
 HANDLE HostContext() {
@@ -143,9 +143,5 @@ WindowDpiScope::~WindowDpiScope() {
 }
 
 HostDpiScope::HostDpiScope() : DpiAwarenessScope(HostContext()) {}
-
-void SetWindowDpiContextForTesting(HANDLE context) {
-    windowContext = context;
-}
 
 SystemDialogDpiScope::SystemDialogDpiScope() : DpiAwarenessScope(SystemDialogContext()) {}

@@ -44,11 +44,6 @@ class HostDpiScope : public DpiAwarenessScope {
     HostDpiScope();
 };
 
-// Tests only: the context WindowDpiScope asks for from now on (null: per
-// monitor version 2 again). Wine offers per monitor awareness of version 1
-// only; a test asks for that one to see the switch on it.
-void SetWindowDpiContextForTesting(HANDLE context);
-
 // System aware for a system dialog that does not follow a change of scale
 // (the colour dialog) opened inside the scope from a per monitor aware
 // window: sharp on the main monitor, stretched by the system elsewhere. From

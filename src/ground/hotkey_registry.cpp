@@ -1,5 +1,6 @@
 #include "ground/hotkey_registry.h"
 #include "ground/docklet.h"
+#include "ground/seams.h"
 #include "ground/text.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace {
 // host's thread, tests may make theirs on others.
 SRWLOCK registriesLock = SRWLOCK_INIT;
 std::vector<HotkeyRegistry*>* registries = nullptr;
-
-HotkeyRecorder recorder = nullptr;
 
 // A trial id on the window of nobody: the thread's own, released at once.
 constexpr int kTrialId = 0xBFFF;
@@ -217,7 +216,8 @@ bool HotkeyRegistry::Register(int id, Hotkey key) {
             }
         }
     }
-    if (registered && recorder)
+    HotkeyRecorder recorder = registered ? CurrentSeams().recordHotkey : nullptr;
+    if (recorder)
         recorder(RegisteredModifiers(key), key.VirtualKey());
     return registered;
 }
@@ -266,8 +266,4 @@ LRESULT CALLBACK HotkeyRegistry::Procedure(HWND window, UINT message, WPARAM wPa
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-void SetHotkeyRecorderForTesting(HotkeyRecorder record) {
-    recorder = record;
 }

@@ -100,8 +100,3 @@ class HotkeyRegistry : public RunningPart {
     HWND window_ = nullptr;
     std::vector<Held> held_;
 };
-
-// Tests: called with the modifiers and virtual key of every registration
-// that succeeded; null stops it.
-using HotkeyRecorder = void (*)(UINT modifiers, UINT virtualKey);
-void SetHotkeyRecorderForTesting(HotkeyRecorder recorder);

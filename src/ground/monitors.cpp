@@ -1,10 +1,8 @@
 #include "ground/monitors.h"
+#include "ground/seams.h"
 #include "ground/text.h"
 
 namespace {
-
-bool g_testListSet = false;
-MonitorList g_testList{};
 
 BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
     MonitorList& list = *reinterpret_cast<MonitorList*>(data);
@@ -32,30 +30,25 @@ long long SharedArea(const RECT& a, const RECT& b) {
 } // namespace
 
 void ListMonitors(MonitorList& list) {
-    if (g_testListSet) {
-        list = g_testList;
+    if (const MonitorList* fed = CurrentSeams().monitors) {
+        list = *fed;
         return;
     }
     list.count = 0;
     EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&list));
 }
 
-void SetMonitorsForTesting(const MonitorList* list) {
-    g_testListSet = list != nullptr;
-    if (list)
-        g_testList = *list;
-}
-
 RECT VirtualScreen() {
-    if (!g_testListSet || g_testList.count == 0) {
+    const MonitorList* fed = CurrentSeams().monitors;
+    if (!fed || fed->count == 0) {
         int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
         int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
         return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
                 top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
     }
-    RECT screen = g_testList.items[0].rect;
-    for (size_t i = 1; i < g_testList.count; ++i)
-        UnionRect(&screen, &screen, &g_testList.items[i].rect);
+    RECT screen = fed->items[0].rect;
+    for (size_t i = 1; i < fed->count; ++i)
+        UnionRect(&screen, &screen, &fed->items[i].rect);
     return screen;
 }
 

@@ -27,10 +27,6 @@ struct MonitorList {
 // The monitors present: the system's, or the list a test set.
 void ListMonitors(MonitorList& list);
 
-// A test program's own monitors in place of the system's (null: the system's
-// again). The list is copied. The test's thread only.
-void SetMonitorsForTesting(const MonitorList* list);
-
 // The virtual screen, the rectangle around every monitor: the system's
 // (SM_XVIRTUALSCREEN and its kin), or the one around the list a test set.
 RECT VirtualScreen();

@@ -1,5 +1,6 @@
 #include "ground/worker_group.h"
 #include "ground/contained.h"
+#include "ground/seams.h"
 
 #include <algorithm>
 #include <new>
@@ -17,8 +18,6 @@ bool TakeModuleReference(HMODULE& module) {
                               reinterpret_cast<LPCWSTR>(&kModuleAnchor), &module) &&
            module;
 }
-
-ModuleReferenceTake g_take = TakeModuleReference;
 
 // What a thread owns: made by Start, freed by the thread.
 struct Started {
@@ -63,7 +62,8 @@ bool WorkerGroup::Start(std::unique_ptr<WorkerJob>& job, UniqueHandle* thread) {
                          FALSE, DUPLICATE_SAME_ACCESS))
         return false;
     HMODULE module = nullptr;
-    if (!g_take(module) || !module)
+    ModuleReferenceTake take = CurrentSeams().takeModuleReference;
+    if (!(take ? take : TakeModuleReference)(module) || !module)
         return false; // no reference, no thread
     started->module = module;
     InterlockedIncrement(&g_heldReferences);
@@ -106,8 +106,4 @@ size_t WorkerGroup::Running() {
 
 LONG HeldModuleReferences() {
     return InterlockedCompareExchange(&g_heldReferences, 0, 0);
-}
-
-void SetModuleReferenceForTesting(ModuleReferenceTake take) {
-    g_take = take ? take : TakeModuleReference;
 }

@@ -85,9 +85,3 @@ class WorkerGroup {
 // The references on this module that threads of groups hold at the call: one from
 // before a thread starts until its last instruction.
 LONG HeldModuleReferences();
-
-// Tests only: how Start takes its reference on this module (null: the real
-// way, GetModuleHandleEx from the address of this code). A take that fails
-// must leave module null.
-using ModuleReferenceTake = bool (*)(HMODULE& module);
-void SetModuleReferenceForTesting(ModuleReferenceTake take);

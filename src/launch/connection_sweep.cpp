@@ -1,5 +1,6 @@
 #include "launch/connection_sweep.h"
 #include "ground/handles.h"
+#include "ground/seams.h"
 #include "ground/text.h"
 #include "launch/launch_worker.h"
 #include "rdp/connection_file.h"
@@ -55,10 +56,7 @@ unsigned RemoveStaleConnectionFiles() {
 }
 
 void SweepConnectionFilesOnce() {
-    if (InterlockedExchange(&g_swept, 1) == 0)
+    volatile LONG* swept = CurrentSeams().connectionsSwept;
+    if (InterlockedExchange(swept ? swept : &g_swept, 1) == 0)
         RemoveStaleConnectionFiles();
-}
-
-void SweepAgainForTesting() {
-    InterlockedExchange(&g_swept, 0);
 }

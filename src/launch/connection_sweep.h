@@ -25,6 +25,3 @@ unsigned RemoveStaleConnectionFiles();
 // loaded, nothing afterwards. A launch keeps the module loaded until it has
 // ended, so no launch of this process runs at that first call.
 void SweepConnectionFilesOnce();
-
-// Tests only: the next SweepConnectionFilesOnce sweeps again.
-void SweepAgainForTesting();

@@ -5,6 +5,7 @@
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/host_calls.h"
+#include "ground/seams.h"
 #include "ground/text.h"
 #include "ground/worker_group.h"
 #include "launch/signed_values.h"
@@ -35,9 +36,6 @@ class LaunchLock : public SectionGuard {
   public:
     LaunchLock() : SectionGuard(LaunchSection()) {}
 };
-
-DWORD g_beforeStartMs = 500;
-DWORD g_beforeDeleteMs = 5000;
 
 // What one worker runs and owns: made on the host's thread, freed by the worker.
 class Launch : public WorkerJob {
@@ -178,8 +176,9 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     if (!launch)
         return;
     CopyAccountSettings(&launch->copy, account);
-    launch->beforeStartMs = g_beforeStartMs;
-    launch->beforeDeleteMs = g_beforeDeleteMs;
+    Seams seams = CurrentSeams();
+    launch->beforeStartMs = seams.launchBeforeStartMs;
+    launch->beforeDeleteMs = seams.launchBeforeDeleteMs;
     CopyText(launch->signing, docklet->SigningCertificate);
     launch->keyEra = CurrentKeyEra();
     AccountAddRef(account);
@@ -281,10 +280,4 @@ HANDLE StartProgram(const wchar_t* file, const wchar_t* parameters) {
     if (!ShellExecuteExW(&info))
         return nullptr;
     return info.hProcess;
-}
-
-void SetLaunchDelaysForTesting(DWORD beforeStartMs, DWORD beforeDeleteMs) {
-    LaunchLock lock;
-    g_beforeStartMs = beforeStartMs;
-    g_beforeDeleteMs = beforeDeleteMs;
 }

@@ -54,7 +54,3 @@ bool IsAccountConnected(_ACCOUNT_DATA* account);
 BOOL CALLBACK ShowSessionWindow(HWND window, LPARAM processId);
 // The new process's handle, or null.
 HANDLE StartProgram(const wchar_t* file, const wchar_t* parameters);
-
-// Tests only: the waits before starting the client and before deleting the
-// file (500 and 5000 ms). Launches started afterwards use them.
-void SetLaunchDelaysForTesting(DWORD beforeStartMs, DWORD beforeDeleteMs);

@@ -6,6 +6,7 @@
 #include "ground/handles.h"
 #include "ground/host_calls.h"
 #include "ground/host_port.h"
+#include "ground/seams.h"
 #include "launch/wake_up.h"
 #include "store/connection_options.h"
 
@@ -15,7 +16,10 @@
 
 namespace {
 
-// The seams; written by tests between launches, read by workers under the lock.
+static_assert(Seams{}.wakeLimitMs == kWakeLimitMs && Seams{}.wakePollMs == kWakePollMs,
+              "the seams' wait is the real one until a test changes it");
+
+// What one wait takes from the seams when it begins.
 struct WakeSettings {
     bool redirected = false;
     unsigned char address[4] = {};
@@ -24,19 +28,14 @@ struct WakeSettings {
     DWORD pollMs = kWakePollMs;
 };
 
-CriticalSection& SettingsSection() {
-    static CriticalSection section;
-    return section;
-}
-
-WakeSettings& Settings() {
-    static WakeSettings settings;
-    return settings;
-}
-
 WakeSettings CurrentSettings() {
-    SectionGuard lock(SettingsSection());
-    return Settings();
+    Seams seams = CurrentSeams();
+    WakeSettings settings;
+    settings.redirected = seams.wakeAddress && ParseIpv4Address(seams.wakeAddress, settings.address);
+    settings.port = seams.wakePort;
+    settings.limitMs = seams.wakeLimitMs;
+    settings.pollMs = seams.wakePollMs;
+    return settings;
 }
 
 // Sends the packet for target, to the seam's destination when tests set one.
@@ -110,17 +109,4 @@ bool WakeBeforeConnecting(const _ACCOUNT_DATA& account, HANDLE cancel) {
             break;
         }
     }
-}
-
-void SetWakeDestinationForTesting(const wchar_t* address, unsigned short port) {
-    SectionGuard lock(SettingsSection());
-    WakeSettings& settings = Settings();
-    settings.redirected = address && ParseIpv4Address(address, settings.address);
-    settings.port = port;
-}
-
-void SetWakeWaitForTesting(DWORD limitMs, DWORD pollMs) {
-    SectionGuard lock(SettingsSection());
-    Settings().limitMs = limitMs;
-    Settings().pollMs = pollMs;
 }

@@ -39,9 +39,3 @@ void BuildWakePacket(const unsigned char (&mac)[6], unsigned char (&packet)[kWak
 // option is off or a stored value is not of its form), the computer answered,
 // or the limit has passed. False once cancel is set.
 bool WakeBeforeConnecting(const _ACCOUNT_DATA& account, HANDLE cancel);
-
-// Tests only. The destination of every packet from now on: a numeric IPv4
-// address and a port (null: each account's own). The limit and the interval
-// between two connects of the waits begun from now on.
-void SetWakeDestinationForTesting(const wchar_t* address, unsigned short port);
-void SetWakeWaitForTesting(DWORD limitMs, DWORD pollMs);

@@ -2,6 +2,7 @@
 #include "certs/signing_certificate.h"
 #include "ground/account.h"
 #include "ground/handles.h"
+#include "ground/seams.h"
 #include "ground/text.h"
 #include "rdp/connection_signature.h"
 #include "store/connection_options.h"
@@ -425,6 +426,8 @@ LONG g_launchNumberSet = 0;
 // the process, so that two docks rarely meet at a name; a name taken all the
 // same is passed over by the CREATE_NEW of the write.
 DWORD NextLaunchNumber() {
+    if (volatile LONG* fed = CurrentSeams().launchFileNumbers)
+        return static_cast<DWORD>(InterlockedIncrement(fed) - 1);
     if (InterlockedCompareExchange(&g_launchNumberSet, 1, 0) == 0) {
         LARGE_INTEGER counter;
         QueryPerformanceCounter(&counter);
@@ -536,9 +539,4 @@ void WriteConnectionFile(const _ACCOUNT_DATA& account, std::unique_ptr<wchar_t[]
         path = std::move(result);
         return;
     }
-}
-
-void SetLaunchFileNumberForTesting(unsigned long next) {
-    InterlockedExchange(&g_launchNumberSet, 1);
-    InterlockedExchange(&g_nextLaunchNumber, static_cast<LONG>(next));
 }

@@ -123,6 +123,3 @@ bool IsPlainFileName(const wchar_t* name);
 // "<anything> (Pelorin " and eight upper-case hexadecimal digits, then ")"
 // and the extension .rdp in either case.
 bool IsLaunchFileName(const wchar_t* name);
-
-// Tests only: the number of the next launch's file; later ones count up.
-void SetLaunchFileNumberForTesting(unsigned long next);

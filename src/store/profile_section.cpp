@@ -1,5 +1,6 @@
 #include "store/profile_section.h"
 #include "ground/handles.h"
+#include "ground/seams.h"
 
 #include <cwchar>
 #include <new>
@@ -7,7 +8,11 @@
 
 namespace {
 
-ProfileCallCounts g_profileCalls{}; // see ProfileCallsForTesting
+// One more call of the kind into the record a test counts in, if any.
+void Count(unsigned ProfileCallCounts::*kind) {
+    if (ProfileCallCounts* counts = CurrentSeams().profileCalls)
+        ++(counts->*kind);
+}
 
 // Calls fill(buffer, size) with growing buffers, starting at firstSize,
 // until the double-terminated list it writes is whole; false when it never is.
@@ -44,10 +49,6 @@ std::vector<wchar_t> g_keptSectionText;
 bool g_keptSectionTextOut = false;
 
 } // namespace
-
-ProfileCallCounts ProfileCallsForTesting() {
-    return g_profileCalls;
-}
 
 bool IsPlainSectionName(const wchar_t* name) {
     if (!name[0] || IsProfileSpace(name[0]) || IsProfileSpace(name[wcslen(name) - 1]))
@@ -101,7 +102,7 @@ bool SectionText::Read(const wchar_t* file, const wchar_t* section) {
     DWORD copied = 0;
     // The list is read into all but the last kScanRoom characters, left for LineEnd.
     if (!ReadList(text_, SectionReadSize(file) + kScanRoom, [&](wchar_t* buffer, DWORD size) {
-            ++g_profileCalls.sectionReads;
+            Count(&ProfileCallCounts::sectionReads);
             copied = GetPrivateProfileSectionW(section, buffer, size - kScanRoom, file);
             return copied + kScanRoom;
         }))
@@ -236,7 +237,7 @@ void SectionReader::Restart() {
 }
 
 void SectionReader::AskProfile(const wchar_t* key, const wchar_t* def, wchar_t* out, DWORD outChars) const {
-    ++g_profileCalls.keyReads;
+    Count(&ProfileCallCounts::keyReads);
     GetPrivateProfileStringW(section_, key, def, out, outChars, file_);
 }
 
@@ -682,7 +683,7 @@ class SectionMerge {
             text += L'\0';
         }
         text += L'\0';
-        ++g_profileCalls.sectionWrites;
+        Count(&ProfileCallCounts::sectionWrites);
         WritePrivateProfileSectionW(section_, text.c_str(), file_);
     }
 
@@ -711,7 +712,7 @@ bool MergeIntoSection(const wchar_t* file, const wchar_t* section, const KeySour
 }
 
 void WriteKey(const wchar_t* section, const wchar_t* key, const wchar_t* text, const wchar_t* file) {
-    ++g_profileCalls.keyWrites;
+    Count(&ProfileCallCounts::keyWrites);
     WritePrivateProfileStringW(section, key, text, file);
 }
 

@@ -24,13 +24,6 @@
 #include <unordered_set>
 #include <vector>
 
-// For tests: the profile function calls made through this engine so far
-// (section names read to check a file are not counted).
-struct ProfileCallCounts {
-    unsigned sectionReads, sectionWrites, keyReads, keyWrites;
-};
-ProfileCallCounts ProfileCallsForTesting();
-
 // ---- Names and numbers
 
 // A section name that every profile function matches the same way, and that

@@ -98,5 +98,5 @@ void MarkLateKeysHeld(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
 // that of released records (ground/account.h), as the library is freed.
 void ReleaseSettingsMemory();
 
-// For tests, ProfileCallsForTesting (profile_section.h) counts the profile
+// For tests, the seams' profileCalls (ground/seams.h) counts the profile
 // function calls that loading and saving make.

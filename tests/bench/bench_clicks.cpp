@@ -7,6 +7,7 @@
 #include "ground/text.h"
 #include "launch/launch_worker.h"
 #include "sample_docklet.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include <cstdio>
@@ -70,7 +71,10 @@ void bench::Clicks() {
 
     // Clicks that each start a worker, with the tests' short delays; each
     // waits for the client, which is then ended so the next click starts anew.
-    SetLaunchDelaysForTesting(100, 400);
+    test::SeamsScope seams([&](Seams& s) {
+        s.launchBeforeStartMs = 100;
+        s.launchBeforeDeleteMs = 400;
+    });
     std::vector<double> starting;
     int failed = 0; // clicks whose worker never ended or started no client
     for (int i = 0; i < 20; ++i) {
@@ -86,7 +90,10 @@ void bench::Clicks() {
     }
     // The next click closes the ended client's handle and starts a worker,
     // which then waits long enough for every click after it to find it under way.
-    SetLaunchDelaysForTesting(600000, 600000);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 600000;
+        s.launchBeforeDeleteMs = 600000;
+    });
     TimedClick(docklet);
     std::vector<double> underWay;
     for (int i = 0; i < 200; ++i)
@@ -102,7 +109,6 @@ void bench::Clicks() {
     printf("  bare thread started and closed %7.0f us (median of 200)\n", Median(bare));
 
     test::DeleteLaunchFilesOf(account->AccountName);
-    SetLaunchDelaysForTesting(500, 5000);
     ReleaseAccounts(&docklet);
     devhost::ResetStates();
     devhost::ClearCalls();

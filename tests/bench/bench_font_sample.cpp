@@ -3,6 +3,7 @@
 // and handles before and after, and the time of one redraw.
 #include "bench.h"
 #include "dialog_driver.h"
+#include "docklet_exports.h"
 #include "modal.h"
 #include "process_usage.h"
 #include "res/resource.h"
@@ -14,10 +15,6 @@
 #include <string>
 
 namespace {
-
-typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
-typedef void(__stdcall* OnDestroyProc)(void*, HWND);
-typedef INT_PTR(__stdcall* OnConfigureProc)(void*);
 
 // A slider move as the trackbar reports it: the sample is drawn again.
 void MoveSlider(HWND page, int position) {
@@ -35,11 +32,11 @@ void bench::FontSample() {
     test::WriteBytes(ini, "[Docklet1]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=One\r\n");
     HWND window = test::MakeDockletWindow();
     std::string path = test::Narrow(ini);
-    void* instance = test::DllExport<OnCreateProc>("OnCreate")(window, test::PelorinDll(), &path[0],
-                                                               const_cast<char*>("Docklet1"));
+    void* instance =
+        test::Exports().OnCreate(window, test::PelorinDll(), &path[0], const_cast<char*>("Docklet1"));
     test::ProcessUsage before, after, closed;
     double microseconds = 0;
-    test::WhileModal<INT_PTR>([&] { return test::DllExport<OnConfigureProc>("OnConfigure")(instance); },
+    test::WhileModal<INT_PTR>([&] { return test::Exports().OnConfigure(instance); },
                               [&] {
                                   HWND sheet = test::WaitForDialog(L"Configure Pelorin");
                                   if (!sheet)
@@ -73,7 +70,7 @@ void bench::FontSample() {
            after.gdiObjects);
     printf("  (a sample bitmap is %d KB: one kept per redraw would add %d KB)\n", 150 * 60 * 4 / 1024,
            kRedraws * 150 * 60 * 4 / 1024);
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     devhost::ResetStates();
     DestroyWindow(window);
 }

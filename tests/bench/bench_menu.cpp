@@ -10,6 +10,7 @@
 #include "ground/docklet.h"
 #include "ground/text.h"
 #include "loopback.h"
+#include "seams_scope.h"
 #include "store/account_defaults.h"
 #include "test_support.h"
 #include "ui/settings_sheet.h"
@@ -176,7 +177,11 @@ void bench::Menu() {
     for (int i = 0; i < 30; ++i)
         off.Add(OpenMenu(docklet));
     // Checks wait a minute for their connects, so all stay pending.
-    SetAnswerChecksForTesting(nullptr, 60000, 60000);
+    test::SeamsScope seams([&](Seams& s) {
+        s.resolve = nullptr;
+        s.answerTimeoutMs = 60000;
+        s.answerRecheckMs = 60000;
+    });
     docklet.ShowAnswering = 1;
     for (int i = 0; i < 30; ++i)
         pending.Add(OpenMenu(docklet));
@@ -208,7 +213,6 @@ void bench::Menu() {
     printf("  OnDestroy's stop of %u pending checks %7.0f us\n", kChecksAtOnce,
            (end.QuadPart - start.QuadPart) * 1e6 / frequency.QuadPart);
 
-    SetAnswerChecksForTesting(nullptr, 2000, 60000);
     ReleaseAccounts(&docklet);
     devhost::ResetStates();
     devhost::ClearCalls();

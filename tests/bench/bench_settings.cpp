@@ -18,6 +18,7 @@
 // memory, is shown apart. OnCreate is timed without the OnDestroy that
 // follows it, and at 200 accounts its steps are timed one by one as well.
 #include "bench.h"
+#include "docklet_exports.h"
 #include "ground/docklet.h"
 #include "ground/handles.h"
 #include "ground/host_calls.h"
@@ -36,10 +37,6 @@
 #include <vector>
 
 namespace {
-
-typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
-typedef void(__stdcall* OnSaveProc)(void*, char*, char*, BOOL);
-typedef void(__stdcall* OnDestroyProc)(void*, HWND);
 
 const char kSection[] = "Docklet_7";
 
@@ -162,9 +159,9 @@ void MeasureCreationSteps(const std::string& path, int runs) {
 
 void Measure(unsigned count) {
     test::TempFolder folder;
-    auto onCreate = test::DllExport<OnCreateProc>("OnCreate");
-    auto onSave = test::DllExport<OnSaveProc>("OnSave");
-    auto onDestroy = test::DllExport<OnDestroyProc>("OnDestroy");
+    auto onCreate = test::Exports().OnCreate;
+    auto onSave = test::Exports().OnSave;
+    auto onDestroy = test::Exports().OnDestroy;
     HWND window = test::MakeDockletWindow();
     const int runs = count > 2000 ? 1 : count > 200 ? 3 : 15;
     wchar_t section[32];
@@ -339,9 +336,9 @@ void Measure(unsigned count) {
 // it loaded back into the file.
 void MeasureDamagedCount() {
     test::TempFolder folder;
-    auto onCreate = test::DllExport<OnCreateProc>("OnCreate");
-    auto onSave = test::DllExport<OnSaveProc>("OnSave");
-    auto onDestroy = test::DllExport<OnDestroyProc>("OnDestroy");
+    auto onCreate = test::Exports().OnCreate;
+    auto onSave = test::Exports().OnSave;
+    auto onDestroy = test::Exports().OnDestroy;
     HWND window = test::MakeDockletWindow();
     std::wstring file = folder.File(L"damaged.ini");
     std::string text = std::string("[") + kSection + "]\r\nAccounts=2147483647\r\nCurrentAccount=1\r\n";

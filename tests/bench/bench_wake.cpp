@@ -10,6 +10,7 @@
 #include "launch/wake_up.h"
 #include "loopback.h"
 #include "sample_docklet.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include <cstdio>
@@ -40,9 +41,14 @@ void bench::WakeAnswer() {
         printf("wake: FAILED, no loopback UDP socket\n");
         return;
     }
-    SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
-    SetWakeWaitForTesting(600000, kWakePollMs);
-    SetLaunchDelaysForTesting(0, 300);
+    test::SeamsScope seams([&](Seams& s) {
+        s.wakeAddress = L"127.0.0.1";
+        s.wakePort = packets.Port();
+        s.wakeLimitMs = 600000;
+        s.wakePollMs = kWakePollMs;
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 300;
+    });
     test::SampleDocklet docklet(test::MakeDockletWindow());
     _ACCOUNT_DATA* account = docklet.AddAccount();
     FormatText(account->AccountName, std::size(account->AccountName), L"Bench wake %lu",
@@ -93,9 +99,6 @@ void bench::WakeAnswer() {
         printf("  FAILED: %d of %d launches started no client\n", failed, runs);
 
     test::DeleteLaunchFilesOf(account->AccountName);
-    SetWakeDestinationForTesting(nullptr, 0);
-    SetWakeWaitForTesting(kWakeLimitMs, kWakePollMs);
-    SetLaunchDelaysForTesting(500, 5000);
     ReleaseAccounts(&docklet);
     devhost::ResetStates();
     devhost::ClearCalls();

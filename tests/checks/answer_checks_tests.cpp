@@ -1,7 +1,9 @@
 // Which computers answer, against listeners on the loopback address only.
 // Names go through test resolvers that know "localhost" and numeric loopback
 // addresses and nothing else, so no test sends a name query.
+#include "docklet_exports.h"
 #include "loopback.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include "account_builder.h"
@@ -259,7 +261,11 @@ class InstanceChecks : public ::testing::Test {
   protected:
     void SetUp() override {
         ResetResolverCounts();
-        SetAnswerChecksForTesting(LoopbackResolver, 500, 60000);
+        seams.Set([&](Seams& s) {
+            s.resolve = LoopbackResolver;
+            s.answerTimeoutMs = 500;
+            s.answerRecheckMs = 60000;
+        });
         docklet.ShowAnswering = 1;
         before = test::RunningThreads(GetModuleHandleW(nullptr));
     }
@@ -268,7 +274,6 @@ class InstanceChecks : public ::testing::Test {
         EXPECT_EQ(docklet.Answers, nullptr);
         EXPECT_TRUE(NoNewThreads()) << "the checks leave no thread behind";
         ReleaseAccounts(&docklet);
-        SetAnswerChecksForTesting(nullptr, 2000, 60000);
     }
     _ACCOUNT_DATA* Add(const std::wstring& computer) {
         _ACCOUNT_DATA* account = test::AccountBuilder().Computer(computer).Build().release();
@@ -293,6 +298,7 @@ class InstanceChecks : public ::testing::Test {
     }
     _DOCKLET_DATA docklet;
     std::set<DWORD> before;
+    test::SeamsScope seams;
 };
 
 TEST_F(InstanceChecks, StatesArriveInTheBackgroundAndEachAddressWaitsAMinute) {
@@ -327,7 +333,11 @@ TEST_F(InstanceChecks, StatesArriveInTheBackgroundAndEachAddressWaitsAMinute) {
 // Four checks run at once, no more: the resolver holds every name query on
 // an event, so the workers pile up inside it until the test lets them go.
 TEST_F(InstanceChecks, AFewChecksAtOnceAndAgainOnceTheIntervalHasPassed) {
-    SetAnswerChecksForTesting(LoopbackResolver, 500, 400);
+    seams.Set([&](Seams& s) {
+        s.resolve = LoopbackResolver;
+        s.answerTimeoutMs = 500;
+        s.answerRecheckMs = 400;
+    });
     StopAnswerChecks(&docklet); // the interval applies from the next start
     std::vector<std::unique_ptr<test::LoopbackListener>> closed;
     for (int i = 0; i < 12; ++i) {
@@ -386,7 +396,11 @@ TEST_F(InstanceChecks, AGatewayAccountsComputerIsNeverTried) {
 }
 
 TEST_F(InstanceChecks, TurningTheOptionOffCancelsTheChecksAndForgetsThem) {
-    SetAnswerChecksForTesting(LoopbackResolver, 600000, 60000);
+    seams.Set([&](Seams& s) {
+        s.resolve = LoopbackResolver;
+        s.answerTimeoutMs = 600000;
+        s.answerRecheckMs = 60000;
+    });
     StopAnswerChecks(&docklet);
     test::LoopbackListener full(test::LoopbackListener::kFull);
     test::LoopbackListener listening(test::LoopbackListener::kListening);
@@ -410,7 +424,11 @@ TEST_F(InstanceChecks, TurningTheOptionOffCancelsTheChecksAndForgetsThem) {
 }
 
 TEST_F(InstanceChecks, StopWhileChecksWaitEndsThemAll) {
-    SetAnswerChecksForTesting(LoopbackResolver, 600000, 60000);
+    seams.Set([&](Seams& s) {
+        s.resolve = LoopbackResolver;
+        s.answerTimeoutMs = 600000;
+        s.answerRecheckMs = 60000;
+    });
     StopAnswerChecks(&docklet);
     test::LoopbackListener full(test::LoopbackListener::kFull);
     ASSERT_TRUE(full.Ready());
@@ -431,19 +449,26 @@ TEST_F(InstanceChecks, StopWhileChecksWaitEndsThemAll) {
 // queue, and the next update starts the workers, each holding its reference
 // until it has ended.
 TEST_F(InstanceChecks, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
-    SetAnswerChecksForTesting(LoopbackResolver, 600000, 60000);
+    seams.Set([&](Seams& s) {
+        s.resolve = LoopbackResolver;
+        s.answerTimeoutMs = 600000;
+        s.answerRecheckMs = 60000;
+    });
     StopAnswerChecks(&docklet);
     test::LoopbackListener full(test::LoopbackListener::kFull);
     ASSERT_TRUE(full.Ready());
     for (int i = 0; i < 2; ++i)
         Add(full.Address() + std::wstring(i, L' '));
     LONG references = HeldModuleReferences();
-    SetModuleReferenceForTesting([](HMODULE& module) {
-        module = nullptr;
-        return false;
-    });
-    UpdateAnswerChecks(&docklet);
-    SetModuleReferenceForTesting(nullptr);
+    {
+        test::SeamsScope noReference([](Seams& s) {
+            s.takeModuleReference = [](HMODULE& module) {
+                module = nullptr;
+                return false;
+            };
+        });
+        UpdateAnswerChecks(&docklet);
+    }
     EXPECT_EQ(HeldModuleReferences(), references) << "no thread was started";
 
     UpdateAnswerChecks(&docklet);
@@ -459,8 +484,6 @@ TEST_F(InstanceChecks, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
 // option on starts its checks at once; OnDestroy while they wait at a silent
 // listener leaves no thread of them behind.
 TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
-    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
-    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
     ASSERT_NE(test::PelorinDll(), nullptr);
     test::LoopbackListener silent(test::LoopbackListener::kFull);
     ASSERT_TRUE(silent.Ready());
@@ -473,9 +496,9 @@ TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
     test::WriteBytes(folder.File(L"dock.ini"), settings);
     HWND window = test::MakeDockletWindow();
     std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
-    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
-        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
-        const_cast<char*>("Docklet1"));
+    void* instance = test::Exports().OnCreate(window, test::PelorinDll(),
+                                              const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
+                                              const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
     std::set<DWORD> started;
     for (DWORD id : test::RunningThreads(test::PelorinDll()))
@@ -483,7 +506,7 @@ TEST(DockletAnswers, OnDestroyWhileChecksWaitLeavesNoThread) {
             started.insert(id);
     EXPECT_FALSE(started.empty()) << "the checks started with the instance";
 
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
     devhost::ResetStates();
     DestroyWindow(window);

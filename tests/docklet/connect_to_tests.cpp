@@ -12,6 +12,7 @@
 #include "modal.h"
 #include "res/resource.h"
 #include "sample_docklet.h"
+#include "seams_scope.h"
 #include "signing_support.h"
 #include "test_support.h"
 
@@ -62,11 +63,13 @@ class TypedComputer : public ::testing::Test {
         docklet->hInstance = test::PelorinDll();
         SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
         // The file stays until the client has read it; the stop ends the wait.
-        SetLaunchDelaysForTesting(50, 60000);
+        seams.Set([&](Seams& s) {
+            s.launchBeforeStartMs = 50;
+            s.launchBeforeDeleteMs = 60000;
+        });
     }
     void TearDown() override {
         StopLaunches(docklet.get());
-        SetLaunchDelaysForTesting(500, 5000);
         SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
         docklet.reset();
         devhost::ResetStates();
@@ -150,6 +153,7 @@ class TypedComputer : public ::testing::Test {
     test::TempFolder records;
     HWND window = nullptr;
     std::unique_ptr<test::SampleDocklet> docklet;
+    test::SeamsScope seams;
 };
 signing_test::MadeCertificate* TypedComputer::made_ = nullptr;
 

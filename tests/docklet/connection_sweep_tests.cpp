@@ -10,6 +10,7 @@
 #include "launch/connection_sweep.h"
 #include "launch/launch_worker.h"
 #include "loopback.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +55,6 @@ class FirstStart : public ::testing::Test {
     void TearDown() override {
         if (instance)
             OnDestroy(instance, window);
-        SetLaunchDelaysForTesting(500, 5000);
-        SetAnswerChecksForTesting(nullptr, 2000, 60000);
         for (const std::wstring& path : made)
             DeleteFileW(path.c_str());
         devhost::ResetStates();
@@ -85,6 +84,7 @@ class FirstStart : public ::testing::Test {
     _DOCKLET_DATA* instance = nullptr;
     wchar_t name[64] = L"";
     std::vector<std::wstring> made;
+    test::SeamsScope seams;
 };
 
 // Only a launch's own files go: "<name> (Pelorin <8 upper-case hexadecimal
@@ -114,7 +114,8 @@ TEST_F(FirstStart, RemovesOnlyConnectionFilesLeftBehindForMinutes) {
     std::vector<std::wstring> paths;
     for (const Case& c : cases)
         paths.push_back(Made(stem + c.suffix, -c.writtenMinutesAgo));
-    SweepAgainForTesting();
+    volatile LONG swept = 0; // the sweep of this test's first start
+    test::SeamsScope sweeping([&](Seams& s) { s.connectionsSwept = &swept; });
     Create(OneAccount());
     for (size_t i = 0; i < paths.size(); ++i)
         EXPECT_EQ(test::FileExists(paths[i]), !cases[i].removed) << test::Narrow(paths[i]);
@@ -130,7 +131,10 @@ TEST_F(FirstStart, RemovesOnlyConnectionFilesLeftBehindForMinutes) {
 // A running launch's file stays, however old it looks; once the launch is
 // cancelled, it deletes the file itself.
 TEST_F(FirstStart, ARunningLaunchKeepsItsFile) {
-    SetLaunchDelaysForTesting(60000, 60000);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 60000;
+        s.launchBeforeDeleteMs = 60000;
+    });
     Create(OneAccount());
     std::wstring path;
     ASSERT_TRUE(OnLeftButtonClick(instance, nullptr, nullptr));
@@ -139,7 +143,8 @@ TEST_F(FirstStart, ARunningLaunchKeepsItsFile) {
     ASSERT_TRUE(SetWrittenAt(path, -10));
     std::wstring stale = Made(std::wstring(name) + L" left (Pelorin 0000ABCD).rdp", -10);
 
-    SweepAgainForTesting();
+    volatile LONG swept = 0; // the sweep of this test's first start
+    test::SeamsScope sweeping([&](Seams& s) { s.connectionsSwept = &swept; });
     _DOCKLET_DATA* second =
         OnCreate(window, test::PelorinDll(), const_cast<char*>(ini.FileA(L"dock.ini").c_str()),
                  const_cast<char*>("Docklet1"));
@@ -160,8 +165,13 @@ TEST_F(FirstStart, ARunningLaunchKeepsItsFile) {
 TEST_F(FirstStart, OnDestroyEndsALongLaunchAndPendingChecksWithinItsDeadline) {
     test::LoopbackListener silent(test::LoopbackListener::kFull);
     ASSERT_TRUE(silent.Ready());
-    SetLaunchDelaysForTesting(60000, 60000);
-    SetAnswerChecksForTesting(nullptr, 600000, 60000); // numeric addresses: no name query
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 60000;
+        s.launchBeforeDeleteMs = 60000;
+        s.resolve = nullptr;
+        s.answerTimeoutMs = 600000;
+        s.answerRecheckMs = 60000;
+    }); // numeric addresses: no name query
     LONG references = HeldModuleReferences();
     std::string address = test::Narrow(silent.Address());
     Create(OneAccount(address) + "ShowAnswering=1\r\n");

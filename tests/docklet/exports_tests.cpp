@@ -1,5 +1,6 @@
 // The exports as the host sees them: the real Pelorin.dll, called through the
 // names the host looks up, with this program as the host.
+#include "docklet_exports.h"
 #include "render/module_resources.h"
 #include "test_support.h"
 
@@ -9,13 +10,6 @@
 #include <cstring>
 
 namespace {
-
-typedef void(__stdcall* OnGetInformationProc)(char*, char*, int*, char*);
-typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
-typedef void(__stdcall* OnDestroyProc)(void*, HWND);
-typedef BOOL(__stdcall* OnExportFilesProc)(void*, char*, int);
-typedef UINT(__stdcall* OnProcessMessageProc)(void*, HWND, UINT, WPARAM, LPARAM);
-typedef BOOL(__stdcall* ClickProc)(void*, POINT*, SIZE*);
 
 class Exports : public ::testing::Test {
   protected:
@@ -30,10 +24,10 @@ class Exports : public ::testing::Test {
         DestroyWindow(window);
     }
     void* Create(const char* path, const char* section) {
-        return test::DllExport<OnCreateProc>("OnCreate")(window, test::PelorinDll(), const_cast<char*>(path),
-                                                         const_cast<char*>(section));
+        return test::Exports().OnCreate(window, test::PelorinDll(), const_cast<char*>(path),
+                                        const_cast<char*>(section));
     }
-    void Destroy(void* instance) { test::DllExport<OnDestroyProc>("OnDestroy")(instance, window); }
+    void Destroy(void* instance) { test::Exports().OnDestroy(instance, window); }
     std::vector<std::string> Labels() {
         std::vector<std::string> labels;
         for (const auto& call : devhost::CallsNamed("DockletSetLabel"))
@@ -47,7 +41,7 @@ TEST_F(Exports, InformationNeedsNoInstance) {
     char name[256], author[256], notes[2048];
     int version = 0;
     memset(name, 'X', sizeof name);
-    test::DllExport<OnGetInformationProc>("OnGetInformation")(name, author, &version, notes);
+    test::Exports().OnGetInformation(name, author, &version, notes);
     EXPECT_STREQ(name, "Pelorin");
     EXPECT_STREQ(author, "Quenbrook");
     EXPECT_STREQ(notes, "A Pelorin for ObjectDock");
@@ -89,7 +83,7 @@ TEST_F(Exports, OverlongSettingsPathAndSectionAreCutNotOverflowed) {
 TEST_F(Exports, ExportFilesHandsOverTheImagesFolderOnce) {
     void* instance = Create(nullptr, nullptr);
     ASSERT_NE(instance, nullptr);
-    auto exportFiles = test::DllExport<OnExportFilesProc>("OnExportFiles");
+    auto exportFiles = test::Exports().OnExportFiles;
 
     char buffer[261 + 8];
     memset(buffer, 'C', sizeof buffer);
@@ -109,7 +103,7 @@ TEST_F(Exports, ExportFilesNeverWritesPast261Bytes) {
     ASSERT_NE(instance, nullptr);
     char buffer[4 + 261 + 4];
     memset(buffer, 'C', sizeof buffer);
-    EXPECT_EQ(test::DllExport<OnExportFilesProc>("OnExportFiles")(instance, buffer + 4, 0), TRUE);
+    EXPECT_EQ(test::Exports().OnExportFiles(instance, buffer + 4, 0), TRUE);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(buffer[i], 'C');
         EXPECT_EQ(buffer[4 + 261 + i], 'C');
@@ -122,14 +116,14 @@ TEST_F(Exports, ExportFilesNeverWritesPast261Bytes) {
 TEST_F(Exports, MessagesAndIdleClicksChangeNothing) {
     void* instance = Create(nullptr, nullptr);
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(test::DllExport<OnProcessMessageProc>("OnProcessMessage")(instance, window, WM_USER + 7, 1, 2),
+    EXPECT_EQ(test::Exports().OnProcessMessage(instance, window, WM_USER + 7, 1, 2),
               static_cast<UINT>(WM_USER + 7));
     POINT cursor{10, 10};
     SIZE size{128, 128};
     devhost::ClearCalls();
-    EXPECT_EQ(test::DllExport<ClickProc>("OnDoubleClick")(instance, &cursor, &size), FALSE);
-    EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonHeld")(instance, &cursor, &size), FALSE);
-    EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, &cursor, &size), TRUE);
+    EXPECT_EQ(test::Exports().OnDoubleClick(instance, &cursor, &size), FALSE);
+    EXPECT_EQ(test::Exports().OnLeftButtonHeld(instance, &cursor, &size), FALSE);
+    EXPECT_EQ(test::Exports().OnLeftButtonClick(instance, &cursor, &size), TRUE);
     EXPECT_TRUE(devhost::Calls().empty()) << "no accounts: a left click calls nothing in the host";
     Destroy(instance);
 }
@@ -144,7 +138,7 @@ TEST_F(Exports, TwoInstancesEndInEitherOrder) {
         for (int order = 0; order < 2; ++order) {
             SCOPED_TRACE(order == 0 ? "first made, first ended" : "last made, first ended");
             void* a = Create(nullptr, nullptr);
-            void* b = test::DllExport<OnCreateProc>("OnCreate")(second, test::PelorinDll(), nullptr, nullptr);
+            void* b = test::Exports().OnCreate(second, test::PelorinDll(), nullptr, nullptr);
             ASSERT_NE(a, nullptr);
             ASSERT_NE(b, nullptr);
             devhost::ResetStates();

@@ -21,6 +21,7 @@
 #include "modal.h"
 #include "res/resource.h"
 #include "sample_docklet.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -73,14 +74,17 @@ class HostAwareness : public ::testing::Test {
         if (!context.isValid(kPerMonitorV2Context)) {
             if (!context.isValid(kPerMonitorV1Context))
                 GTEST_SKIP() << "this system offers no awareness per monitor";
-            SetWindowDpiContextForTesting(kPerMonitorV1Context);
+            seams.Set([&](Seams& s) { s.windowDpiContext = kPerMonitorV1Context; });
         }
         previous = context.set(kUnawareContext);
         ASSERT_NE(previous, nullptr);
         ASSERT_EQ(context.Thread(), kUnaware);
 
         SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-        SetLaunchDelaysForTesting(50, 200);
+        seams.Set([&](Seams& s) {
+            s.launchBeforeStartMs = 50;
+            s.launchBeforeDeleteMs = 200;
+        });
         devhost::ClearCalls();
         devhost::ResetStates();
         devhost::SetBrowseAnswer(false, "");
@@ -105,9 +109,7 @@ class HostAwareness : public ::testing::Test {
             DestroyWindow(window);
         devhost::ResetStates();
         devhost::ClearCalls();
-        SetLaunchDelaysForTesting(500, 5000);
         SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
-        SetWindowDpiContextForTesting(nullptr);
         if (previous)
             context.set(previous);
     }
@@ -177,6 +179,7 @@ class HostAwareness : public ::testing::Test {
     test::TempFolder records;
     HWND window = nullptr;
     std::unique_ptr<test::SampleDocklet> docklet;
+    test::SeamsScope seams;
 };
 
 // The right click's menu and the hotkey's: each locks the mouse effects

@@ -7,6 +7,7 @@
 #include "docklet/exports.h"
 #include "ground/docklet.h"
 #include "ground/hotkey_registry.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,9 @@ class HotkeysFromAFile : public ::testing::Test {
         devhost::SetRelativeFolder(".\\Docklets\\Pelorin\\");
         window = test::MakeDockletWindow();
         registered.clear();
-        SetHotkeyRecorderForTesting(Record);
+        seams.Set([](Seams& s) { s.recordHotkey = Record; });
     }
     void TearDown() override {
-        SetHotkeyRecorderForTesting(nullptr);
         devhost::ResetStates();
         DestroyWindow(window);
     }
@@ -71,6 +71,7 @@ class HotkeysFromAFile : public ::testing::Test {
     }
     test::TempFolder folder;
     HWND window = nullptr;
+    test::SeamsScope seams;
 };
 
 TEST_F(HotkeysFromAFile, OnlyKeysThatKeepTheRuleAreRegisteredEachWithoutRepeat) {

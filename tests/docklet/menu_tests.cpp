@@ -10,6 +10,7 @@
 #include "modal.h"
 #include "res/resource.h"
 #include "sample_docklet.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,7 @@ class PopupMenu : public ::testing::Test {
     HBITMAP bitmap = nullptr;
     bool lockedWhileShown = false;
     std::unique_ptr<test::SampleDocklet> docklet;
+    test::SeamsScope seams;
 };
 
 TEST_F(PopupMenu, ListsTheAccountsWithTheCurrentOneCheckedThenTheFixedEntries) {
@@ -176,7 +178,10 @@ TEST_F(PopupMenu, NamesShowEveryCharacterAsWritten) {
 TEST_F(PopupMenu, ASessionStartedFromTheMenuIsMarkedConnectedUntilItEnds) {
     test::TempFolder records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-    SetLaunchDelaysForTesting(50, 200);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 50;
+        s.launchBeforeDeleteMs = 200;
+    });
     wchar_t name[64];
     FormatText(name, 64, L"Menu & mark %lu", GetCurrentProcessId());
     AddAccounts({L"Alpha", name});
@@ -209,7 +214,6 @@ TEST_F(PopupMenu, ASessionStartedFromTheMenuIsMarkedConnectedUntilItEnds) {
     std::vector<std::wstring> texts = ShownTexts();
     EXPECT_EQ(texts[1], shown);
     ASSERT_TRUE(test::PumpUntil(60000, [&] { return test::PeekHandle(account->hLaunchThread) == nullptr; }));
-    SetLaunchDelaysForTesting(500, 5000);
 }
 
 TEST_F(PopupMenu, WithTheOptionOnEntriesShowWhetherTheirComputersAnswer) {
@@ -286,11 +290,17 @@ TEST_F(PopupMenu, WithConnectOnSelectChoosingConnects) {
 TEST_F(PopupMenu, ChoosingASleepingComputerWakesIt) {
     test::TempFolder records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-    SetLaunchDelaysForTesting(0, 300);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 300;
+    });
     test::LoopbackDatagrams packets;
     test::LoopbackListener computer(test::LoopbackListener::kListening);
     ASSERT_TRUE(packets.Ready() && computer.Ready());
-    SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
+    seams.Set([&](Seams& s) {
+        s.wakeAddress = L"127.0.0.1";
+        s.wakePort = packets.Port();
+    });
     AddAccounts({L"Alpha", L"Sleeper"});
     _ACCOUNT_DATA* sleeper = docklet->AccountList[1];
     wcscpy(sleeper->ComputerName, computer.Address().c_str());
@@ -317,8 +327,6 @@ TEST_F(PopupMenu, ChoosingASleepingComputerWakesIt) {
         CloseHandle(process);
     }
     StopLaunches(docklet.get());
-    SetWakeDestinationForTesting(nullptr, 0);
-    SetLaunchDelaysForTesting(500, 5000);
 }
 
 TEST_F(PopupMenu, RemoveEntryAsksTheHostToRemoveTheDocklet) {
@@ -648,8 +656,10 @@ TEST_F(ConnectTo, CompletionFollowsTheKeysAndTheListTheTypedText) {
 TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsDisplayAndStoresNothing) {
     test::TempFolder records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-    SetLaunchDelaysForTesting(50,
-                              60000); // the file stays until the client has read it; the stop ends the wait
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 50;
+        s.launchBeforeDeleteMs = 60000;
+    }); // the file stays until the client has read it; the stop ends the wait
     AddLab();
     // The current account's own settings, of which the connection takes the display's.
     CopyText(docklet->AccountList[3]->AccountName, L"Office desk");
@@ -658,7 +668,10 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsDisplayAndStore
     // Its computer's MAC address is no address of the typed computer: nothing is woken.
     test::LoopbackDatagrams packets;
     ASSERT_TRUE(packets.Ready());
-    SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
+    seams.Set([&](Seams& s) {
+        s.wakeAddress = L"127.0.0.1";
+        s.wakePort = packets.Port();
+    });
     docklet->AccountList[3]->WakeOnLan = 1;
     CopyText(docklet->AccountList[3]->WakeMac, L"00-11-22-AA-BB-CC");
     std::wstring note;
@@ -689,7 +702,6 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsDisplayAndStore
     EXPECT_NE(text.find(L"\r\nusername:s:\r\n"), std::wstring::npos) << "no user name";
     EXPECT_NE(text.find(L"desktopwidth:i:1280\r\n"), std::wstring::npos) << "the current account's size";
     EXPECT_TRUE(packets.Receive(0).empty()) << "no wake-up packet before the client started";
-    SetWakeDestinationForTesting(nullptr, 0);
     DWORD client = wcstoul(file.c_str(), nullptr, 10);
     if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
         TerminateProcess(process, 0);
@@ -705,7 +717,6 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsDisplayAndStore
     EXPECT_TRUE(devhost::CallsNamed("DockletSetLabel").empty());
     EXPECT_EQ(devhost::CallsNamed("DockletDoAttentionAnimation").size(), 1u);
     StopLaunches(docklet.get());
-    SetLaunchDelaysForTesting(500, 5000);
 }
 
 TEST_F(ConnectTo, EscapeClosesAndNothingHappens) {

@@ -2,6 +2,7 @@
 // holds, read from the group's own record of them, and the stop's deadline.
 #include "ground/handles.h"
 #include "ground/worker_group.h"
+#include "seams_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,6 @@ bool CountedReference(HMODULE& module) {
 
 class Workers : public ::testing::Test {
   protected:
-    void TearDown() override { SetModuleReferenceForTesting(nullptr); }
     // The job's thread, or an empty handle when it did not start.
     UniqueHandle Start(WorkerGroup& group, JobTrace& trace, bool ignoresCancel = false) {
         std::unique_ptr<WorkerJob> job(new TracedJob(trace, ignoresCancel));
@@ -67,12 +67,13 @@ class Workers : public ::testing::Test {
         return thread;
     }
     LONG before = HeldModuleReferences();
+    test::SeamsScope seams;
 };
 
 TEST_F(Workers, AThreadStartsOnlyOnceItHoldsItsReference) {
     WorkerGroup group;
     ASSERT_TRUE(group);
-    SetModuleReferenceForTesting(NoReference);
+    seams.Set([&](Seams& s) { s.takeModuleReference = NoReference; });
     JobTrace refused;
     UniqueHandle none = Start(group, refused);
     EXPECT_FALSE(none);
@@ -81,7 +82,7 @@ TEST_F(Workers, AThreadStartsOnlyOnceItHoldsItsReference) {
     EXPECT_EQ(refused.referencesAtItsEnd, before) << "the job went with Start's caller, never run";
     EXPECT_EQ(WaitForSingleObject(refused.ran.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
 
-    SetModuleReferenceForTesting(CountedReference);
+    seams.Set([&](Seams& s) { s.takeModuleReference = CountedReference; });
     g_takes = 0;
     JobTrace started;
     UniqueHandle thread = Start(group, started);

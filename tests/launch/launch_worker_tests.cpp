@@ -1,7 +1,9 @@
 // Launching sessions with real worker threads and the stand-in Remote Desktop
 // client (mstsc.exe on Wine's search path), which records its command line and
 // the connection file it found into PELORIN_MSTSC_RECORD.
+#include "docklet_exports.h"
 #include "launching.h"
+#include "seams_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,10 @@ using namespace launch_test;
 // read the file (its own record), so a client slow to start, as one under
 // an emulator is, moves none of them.
 TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
-    SetLaunchDelaysForTesting(500, 5000);
+    seams.Set([](Seams& s) {
+        s.launchBeforeStartMs = 500;
+        s.launchBeforeDeleteMs = 5000;
+    });
     _ACCOUNT_DATA* account = NewAccount(L"real waits");
     std::wstring path;
     ConnectAccount(&docklet, account);
@@ -56,7 +61,10 @@ TEST_F(Launching, FileLivesFromWriteUntilFiveSecondsAfterTheStart) {
 }
 
 TEST_F(Launching, TwoConnectsWithinTheFirstWaitStartOneWorkerAndOneClient) {
-    SetLaunchDelaysForTesting(500, 300);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 500;
+        s.launchBeforeDeleteMs = 300;
+    });
     _ACCOUNT_DATA* account = NewAccount(L"twice");
     ConnectAccount(&docklet, account);
     HANDLE worker = Peek(account->hLaunchThread);
@@ -72,7 +80,10 @@ TEST_F(Launching, TwoConnectsWithinTheFirstWaitStartOneWorkerAndOneClient) {
 // Two accounts of one name ("Web" in two groups) launched at once: each launch
 // writes a file of its own, and each client reads its own computer from it.
 TEST_F(Launching, SameNamedAccountsLaunchedAtOnceEachGetTheirOwnFile) {
-    SetLaunchDelaysForTesting(500, 5000);
+    seams.Set([](Seams& s) {
+        s.launchBeforeStartMs = 500;
+        s.launchBeforeDeleteMs = 5000;
+    });
     _ACCOUNT_DATA* prod = NewAccount(L"Web", L"web.prod.example.test");
     _ACCOUNT_DATA* testing = NewAccount(L"Web", L"web.test.example.test");
     CopyText(testing->AccountName, prod->AccountName);
@@ -113,13 +124,17 @@ TEST_F(Launching, SameNamedAccountsLaunchedAtOnceEachGetTheirOwnFile) {
 // launch's, is never opened: it keeps its bytes, and the launch takes the
 // next number.
 TEST_F(Launching, AFileAlreadyAtTheNameIsNotOverwritten) {
-    SetLaunchDelaysForTesting(0, 5000);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 5000;
+    });
     _ACCOUNT_DATA* account = NewAccount(L"taken");
     std::wstring taken =
         test::ConnectionFolderPath() + L"\\" + account->AccountName + L" (Pelorin 0000BEEF).rdp";
     const std::string mine = "full address:s:mine.example.test\r\n";
     test::WriteBytes(taken, mine);
-    SetLaunchFileNumberForTesting(0xBEEF);
+    volatile LONG numbers = 0xBEEF;
+    test::SeamsScope numbering([&](Seams& s) { s.launchFileNumbers = &numbers; });
     ConnectAccount(&docklet, account);
     DWORD client = LaunchedClient(account);
     ASSERT_NE(client, 0u);
@@ -134,7 +149,10 @@ TEST_F(Launching, AFileAlreadyAtTheNameIsNotOverwritten) {
 }
 
 TEST_F(Launching, MinimisedClientWindowIsRestoredAndNothingStarts) {
-    SetLaunchDelaysForTesting(100, 5000); // the client reads the file before it goes
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 100;
+        s.launchBeforeDeleteMs = 5000;
+    }); // the client reads the file before it goes
     _ACCOUNT_DATA* account = NewAccount(L"minimised", L"restore.example.test");
     ConnectAccount(&docklet, account);
     DWORD client = LaunchedClient(account);
@@ -191,7 +209,10 @@ TEST_F(Launching, NamesThatCannotBeFilesStartNothing) {
 // The account changes on the host's thread while its worker runs: the file
 // holds the account as it was at the connect.
 TEST_F(Launching, WorkerWritesTheAccountAsItWasAtTheConnect) {
-    SetLaunchDelaysForTesting(200, 5000);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 200;
+        s.launchBeforeDeleteMs = 5000;
+    });
     _ACCOUNT_DATA* account = NewAccount(L"copy", L"before.example.test");
     ConnectAccount(&docklet, account);
     const wchar_t* const names[] = {L"after.example.test", L"x"};
@@ -232,7 +253,10 @@ BOOL CALLBACK CloseDialog(HWND window, LPARAM parameter) {
 // tries again. The shell may report the failure in its own box, which the
 // worker waits on; it is closed here.
 TEST_F(Launching, ClientThatCannotBeStartedLeavesNoSessionAndTheNextConnectTriesAgain) {
-    SetLaunchDelaysForTesting(0, 300);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 300;
+    });
     std::vector<wchar_t> searchPath(32767);
     GetEnvironmentVariableW(L"PATH", searchPath.data(), static_cast<DWORD>(searchPath.size()));
     wchar_t system[MAX_PATH] = L"";
@@ -275,7 +299,10 @@ TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
 
     // This worker waits until it is stopped: the record is looked at while
     // the worker holds it, however long the client takes to record itself.
-    SetLaunchDelaysForTesting(100, 600000);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 100;
+        s.launchBeforeDeleteMs = 600000;
+    });
     _ACCOUNT_DATA* dropped = NewAccount(L"dropped");
     accounts.pop_back();
     ConnectAccount(&docklet, dropped);
@@ -304,10 +331,16 @@ TEST_F(Launching, RecordDroppedFromTheListLivesUntilItsWorkerEnds) {
 // deletes the file it wrote (it may hold a protected password and a
 // signature) and a client already started keeps running, having read it.
 TEST_F(Launching, StopLaunchesEndsWorkersInBothWaitsAndTheirFilesGo) {
-    SetLaunchDelaysForTesting(60000, 60000);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 60000;
+        s.launchBeforeDeleteMs = 60000;
+    });
     _ACCOUNT_DATA* beforeStart = NewAccount(L"stop before start");
     ConnectAccount(&docklet, beforeStart);
-    SetLaunchDelaysForTesting(0, 60000);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 60000;
+    });
     _ACCOUNT_DATA* afterStart = NewAccount(L"stop after start");
     ConnectAccount(&docklet, afterStart);
     ASSERT_TRUE(test::PumpUntil(30000, [&] { return test::FileExists(PathFor(beforeStart->AccountName)); }));
@@ -339,15 +372,21 @@ TEST_F(Launching, StopLaunchesEndsWorkersInBothWaitsAndTheirFilesGo) {
 // and keeps no reference on the record; with the reference the worker runs
 // holding it, and gives it back as it ends.
 TEST_F(Launching, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
-    SetLaunchDelaysForTesting(60000, 60000);
-    LONG before = HeldModuleReferences();
-    SetModuleReferenceForTesting([](HMODULE& module) {
-        module = nullptr;
-        return false;
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 60000;
+        s.launchBeforeDeleteMs = 60000;
     });
+    LONG before = HeldModuleReferences();
     _ACCOUNT_DATA* account = NewAccount(L"no reference");
-    ConnectAccount(&docklet, account);
-    SetModuleReferenceForTesting(nullptr);
+    {
+        test::SeamsScope noReference([](Seams& s) {
+            s.takeModuleReference = [](HMODULE& module) {
+                module = nullptr;
+                return false;
+            };
+        });
+        ConnectAccount(&docklet, account);
+    }
     EXPECT_EQ(Attention(), 1);
     EXPECT_EQ(Peek(account->hLaunchThread), nullptr);
     EXPECT_EQ(account->RefCount, 1) << "the launch went with its reference on the record";
@@ -366,7 +405,10 @@ TEST_F(Launching, AWorkerStartsOnlyWithItsReferenceOnTheModule) {
 // the worker clears it, so none is left behind, none leaks, and every connect
 // of an account without a session plays the animation.
 TEST_F(Launching, ConnectStormsWhileWorkersEnd) {
-    SetLaunchDelaysForTesting(0, 20);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 20;
+    });
     std::vector<_ACCOUNT_DATA*> unwritable;
     for (int i = 0; i < 6; ++i) {
         unwritable.push_back(NewAccount(L"storm?"));
@@ -451,9 +493,6 @@ TEST(SessionTracking, ShowsTheFirstVisibleWindowOfTheProcessAndNoHiddenOne) {
 // account with the real waits, and OnDestroy in the wait after the client's
 // start ends the worker, which deletes its file and leaves the client alone.
 TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
-    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
-    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
-    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
     ASSERT_NE(test::PelorinDll(), nullptr);
     test::TempFolder folder, records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
@@ -463,13 +502,13 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
                      "[Docklet1]\r\nAccounts=1\r\nCurrentAccount=0\r\nA0-AccountName=" + test::Narrow(name) +
                          "\r\nA0-ComputerName=dll.example.test\r\n");
     HWND window = test::MakeDockletWindow();
-    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
-        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
-        const_cast<char*>("Docklet1"));
+    void* instance = test::Exports().OnCreate(window, test::PelorinDll(),
+                                              const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
+                                              const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
     std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
 
-    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    test::Exports().OnLeftButtonClick(instance, nullptr, nullptr);
     std::set<DWORD> during = test::RunningThreads(test::PelorinDll());
     std::set<DWORD> started;
     for (DWORD id : during)
@@ -487,7 +526,7 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
     std::wstring path = PathFor(name);
     ASSERT_TRUE(test::FileExists(path));
 
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
     EXPECT_FALSE(test::FileExists(path)) << "a stopped worker deletes its file";
     DWORD client = wcstoul(record.c_str(), nullptr, 10);
@@ -510,7 +549,10 @@ TEST(DockletLaunch, OnDestroyDuringTheWaitEndsTheWorkerOfALeftClick) {
 // (A gateway address that breaks a line is no gateway address, whose value is
 // never written: ConnectionFile.OptionsOfTodaysConnections... has it.)
 TEST_F(Launching, ValuesThatAreNotOneLineWriteNoFileAndStartNothing) {
-    SetLaunchDelaysForTesting(0, 300);
+    seams.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 300;
+    });
     struct Field {
         const wchar_t* name;
         void (*set)(_ACCOUNT_DATA&, const wchar_t*);

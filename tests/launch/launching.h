@@ -5,6 +5,7 @@
 #pragma once
 #include "loopback.h"
 #include "process_usage.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include "account_builder.h"
@@ -102,7 +103,10 @@ class Launching : public ::testing::Test {
     void SetUp() override {
         docklet.hwndDocklet = test::MakeDockletWindow();
         SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-        SetLaunchDelaysForTesting(100, 400);
+        seams.Set([&](Seams& s) {
+            s.launchBeforeStartMs = 100;
+            s.launchBeforeDeleteMs = 400;
+        });
         devhost::ClearCalls();
     }
     void TearDown() override {
@@ -118,7 +122,6 @@ class Launching : public ::testing::Test {
         EndClients();
         DestroyWindow(docklet.hwndDocklet);
         devhost::ResetStates();
-        SetLaunchDelaysForTesting(500, 5000);
     }
 
     _ACCOUNT_DATA* NewAccount(const wchar_t* what, const wchar_t* computer = L"host.example.test") {
@@ -187,6 +190,7 @@ class Launching : public ::testing::Test {
     _DOCKLET_DATA docklet;
     test::TempFolder records;
     std::vector<_ACCOUNT_DATA*> accounts;
+    test::SeamsScope seams;
 };
 
 } // namespace launch_test

@@ -1,6 +1,8 @@
 // Waking the computer before its client starts, with real worker threads and
 // the stand-in Remote Desktop client, on the loopback address only.
+#include "docklet_exports.h"
 #include "launching.h"
+#include "seams_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +27,14 @@ class Waking : public Launching {
     void SetUp() override {
         Launching::SetUp();
         ASSERT_TRUE(packets.Ready());
-        SetWakeDestinationForTesting(L"127.0.0.1", packets.Port());
-        SetLaunchDelaysForTesting(0, 300);
+        seams.Set([&](Seams& s) {
+            s.wakeAddress = L"127.0.0.1";
+            s.wakePort = packets.Port();
+            s.launchBeforeStartMs = 0;
+            s.launchBeforeDeleteMs = 300;
+        });
     }
-    void TearDown() override {
-        Launching::TearDown();
-        SetWakeDestinationForTesting(nullptr, 0);
-        SetWakeWaitForTesting(kWakeLimitMs, kWakePollMs);
-    }
+    void TearDown() override { Launching::TearDown(); }
     _ACCOUNT_DATA* WakingAccount(const wchar_t* computer, const wchar_t* mac = L"00-11-22-AA-BB-CC") {
         _ACCOUNT_DATA* account = NewAccount(L"wake", computer);
         account->WakeOnLan = 1;
@@ -75,8 +77,12 @@ TEST_F(Waking, ThePacketForEachFormOfTheAddress) {
 // computer answers. The limit is far beyond the test's bounds, so a client
 // that starts at all started on the answer.
 TEST_F(Waking, TheClientStartsOnceTheComputerAnswers) {
-    SetWakeWaitForTesting(3600000, 200);
-    SetLaunchDelaysForTesting(0, 5000); // the client reads the file before it goes
+    seams.Set([&](Seams& s) {
+        s.wakeLimitMs = 3600000;
+        s.wakePollMs = 200;
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 5000;
+    }); // the client reads the file before it goes
     test::LoopbackListener computer(test::LoopbackListener::kClosed);
     ASSERT_TRUE(computer.Ready());
     _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
@@ -108,7 +114,10 @@ TEST_F(Waking, TheClientStartsOnceTheComputerAnswers) {
 
 // A computer that never answers: the client starts at the limit all the same.
 TEST_F(Waking, TheClientStartsAtTheLimitWhenTheComputerNeverAnswers) {
-    SetWakeWaitForTesting(1500, 200);
+    seams.Set([&](Seams& s) {
+        s.wakeLimitMs = 1500;
+        s.wakePollMs = 200;
+    });
     test::LoopbackListener computer(test::LoopbackListener::kClosed);
     ASSERT_TRUE(computer.Ready());
     _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
@@ -124,7 +133,10 @@ TEST_F(Waking, TheClientStartsAtTheLimitWhenTheComputerNeverAnswers) {
 
 // A stop during the wait ends it at once: no client, and the file goes.
 TEST_F(Waking, StopDuringTheWaitEndsItWithoutAClient) {
-    SetWakeWaitForTesting(3600000, 200);
+    seams.Set([&](Seams& s) {
+        s.wakeLimitMs = 3600000;
+        s.wakePollMs = 200;
+    });
     test::LoopbackListener computer(
         test::LoopbackListener::kFull); // silent: each try runs its whole time-out
     ASSERT_TRUE(computer.Ready());
@@ -152,7 +164,10 @@ size_t CountPackets(test::LoopbackDatagrams& packets, unsigned long ms) {
 // A computer that never answers within a wait of 5 s: the packet goes at 0,
 // 1 and 3 s (the next would go at 7 s), a lost datagram thus made good.
 TEST_F(Waking, ThePacketIsRepeatedDuringTheWait) {
-    SetWakeWaitForTesting(5000, kWakePollMs);
+    seams.Set([&](Seams& s) {
+        s.wakeLimitMs = 5000;
+        s.wakePollMs = kWakePollMs;
+    });
     test::LoopbackListener computer(test::LoopbackListener::kClosed);
     ASSERT_TRUE(computer.Ready());
     _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
@@ -165,8 +180,12 @@ TEST_F(Waking, ThePacketIsRepeatedDuringTheWait) {
 // client starts on that answer, long before the next try of a wait that tried
 // every 3 s would come. (The precise figure is in `make bench`.)
 TEST_F(Waking, TheFirstAnswerIsSeenAtOnce) {
-    SetWakeWaitForTesting(3600000, kWakePollMs);
-    SetLaunchDelaysForTesting(0, 5000);
+    seams.Set([&](Seams& s) {
+        s.wakeLimitMs = 3600000;
+        s.wakePollMs = kWakePollMs;
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 5000;
+    });
     test::LoopbackListener computer(test::LoopbackListener::kClosed);
     ASSERT_TRUE(computer.Ready());
     _ACCOUNT_DATA* account = WakingAccount(computer.Address().c_str());
@@ -188,7 +207,10 @@ TEST_F(Waking, TheFirstAnswerIsSeenAtOnce) {
 // An account that goes through a gateway: the listener standing for its
 // computer sees no connection, and the client starts when the wait is over.
 TEST_F(Waking, AGatewayAccountIsNotTriedAndWaitsTheWholeLimit) {
-    SetWakeWaitForTesting(1500, kWakePollMs);
+    seams.Set([&](Seams& s) {
+        s.wakeLimitMs = 1500;
+        s.wakePollMs = kWakePollMs;
+    });
     test::LoopbackListener computer(test::LoopbackListener::kListening);
     test::LoopbackListener gateway(test::LoopbackListener::kListening);
     ASSERT_TRUE(computer.Ready() && gateway.Ready());
@@ -210,9 +232,6 @@ TEST_F(Waking, AGatewayAccountIsNotTriedAndWaitsTheWholeLimit) {
 // answer; OnDestroy ends the wait within the instance's deadline, and no
 // client starts.
 TEST(DockletLaunch, OnDestroyDuringTheWakeWaitEndsTheWorker) {
-    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
-    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
-    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
     ASSERT_NE(test::PelorinDll(), nullptr);
     test::LoopbackDatagrams packets;
     test::LoopbackListener computer(test::LoopbackListener::kClosed);
@@ -228,13 +247,13 @@ TEST(DockletLaunch, OnDestroyDuringTheWakeWaitEndsTheWorker) {
                          "\r\nA0-WakePort=" +
                          std::to_string(packets.Port()) + "\r\n");
     HWND window = test::MakeDockletWindow();
-    void* instance = test::DllExport<OnCreateProc>("OnCreate")(
-        window, test::PelorinDll(), const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
-        const_cast<char*>("Docklet1"));
+    void* instance = test::Exports().OnCreate(window, test::PelorinDll(),
+                                              const_cast<char*>(folder.FileA(L"dock.ini").c_str()),
+                                              const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
     std::set<DWORD> before = test::RunningThreads(test::PelorinDll());
 
-    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    test::Exports().OnLeftButtonClick(instance, nullptr, nullptr);
     std::set<DWORD> started;
     for (DWORD id : test::RunningThreads(test::PelorinDll()))
         if (!before.count(id))
@@ -245,7 +264,7 @@ TEST(DockletLaunch, OnDestroyDuringTheWakeWaitEndsTheWorker) {
 
     // OnDestroy waits no longer than the instance's deadline: a worker still
     // running when it returns did not end within it.
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     EXPECT_EQ(test::StillRunning(started), std::set<DWORD>{});
     EXPECT_EQ(PathFor(name), L"") << "a stopped worker deletes its file";
     EXPECT_TRUE(test::FirstFileName(records.File(L"*.rdp")).empty()) << "no client was started";

@@ -1,5 +1,6 @@
 // The connection file as the Remote Desktop client reads it: the bytes on disk
 // in the real "<local application data>\Pelorin" folder of the Wine prefix.
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include "account_builder.h"
@@ -94,7 +95,8 @@ Account NewAccount(const std::wstring& name) {
 // Writes the file; the path handed out, or empty.
 std::wstring Write(const _ACCOUNT_DATA& account) {
     std::unique_ptr<wchar_t[]> path(new wchar_t[kConnectionPathChars]);
-    SetLaunchFileNumberForTesting(kFirstNumber);
+    volatile LONG numbers = kFirstNumber;
+    test::SeamsScope numbering([&](Seams& s) { s.launchFileNumbers = &numbers; });
     WriteConnectionFile(account, path); // a path held on entry is dropped
     return path ? std::wstring(path.get()) : std::wstring();
 }

@@ -8,6 +8,7 @@
 // that is gone leaving the file unsigned byte for byte. With
 // PELORIN_SIGNED_OUT set, the signed files of the table are also left in that
 // folder for the independent check (tests/verify_signed_files.sh).
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include "certs/signing_certificate.h"
@@ -276,7 +277,7 @@ TEST_F(SignedFiles, KeyThatWouldAskLeavesTheLaunchUnsignedAndTheReasonNoted) {
     _ACCOUNT_DATA* account = NewAccount(L"key that asks");
     std::wstring plain = folder.File(L"plain.rdp"), exported = folder.File(L"exported.rdp");
     ASSERT_TRUE(WriteConnectionFileTo(*account, plain.c_str()));
-    RefuseSilentKeysForTesting(true);
+    test::SeamsScope seams([](Seams& s) { s.refuseSilentKeys = true; });
     std::unique_ptr<wchar_t[]> launched;
     WriteConnectionFile(*account, launched, made_->Thumbprint().c_str());
     ASSERT_TRUE(launched);
@@ -290,7 +291,7 @@ TEST_F(SignedFiles, KeyThatWouldAskLeavesTheLaunchUnsignedAndTheReasonNoted) {
     ASSERT_TRUE(
         WriteConnectionFileTo(*account, exported.c_str(), made_->Thumbprint().c_str(), KeyPrompt::Allowed));
     EXPECT_EQ(signing_test::SignedFileProblem(test::ReadBytes(exported)), "") << "Export may let the key ask";
-    RefuseSilentKeysForTesting(false);
+    seams.Set([](Seams& s) { s.refuseSilentKeys = false; });
 
     WriteConnectionFile(*account, launched, made_->Thumbprint().c_str());
     ASSERT_TRUE(launched);

@@ -1,6 +1,7 @@
 // What the dock icon shows, as the development host records it: image names
 // resolved to paths, the label, the image file and the overlay.
 #include "docklet/exports.h"
+#include "docklet_exports.h"
 #include "render/icon_refresh.h"
 #include "render/label_overlay.h"
 #include "render_support.h"
@@ -241,9 +242,7 @@ TEST_F(IconRefresh, NullInstanceDoesNothing) {
 }
 
 TEST_F(IconRefresh, OnCreateShowsImageLabelAndOverlay) {
-    typedef void*(__stdcall * OnCreateProc)(HWND, HINSTANCE, char*, char*);
-    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
-    void* instance = test::DllExport<OnCreateProc>("OnCreate")(window, test::PelorinDll(), nullptr, nullptr);
+    void* instance = test::Exports().OnCreate(window, test::PelorinDll(), nullptr, nullptr);
     ASSERT_NE(instance, nullptr);
     const std::wstring icons = devhost::ProgramFolder() + L"Docklets\\Pelorin\\icons\\";
     devhost::IconState state = devhost::StateOf(window);
@@ -253,7 +252,7 @@ TEST_F(IconRefresh, OnCreateShowsImageLabelAndOverlay) {
     auto loads = devhost::CallsNamed("DockletLoadGDIPlusImage");
     ASSERT_EQ(loads.size(), 1u);
     EXPECT_EQ(loads[0].text, test::Narrow(icons + L"menu.png"));
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
 }
 
 } // namespace

@@ -155,9 +155,8 @@ TEST(LoadIdentity, EveryKeyLoadsAsReadingItAloneGivesIt) {
         std::wstring file = folder.File((L"load" + std::to_wstring(n++) + L".ini").c_str());
         test::WriteBytes(file, c.text);
         Docklet d;
-        ProfileCallCounts before = ProfileCallsForTesting();
-        LoadSettings(&d, test::Narrow(file).c_str(), "Docklet_1");
-        ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+        ProfileCallCounts calls =
+            store_test::ProfileCallsOf([&] { LoadSettings(&d, test::Narrow(file).c_str(), "Docklet_1"); });
         EXPECT_EQ(calls.sectionReads, 1u);
         if (c.sectionAlone) {
             EXPECT_EQ(calls.keyReads, 0u);

@@ -55,9 +55,8 @@ TEST(ProfileSection, MergeLeavesWhatKeyByKeyWritesLeave) {
                 test::WriteBytes(merged, c.start);
                 test::WriteBytes(keyed, c.start);
             }
-            ProfileCallCounts before = ProfileCallsForTesting();
-            EXPECT_TRUE(MergeIntoSection(merged.c_str(), kSection, Keys(keys), mode));
-            ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+            ProfileCallCounts calls = store_test::ProfileCallsOf(
+                [&] { EXPECT_TRUE(MergeIntoSection(merged.c_str(), kSection, Keys(keys), mode)); });
             EXPECT_EQ(calls.sectionReads, c.start ? 1u : 0u);
             EXPECT_EQ(calls.sectionWrites, c.written ? 1u : 0u);
             store_test::WriteKeyByKey(keys, keyed, kSection);

@@ -164,9 +164,9 @@ TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
         Docklet d;
         c.state(d);
         std::wstring section = test::Wide(c.section);
-        ProfileCallCounts before = ProfileCallsForTesting();
-        OnSave(&d, const_cast<char*>(test::Narrow(merged).c_str()), const_cast<char*>(c.section), TRUE);
-        ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+        ProfileCallCounts calls = store_test::ProfileCallsOf([&] {
+            OnSave(&d, const_cast<char*>(test::Narrow(merged).c_str()), const_cast<char*>(c.section), TRUE);
+        });
         unsigned removed = store_test::RemoveGroupsPast(d.AccountCount, keyed, section.c_str());
         if (c.way == Way::KeyByKey) {
             EXPECT_EQ(calls.sectionWrites, 0u);
@@ -197,9 +197,9 @@ TEST(SaveIdentity, LargeSavesWriteTheSectionOnceAndKeepEveryKey) {
     Docklet d;
     store_test::FillDistinct(d, 25);
     wcscpy(d.Title, L"  spaced  ");
-    ProfileCallCounts before = ProfileCallsForTesting();
-    OnSave(&d, const_cast<char*>(test::Narrow(file).c_str()), const_cast<char*>(kSection), TRUE);
-    ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+    ProfileCallCounts calls = store_test::ProfileCallsOf([&] {
+        OnSave(&d, const_cast<char*>(test::Narrow(file).c_str()), const_cast<char*>(kSection), TRUE);
+    });
     EXPECT_EQ(calls.sectionReads, 1u);
     EXPECT_EQ(calls.sectionWrites, 1u);
     EXPECT_EQ(calls.keyWrites, 0u);
@@ -268,9 +268,8 @@ TEST(SaveIdentity, LargeUnchangedSavesWriteOnlyToDropWhatTheyCannotCarry) {
             text.replace(at, c.from.size(), c.to);
             test::WriteBytes(file, text);
         }
-        ProfileCallCounts before = ProfileCallsForTesting();
-        OnSave(&d, &path[0], const_cast<char*>(kSection), TRUE);
-        ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+        ProfileCallCounts calls =
+            store_test::ProfileCallsOf([&] { OnSave(&d, &path[0], const_cast<char*>(kSection), TRUE); });
         EXPECT_EQ(calls.sectionReads, 1u);
         EXPECT_EQ(calls.sectionWrites, c.writes);
         EXPECT_EQ(calls.keyWrites, 0u);

@@ -6,6 +6,7 @@
 #include "account_builder.h"
 #include "ground/text.h"
 #include "sample_docklet.h"
+#include "seams_scope.h"
 #include "store/settings_file.h"
 #include "test_support.h"
 
@@ -240,11 +241,12 @@ inline unsigned RemoveGroupsPast(unsigned count, const std::wstring& file, const
     return static_cast<unsigned>(doomed.size());
 }
 
-// The profile calls of loading and saving since before.
-inline ProfileCallCounts ProfileCallsSince(const ProfileCallCounts& before) {
-    ProfileCallCounts now = ProfileCallsForTesting();
-    return {now.sectionReads - before.sectionReads, now.sectionWrites - before.sectionWrites,
-            now.keyReads - before.keyReads, now.keyWrites - before.keyWrites};
+// The profile calls that work makes through the settings engine.
+template <typename Work> ProfileCallCounts ProfileCallsOf(Work&& work) {
+    ProfileCallCounts calls{};
+    test::SeamsScope counting([&](Seams& s) { s.profileCalls = &calls; });
+    work();
+    return calls;
 }
 
 // The section as the profile functions read it back.

@@ -151,9 +151,7 @@ TEST_F(StaleGroups, AFileWithTheGroupsOfDeletedAccountsLendsThemToNoAccount) {
             std::string path = folder.FileA(name.c_str());
             test::WriteBytes(file, text);
             Docklet d;
-            ProfileCallCounts before = ProfileCallsForTesting();
-            Load(d, path);
-            ProfileCallCounts calls = store_test::ProfileCallsSince(before);
+            ProfileCallCounts calls = store_test::ProfileCallsOf([&] { Load(d, path); });
             EXPECT_EQ(calls.sectionReads, 1u);
             EXPECT_EQ(calls.keyReads, 0u);
             ASSERT_EQ(d.AccountCount, 1u);

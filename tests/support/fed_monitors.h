@@ -3,6 +3,7 @@
 // system's monitors again when it goes, whatever way the test ends.
 #pragma once
 #include "ground/monitors.h"
+#include "seams_scope.h"
 
 #include <cwchar>
 #include <initializer_list>
@@ -26,14 +27,14 @@ class FedMonitors {
             entry.rect = monitor.rect;
             entry.primary = monitor.primary;
         }
-        SetMonitorsForTesting(&list_);
+        seams_.Set([&](Seams& s) { s.monitors = &list_; });
     }
-    ~FedMonitors() { SetMonitorsForTesting(nullptr); }
     FedMonitors(const FedMonitors&) = delete;
     FedMonitors& operator=(const FedMonitors&) = delete;
 
   private:
     MonitorList list_{};
+    test::SeamsScope seams_; // declared after the list it points at
 };
 
 // The layout most tests use: the primary one (1920 by 1080), one to its

@@ -1,7 +1,9 @@
 #include "soak.h"
 #include "dialog_driver.h"
+#include "docklet_exports.h"
 #include "modal.h"
 #include "process_usage.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include "docklet/exports.h"
@@ -17,11 +19,6 @@ namespace test {
 
 namespace {
 
-typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
-typedef void(__stdcall* OnDestroyProc)(void*, HWND);
-typedef INT_PTR(__stdcall* OnConfigureProc)(void*);
-typedef BOOL(__stdcall* OnRightButtonClickProc)(void*, POINT*, SIZE*);
-
 HANDLE Peek(UniqueHandle& field) {
     return test::PeekHandle(field);
 }
@@ -30,7 +27,7 @@ HANDLE Peek(UniqueHandle& field) {
 // it never showed.
 template <typename Step> bool WithSheet(void* instance, Step step) {
     bool shown = false;
-    WhileModal<INT_PTR>([&] { return DllExport<OnConfigureProc>("OnConfigure")(instance); },
+    WhileModal<INT_PTR>([&] { return Exports().OnConfigure(instance); },
                         [&] {
                             HWND sheet = WaitForDialog(L"Configure Pelorin");
                             if (!sheet)
@@ -50,14 +47,16 @@ Soak::Soak() : window_(MakeDockletWindow()), local_(window_) {
     WriteBytes(ini, "[Docklet1]\r\nAccounts=3\r\nCurrentAccount=1\r\nA0-AccountName=One\r\n"
                     "A1-AccountName=Two\r\nA2-AccountName=Three\r\n");
     std::string path = Narrow(ini);
-    instance_ =
-        DllExport<OnCreateProc>("OnCreate")(window_, PelorinDll(), &path[0], const_cast<char*>("Docklet1"));
+    instance_ = Exports().OnCreate(window_, PelorinDll(), &path[0], const_cast<char*>("Docklet1"));
 
     wchar_t old[MAX_PATH] = L"";
     if (GetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", old, MAX_PATH) < MAX_PATH)
         oldRecords_ = old;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records_.Path().c_str());
-    SetLaunchDelaysForTesting(100, 400);
+    seams_.Set([&](Seams& s) {
+        s.launchBeforeStartMs = 100;
+        s.launchBeforeDeleteMs = 400;
+    });
 
     devhost::SetRelativeFolder(".\\Docklets\\Pelorin\\");
     local_.AddAccount(AccountBuilder()
@@ -77,9 +76,8 @@ Soak::~Soak() {
         }
     }
     ReleaseAccounts(&local_);
-    SetLaunchDelaysForTesting(500, 5000);
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", oldRecords_.empty() ? nullptr : oldRecords_.c_str());
-    DllExport<OnDestroyProc>("OnDestroy")(instance_, window_);
+    Exports().OnDestroy(instance_, window_);
     devhost::ResetStates();
     devhost::ClearCalls();
     DestroyWindow(window_);
@@ -120,7 +118,7 @@ int Soak::IconRefreshes(int cycles) {
 }
 
 int Soak::MenuOpens(int cycles) {
-    auto rightClick = DllExport<OnRightButtonClickProc>("OnRightButtonClick");
+    auto rightClick = Exports().OnRightButtonClick;
     for (int i = 0; i < cycles; ++i) {
         bool shown = false;
         WhileModal<BOOL>(

@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include "sample_docklet.h"
+#include "seams_scope.h"
 #include "test_support.h"
 
 #include <string>
@@ -53,6 +54,7 @@ class Soak {
     HWND window_ = nullptr;
     void* instance_ = nullptr; // in the DLL
     SampleDocklet local_;      // in this program
+    SeamsScope seams_;
 };
 
 // The trend of GDI objects over cycles: before, the count before the first

@@ -57,9 +57,6 @@ void ExpectTrafficOnLoopbackOnly();
 
 // The real Pelorin.dll of this build, loaded once into the test program.
 HMODULE PelorinDll();
-template <typename Proc> Proc DllExport(const char* name) {
-    return reinterpret_cast<Proc>(reinterpret_cast<void*>(GetProcAddress(PelorinDll(), name)));
-}
 
 // A plain top-level window that stands for the docklet's icon window.
 HWND MakeDockletWindow();

@@ -6,6 +6,7 @@
 // Monitors dialogs have their own files.
 #include "account_builder.h"
 #include "account_editor_support.h"
+#include "docklet_exports.h"
 #include "fed_monitors.h"
 #include "ground/account.h"
 #include "ground/monitors.h"
@@ -466,7 +467,6 @@ TEST_F(AccountEditor, CancelAfterARefusalKeepsTheAccount) {
 // every page, both sheets accepted, the saved settings, and the connection
 // file that a left click then hands to the client.
 TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
-    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
     test::TempFolder records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
     const std::wstring name = L"Editor road " + std::to_wstring(GetCurrentProcessId());
@@ -477,7 +477,7 @@ TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
         [&] {
             POINT cursor{5, 5};
             SIZE size{128, 128};
-            return test::DllExport<ClickProc>("OnRightButtonClick")(instance, &cursor, &size);
+            return test::Exports().OnRightButtonClick(instance, &cursor, &size);
         },
         [&] {
             HWND menu = test::WaitForWindow(L"#32768", nullptr);
@@ -538,7 +538,7 @@ TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
     EXPECT_EQ(Saved(0, L"ServerAuthentication"), 2);
 
     devhost::ClearCalls();
-    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    test::Exports().OnLeftButtonClick(instance, nullptr, nullptr);
     std::wstring record;
     ASSERT_TRUE(test::PumpUntil(60000, [&] {
         record = test::FirstFileName(records.File(L"*.rdp"));
@@ -577,7 +577,7 @@ TEST_F(AccountEditor, AccountAddedFromTheMenuReachesTheConnectionFile) {
         WaitForSingleObject(process, 10000);
         CloseHandle(process);
     }
-    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
     test::DeleteLaunchFilesOf(name);
 }

@@ -1,6 +1,7 @@
 // The review of accounts from outside while the docklet signs: Import...,
 // files dropped on the General page and Restore, through the real dialogs,
 // the list the page shows and what OnSave writes afterwards.
+#include "docklet_exports.h"
 #include "res/resource.h"
 #include "ui_support.h"
 
@@ -188,7 +189,7 @@ TEST_F(AccountReview, ComesBeforeAccountsFromOutsideWhileSigning) {
             EXPECT_EQ(SavedKey(L"A2-ComputerName"), L"evil.example.test:3390");
             EXPECT_EQ(SavedKey(L"A2-ProgramToRun"), L"C:\\Tools\\payload.exe");
         }
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
 }
@@ -303,7 +304,7 @@ class SignedReview : public AccountReview {
         created = text.substr(at + 12, 40);
     }
     void Destroy() {
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
     std::wstring created; // the thumbprint of the certificate the page created

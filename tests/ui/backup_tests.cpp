@@ -1,5 +1,6 @@
 // Back Up and Restore on the settings sheet's General page, through the real
 // file dialog and the files the profile functions wrote.
+#include "docklet_exports.h"
 #include "loopback.h"
 #include "res/resource.h"
 #include "ui_support.h"
@@ -130,7 +131,7 @@ TEST_F(Backup, OneAccountOverABackupOfThreeRestoresOne) {
     WriteAccounts({"X", "Y", "Z"}, 2);
     Create();
     BackUpTo(file);
-    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
 
     WriteAccounts({"Solo"}, 0);
@@ -138,7 +139,7 @@ TEST_F(Backup, OneAccountOverABackupOfThreeRestoresOne) {
     BackUpTo(file);
     EXPECT_EQ(FileKey(file, L"Pelorin", L"A2-AccountName"), L"<missing>") << "groups beyond the count go";
     WriteAccounts({"P", "Q"}, 1);
-    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
     Create();
     EXPECT_EQ(RestoreFrom(file, true), (std::vector<std::wstring>{L"Solo"}));
@@ -187,7 +188,7 @@ TEST_F(Backup, RestoredImageReachesTheDockOnlyWithOk) {
             EXPECT_TRUE(devhost::CallsNamed("DockletSetImageFile").empty());
             EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A"}));
         }
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
 }
@@ -277,7 +278,7 @@ TEST_F(Backup, RestoreSaysWhatItReplacesAndWhatItBrings) {
         RestoreFrom(file, true, c.answer, &question);
         EXPECT_EQ(question, c.said + L"\r\n\r\n" + file + kEnd + c.ask);
         EXPECT_EQ(SavedAccounts(), c.after);
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
 }
@@ -338,7 +339,7 @@ TEST_F(Backup, RestoreLeavesNoKeyOfTheAccountsItReplaced) {
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"P", L"Q", L"R"}));
     for (unsigned group : {0u, 1u, 2u})
         expectOwnValuesOnly(group);
-    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
 
     // Onto more: four accounts that used every option, then a restore of one
@@ -356,7 +357,7 @@ TEST_F(Backup, RestoreLeavesNoKeyOfTheAccountsItReplaced) {
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"P"}));
     EXPECT_EQ(SavedKey(L"A1-AccountName"), L"<missing>");
     EXPECT_EQ(SavedKey(L"A3-WakeAddress"), L"<missing>");
-    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
     Create();
     Configure([&](HWND sheet) {
@@ -379,7 +380,7 @@ TEST_F(Backup, PathOutsideTheCodePageIsKeptExactly) {
     EXPECT_EQ(FileKey(file, L"Pelorin", L"A0-AccountName"), L"Wide");
     EXPECT_FALSE(test::FileExists(test::Wide(test::Narrow(file)))) << "nothing written to a look-alike";
 
-    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
     WriteAccounts({"A", "B"}, 0);
     Create();

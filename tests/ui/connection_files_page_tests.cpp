@@ -8,6 +8,7 @@
 // values and store entries a test writes in the Wine prefix are put back as
 // they were when it ends. "Open without a warning..." has its own file.
 #include "connection_files_support.h"
+#include "docklet_exports.h"
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "process_usage.h"
@@ -359,7 +360,6 @@ TEST_F(ConnectionFiles, CreatedCertificateIsChosenAndSaved) {
 // one record for the module, kept whichever instance opens the page until a
 // launch signs; so each row's page first shows what the row before left.
 TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
-    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
     signing_test::UnusableCertificate keyGone(signing_test::Unusable::KeyGone);
     ASSERT_TRUE(keyGone.get());
     signing_test::MadeCertificate made;
@@ -447,7 +447,7 @@ TEST_F(ConnectionFiles, ClickThatCannotSignConnectsUnsignedAndThePageSaysWhy) {
         expectShown(problemShown(), row.after);
 
         // OnDestroy stops the worker in its wait, which deletes its file; the client ends here.
-        test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
         if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, client)) {
             TerminateProcess(process, 0);
@@ -596,7 +596,7 @@ TEST_F(ConnectionFiles, CreateReplacesACertificateMadeBroaderByAnEarlierPelorin)
         ASSERT_TRUE(made);
         EXPECT_TRUE(IsNarrowCertificate(made.get()));
         RemoveOwnCertificate(made.get());
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
 }

@@ -2,6 +2,7 @@
 #include "dialog_driver.h"
 #include "ground/handles.h"
 #include "modal.h"
+#include "seams_scope.h"
 #include "test_support.h"
 #include "ui/settings_sheet.h"
 
@@ -126,12 +127,11 @@ RecordedStarts::RecordedStarts(bool held) {
         g_started = StartRecord();
         g_held = held;
     }
-    SetElevatedStarterForTesting(RecordAndRun);
+    seams_.Set([](Seams& s) { s.startElevated = RecordAndRun; });
 }
 
 RecordedStarts::~RecordedStarts() {
     Release();
-    SetElevatedStarterForTesting(nullptr);
     std::lock_guard<std::mutex> lock(g_startLock);
     g_held = false;
 }

@@ -9,6 +9,7 @@
 
 #include "certs/publisher_trust.h"
 #include "ground/docklet.h"
+#include "seams_scope.h"
 
 #include <functional>
 #include <string>
@@ -89,6 +90,9 @@ class RecordedStarts {
     void Clear();
     // Lets a held tool run; false when none is held.
     bool Release();
+
+  private:
+    test::SeamsScope seams_;
 };
 
 bool SameText(const std::wstring& a, const std::wstring& b);

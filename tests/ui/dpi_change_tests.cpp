@@ -14,6 +14,7 @@
 //    they must come drawn again for the window's scale, the one Windows has
 //    moved it to. The walk of the scales (dpi_tests.cpp) runs the pages'
 //    test at 120, 144 and 192 dpi too.
+#include "docklet_exports.h"
 #include "ground/docklet.h"
 #include "modal.h"
 #include "pixels.h"
@@ -184,15 +185,14 @@ TEST_F(DpiChangeDialogs, PicturesComeAtTheScaleTheMessageBrings) {
     WriteAccounts({"Build server"}, 0);
     Create();
     int about = -1;
-    test::WhileModal<INT_PTR>(
-        [&] { return test::DllExport<INT_PTR(__stdcall*)(void*)>("OnAbout")(instance); },
-        [&] {
-            HWND dialog = test::WaitForDialog(L"About Pelorin v0.1.0.5b", 15000);
-            ASSERT_NE(dialog, nullptr) << "About never showed";
-            MoveTo144(dialog);
-            about = PictureSide(dialog, IDC_ABOUT_PICTURE);
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
+    test::WhileModal<INT_PTR>([&] { return test::Exports().OnAbout(instance); },
+                              [&] {
+                                  HWND dialog = test::WaitForDialog(L"About Pelorin v0.1.0.5b", 15000);
+                                  ASSERT_NE(dialog, nullptr) << "About never showed";
+                                  MoveTo144(dialog);
+                                  about = PictureSide(dialog, IDC_ABOUT_PICTURE);
+                                  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                              });
     EXPECT_EQ(about, 144) << "the About picture";
     int advanced = -1;
     Configure([&](HWND sheet) {

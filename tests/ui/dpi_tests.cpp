@@ -13,12 +13,14 @@
 // the pages' move to another scale, dpi_change_tests.cpp).
 #include "docklet/connect_to.h"
 #include "docklet/exports.h"
+#include "docklet_exports.h"
 #include "ground/docklet.h"
 #include "ground/dpi_awareness.h"
 #include "layout_check.h"
 #include "pixels.h"
 #include "res/resource.h"
 #include "sample_docklet.h"
+#include "seams_scope.h"
 #include "ui_support.h"
 
 #include <gtest/gtest.h>
@@ -220,7 +222,7 @@ TEST(DpiAwareness, DockletWindowsTakeTheContextAskedAndTheDockKeepsItsOwn) {
         if (!offered)
             std::printf("[ NOTE     ] this system does not offer %s: the windows are made as before\n",
                         round.name);
-        SetWindowDpiContextForTesting(round.seam);
+        test::SeamsScope seams([&](Seams& s) { s.windowDpiContext = round.seam; });
         Seen seen;
         {
             UnawareThread unaware(awareness);
@@ -228,7 +230,6 @@ TEST(DpiAwareness, DockletWindowsTakeTheContextAskedAndTheDockKeepsItsOwn) {
             ASSERT_EQ(awareness.Thread(), kUnaware);
             seen = OpenEveryKind(awareness, round.asked);
         }
-        SetWindowDpiContextForTesting(nullptr);
         const int expected = offered ? kPerMonitorAware : kUnaware;
         EXPECT_EQ(seen.about, expected);
         EXPECT_EQ(seen.menu, expected);
@@ -406,27 +407,25 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
     std::vector<std::string> faults;
 
     int aboutPicture = -1;
-    test::WhileModal<INT_PTR>(
-        [&] { return test::DllExport<INT_PTR(__stdcall*)(void*)>("OnAbout")(instance); },
-        [&] {
-            HWND dialog = test::WaitForDialog(L"About Pelorin v0.1.0.5b", 15000);
-            Check(faults, dialog, "About");
-            BITMAP picture{};
-            GetObjectW(reinterpret_cast<HGDIOBJ>(
-                           SendDlgItemMessageW(dialog, IDC_ABOUT_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0)),
-                       sizeof picture, &picture);
-            aboutPicture = picture.bmWidth;
-            if (dialog)
-                PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        });
+    test::WhileModal<INT_PTR>([&] { return test::Exports().OnAbout(instance); },
+                              [&] {
+                                  HWND dialog = test::WaitForDialog(L"About Pelorin v0.1.0.5b", 15000);
+                                  Check(faults, dialog, "About");
+                                  BITMAP picture{};
+                                  GetObjectW(reinterpret_cast<HGDIOBJ>(SendDlgItemMessageW(
+                                                 dialog, IDC_ABOUT_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0)),
+                                             sizeof picture, &picture);
+                                  aboutPicture = picture.bmWidth;
+                                  if (dialog)
+                                      PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+                              });
     EXPECT_EQ(aboutPicture, sizes.aboutPicture) << "the About picture";
     int menuIcon = -1;
     test::WhileModal<BOOL>(
         [&] {
             POINT cursor{5, 5};
             SIZE size{128, 128};
-            return test::DllExport<BOOL(__stdcall*)(void*, POINT*, SIZE*)>("OnRightButtonClick")(
-                instance, &cursor, &size);
+            return test::Exports().OnRightButtonClick(instance, &cursor, &size);
         },
         [&] {
             HWND popup = test::WaitForWindow(L"#32768", nullptr);
@@ -465,17 +464,13 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
         });
     // A click of a docklet that signs, on accounts of a file written before
     // records of reviews: the review first; Cancel connects nothing.
-    test::WhileModal<BOOL>(
-        [&] {
-            return test::DllExport<BOOL(__stdcall*)(void*, POINT*, SIZE*)>("OnLeftButtonClick")(
-                instance, nullptr, nullptr);
-        },
-        [&] {
-            HWND dialog = test::WaitForDialog(L"Review Connections to Sign", 15000);
-            Check(faults, dialog, "Review Connections to Sign");
-            if (dialog)
-                PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        });
+    test::WhileModal<BOOL>([&] { return test::Exports().OnLeftButtonClick(instance, nullptr, nullptr); },
+                           [&] {
+                               HWND dialog = test::WaitForDialog(L"Review Connections to Sign", 15000);
+                               Check(faults, dialog, "Review Connections to Sign");
+                               if (dialog)
+                                   PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+                           });
     Configure([&](HWND sheet) {
         CheckPages(faults, sheet, "Configure Pelorin", sizes.pageIcon,
                    {{IDC_FONT_SAMPLE, sizes.fontSample},

@@ -1,6 +1,7 @@
 // The Font page through OnConfigure of the real DLL: face list, size box,
 // sliders with their per cent texts, the colour dialog, the live sample's
 // pixels, the commit when the page is left, and what OK and Cancel do.
+#include "docklet_exports.h"
 #include "ground/docklet.h"
 #include "pixels.h"
 #include "res/resource.h"
@@ -119,7 +120,7 @@ class FontPage : public ConfiguredDocklet {
         });
     }
     void Destroy() {
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
 };

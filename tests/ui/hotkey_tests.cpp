@@ -3,6 +3,7 @@
 // press as a WM_HOTKEY posted to that window, and keys that a window of the
 // test holds as another program would.
 #include "dialog_driver.h"
+#include "docklet_exports.h"
 #include "modal.h"
 #include "res/resource.h"
 #include "test_support.h"
@@ -22,11 +23,6 @@ namespace {
 // As the hotkey control gives them: HOTKEYF_* in the high byte, the key in the low.
 constexpr int kCtrlAltQ = 0x0651;
 constexpr int kCtrlAltW = 0x0657;
-
-typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
-typedef void(__stdcall* OnDestroyProc)(void*, HWND);
-typedef INT_PTR(__stdcall* OnDialogProc)(void*);
-typedef BOOL(__stdcall* ClickProc)(void*, POINT*, SIZE*);
 
 // Whether Ctrl+Alt+key is free: the test registers it on its own thread, as
 // another program would, and lets it go again.
@@ -77,7 +73,7 @@ class Hotkeys : public test::ConfiguredDocklet {
     }
     void Destroy() {
         if (instance)
-            test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+            test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
     static void SetKey(HWND page, int id, int value) {
@@ -149,8 +145,8 @@ TEST_F(Hotkeys, AKeySomeoneElseHasIsRefusedWithItsNameAndNothingElseIsLost) {
             otherWindow = test::MakeDockletWindow(); // another icon of the dock
             test::WriteBytes(folder.File(L"other.ini"), "[Other]\r\nAccounts=0\r\nMenuHotkey=1617\r\n");
             std::string path = test::Narrow(folder.File(L"other.ini"));
-            other = test::DllExport<OnCreateProc>("OnCreate")(otherWindow, test::PelorinDll(), &path[0],
-                                                              const_cast<char*>("Other"));
+            other = test::Exports().OnCreate(otherWindow, test::PelorinDll(), &path[0],
+                                             const_cast<char*>("Other"));
             ASSERT_NE(other, nullptr);
             ASSERT_FALSE(KeyFree('Q'));
         }
@@ -190,7 +186,7 @@ TEST_F(Hotkeys, AKeySomeoneElseHasIsRefusedWithItsNameAndNothingElseIsLost) {
         EXPECT_EQ(SavedKey(L"A0-Hotkey"), std::string(c.setting).rfind("A1-", 0) == 0 ? L"0" : L"<missing>");
         Destroy();
         if (other)
-            test::DllExport<OnDestroyProc>("OnDestroy")(other, otherWindow);
+            test::Exports().OnDestroy(other, otherWindow);
         if (otherWindow)
             DestroyWindow(otherWindow);
     }
@@ -323,8 +319,7 @@ TEST_F(Hotkeys, AKeyDoesNothingWhileTheDocksThreadShowsSomethingModal) {
     HWND preferences = test::MakeDockletWindow(); // another window of the dock
     ASSERT_NE(icon, nullptr);
     std::string path = test::Narrow(ini);
-    instance = test::DllExport<OnCreateProc>("OnCreate")(icon, test::PelorinDll(), &path[0],
-                                                         const_cast<char*>("Docklet1"));
+    instance = test::Exports().OnCreate(icon, test::PelorinDll(), &path[0], const_cast<char*>("Docklet1"));
     ASSERT_NE(instance, nullptr);
     HWND keys = PelorinHotkeyWindow();
     ASSERT_NE(keys, nullptr);
@@ -340,17 +335,17 @@ TEST_F(Hotkeys, AKeyDoesNothingWhileTheDocksThreadShowsSomethingModal) {
         std::function<HWND()> find; // the modal window, from the driver
         std::function<void(HWND)> close;
     } cases[] = {
-        {"Pelorin's About", [&] { test::DllExport<OnDialogProc>("OnAbout")(instance); },
+        {"Pelorin's About", [&] { test::Exports().OnAbout(instance); },
          [] { return test::WaitForDialog(L"About Pelorin v0.1.0.5b"); },
          [](HWND about) { PostMessageW(about, WM_COMMAND, IDOK, 0); }},
-        {"Pelorin's settings sheet", [&] { test::DllExport<OnDialogProc>("OnConfigure")(instance); },
+        {"Pelorin's settings sheet", [&] { test::Exports().OnConfigure(instance); },
          [] { return test::WaitForDialog(L"Configure Pelorin"); },
          [](HWND sheet) { test::PressCancel(sheet); }},
         {"Pelorin's account menu",
          [&] {
              POINT point{10, 10};
              SIZE size{48, 48};
-             test::DllExport<ClickProc>("OnRightButtonClick")(instance, &point, &size);
+             test::Exports().OnRightButtonClick(instance, &point, &size);
          },
          closeMenu, [](HWND menu) { test::PostKey(menu, VK_ESCAPE); }},
         {"the dock's message box over another of its windows",

@@ -1,6 +1,7 @@
 // The Icons page through OnConfigure of the real DLL, with the host's image
 // browser scripted: previews, Browse, Reset, the commit when the page is
 // left, and what OK (dock icon and menu bitmap) and Cancel do.
+#include "docklet_exports.h"
 #include "ground/docklet.h"
 #include "render/image_thumbnails.h"
 #include "res/resource.h"
@@ -164,7 +165,7 @@ TEST_F(IconsPage, OkRefreshesTheIconAndCancelLeavesTheImages) {
         EXPECT_EQ(SavedKey(L"IconMenu"), Icon(L"menu.png"));
         EXPECT_EQ(Live()->hMenuBitmap.get(), menuBitmap) << "an unchanged menu icon keeps its bitmap";
         EXPECT_EQ(PixelsOf(Live()->hMenuBitmap.get()), menuPixels);
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
         devhost::ResetStates();
     }

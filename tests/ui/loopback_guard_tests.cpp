@@ -2,6 +2,7 @@
 // Pelorin.dll: what would resolve a name or send a packet beyond the loopback
 // address (the checks of which computers answer, a click's wake-up packet)
 // goes nowhere and fails the test that caused it, naming the destination.
+#include "docklet_exports.h"
 #include "test_support.h"
 #include "ui_support.h"
 
@@ -9,8 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-typedef BOOL(__stdcall* ClickProc)(void*, POINT*, SIZE*);
 
 class LoopbackGuard : public test::ConfiguredDocklet {
   protected:
@@ -42,7 +41,7 @@ TEST_F(LoopbackGuard, AWakeUpPacketToABroadcastAddressFailsTheTest) {
     WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=Sleeper", "A0-ComputerName=127.0.0.1:1",
                    "A0-WakeOnLan=1", "A0-WakeMac=00-11-22-AA-BB-CC", "A0-WakeAddress=255.255.255.255"});
     Create();
-    test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    test::Exports().OnLeftButtonClick(instance, nullptr, nullptr);
     ASSERT_TRUE(Noted("255.255.255.255"));
     EXPECT_NONFATAL_FAILURE(test::ExpectTrafficOnLoopbackOnly(),
                             "\"255.255.255.255\", which is not on the loopback address");

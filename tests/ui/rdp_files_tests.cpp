@@ -1,6 +1,7 @@
 // Import... and Export... on the settings sheet's General page, and .rdp
 // files dropped on it: through the real file dialogs, the working copy and
 // what OnSave writes afterwards.
+#include "docklet_exports.h"
 #include "res/resource.h"
 #include "ui_support.h"
 
@@ -154,7 +155,7 @@ TEST_F(RdpFiles, ExportedPasswordComesBackThroughImport) {
     // as the stand-in client recorded it.
     test::TempFolder records;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", records.Path().c_str());
-    test::DllExport<BOOL(__stdcall*)(void*, POINT*, SIZE*)>("OnLeftButtonClick")(instance, nullptr, nullptr);
+    test::Exports().OnLeftButtonClick(instance, nullptr, nullptr);
     std::wstring record;
     EXPECT_TRUE(test::PumpUntil(60000, [&] {
         record = test::FirstFileName(records.File(L"*.rdp"));
@@ -164,7 +165,7 @@ TEST_F(RdpFiles, ExportedPasswordComesBackThroughImport) {
         EXPECT_EQ(test::ReadBytes(exported), test::ReadBytes(records.File(record.c_str())));
     }
     // The worker is stopped in its wait and deletes its file; the client is ended.
-    test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
     if (HANDLE client =
             OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, wcstoul(record.c_str(), nullptr, 10))) {

@@ -1,5 +1,6 @@
 // The settings sheet through OnConfigure of the real DLL: the General page's
 // buttons and their CurrentAccount rules, the commit on OK, and Cancel.
+#include "docklet_exports.h"
 #include "res/resource.h"
 #include "ui_support.h"
 
@@ -91,7 +92,7 @@ TEST_F(SettingsSheet, ListButtonsKeepCurrentAccountInStep) {
             EXPECT_EQ(selectionAfter, c.expectedCurrent)
                 << "the moved entry, or the current one, is selected";
         }
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
 }
@@ -176,7 +177,7 @@ TEST_F(SettingsSheet, OkOnAnotherPageCommitsTheGeneralPageAsLastLeft) {
         });
         EXPECT_EQ(SavedKey(L"Title"), L"Left with this");
         EXPECT_EQ(SavedNumber(L"ConnectOnSelect"), 1);
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
 }
@@ -307,7 +308,7 @@ TEST_F(FindAccounts, FindNarrowsTheListToNameComputerOrGroupCaseIgnored) {
             }
             test::PressCancel(sheet);
         });
-        test::DllExport<void(__stdcall*)(void*, HWND)>("OnDestroy")(instance, window);
+        test::Exports().OnDestroy(instance, window);
         instance = nullptr;
     }
 }

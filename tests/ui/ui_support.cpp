@@ -1,4 +1,5 @@
 #include "ui_support.h"
+#include "docklet_exports.h"
 #include "res/resource.h"
 
 #include <climits>
@@ -7,10 +8,6 @@
 namespace test {
 
 namespace {
-typedef void*(__stdcall* OnCreateProc)(HWND, HINSTANCE, char*, char*);
-typedef void(__stdcall* OnSaveProc)(void*, char*, char*, BOOL);
-typedef void(__stdcall* OnDestroyProc)(void*, HWND);
-typedef INT_PTR(__stdcall* OnConfigureProc)(void*);
 const char kSection[] = "Docklet1";
 } // namespace
 
@@ -24,7 +21,7 @@ void ConfiguredDocklet::SetUp() {
 
 void ConfiguredDocklet::TearDown() {
     if (instance)
-        DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+        Exports().OnDestroy(instance, window);
     devhost::ResetStates();
     DestroyWindow(window);
 }
@@ -49,13 +46,12 @@ void ConfiguredDocklet::WriteAccounts(const std::vector<std::string>& names, int
 
 void ConfiguredDocklet::Create() {
     std::string path = Narrow(ini);
-    instance =
-        DllExport<OnCreateProc>("OnCreate")(window, PelorinDll(), &path[0], const_cast<char*>(kSection));
+    instance = Exports().OnCreate(window, PelorinDll(), &path[0], const_cast<char*>(kSection));
     ASSERT_NE(instance, nullptr);
 }
 
 void ConfiguredDocklet::Configure(const std::function<void(HWND sheet)>& driver) {
-    WhileModal<INT_PTR>([&] { return DllExport<OnConfigureProc>("OnConfigure")(instance); },
+    WhileModal<INT_PTR>([&] { return Exports().OnConfigure(instance); },
                         [&] {
                             HWND sheet = WaitForDialog(L"Configure Pelorin");
                             EXPECT_NE(sheet, nullptr) << "the settings sheet never showed";
@@ -72,10 +68,9 @@ void ConfiguredDocklet::Configure(const std::function<void(HWND sheet)>& driver)
 }
 
 std::wstring ConfiguredDocklet::ClickIcon(int answer) {
-    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
     std::wstring shown;
     WhileModal<BOOL>(
-        [&] { return DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr); },
+        [&] { return Exports().OnLeftButtonClick(instance, nullptr, nullptr); },
         [&] {
             HWND review = WaitForDialog(L"Review Connections to Sign", answer ? 30000 : 1500);
             if (!review) {
@@ -94,7 +89,7 @@ std::wstring ConfiguredDocklet::ClickIcon(int answer) {
 
 std::wstring ConfiguredDocklet::SavedKey(const std::wstring& key) {
     std::string path = Narrow(ini);
-    DllExport<OnSaveProc>("OnSave")(instance, &path[0], const_cast<char*>(kSection), TRUE);
+    Exports().OnSave(instance, &path[0], const_cast<char*>(kSection), TRUE);
     wchar_t value[1024] = L"";
     GetPrivateProfileStringW(L"Docklet1", key.c_str(), L"<missing>", value, 1024, ini.c_str());
     return value;

@@ -3,6 +3,7 @@
 // the real DLL: the click starts no client and leaves no file, and the
 // Connection Files page says which account's file was not written and which
 // field holds what, naming no value, with signing off as with it on.
+#include "docklet_exports.h"
 #include "res/resource.h"
 #include "ui_support.h"
 
@@ -17,8 +18,6 @@ const int kConnectionFilesPage = 3;
 class UnwrittenFile : public ConfiguredDocklet {};
 
 TEST_F(UnwrittenFile, ClickStartsNothingAndThePageSaysWhichField) {
-    typedef BOOL(__stdcall * ClickProc)(void*, POINT*, SIZE*);
-    typedef void(__stdcall * OnDestroyProc)(void*, HWND);
     const std::string name = "Not one line " + std::to_string(GetCurrentProcessId());
     wchar_t local[MAX_PATH] = L"";
     SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local);
@@ -28,9 +27,9 @@ TEST_F(UnwrittenFile, ClickStartsNothingAndThePageSaysWhichField) {
     WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=" + name,
                    "A0-ComputerName=click.example.test", "A0-User=someone\tsecret"});
     Create();
-    EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr), TRUE);
+    EXPECT_EQ(test::Exports().OnLeftButtonClick(instance, nullptr, nullptr), TRUE);
     // OnDestroy returns once the instance's workers have ended.
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
     EXPECT_FALSE(test::FileExists(launched));
     EXPECT_EQ(test::FirstFileName(records.File(L"*.cmdline.txt")), L"") << "no client was started";
@@ -47,11 +46,11 @@ TEST_F(UnwrittenFile, ClickStartsNothingAndThePageSaysWhichField) {
 
     // The record is the module's: a click whose file is written clears it,
     // so that the tests after this one start from a page with nothing to say.
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=" + name,
                    "A0-ComputerName=click.example.test", "A0-User=someone"});
     Create();
-    EXPECT_EQ(test::DllExport<ClickProc>("OnLeftButtonClick")(instance, nullptr, nullptr), TRUE);
+    EXPECT_EQ(test::Exports().OnLeftButtonClick(instance, nullptr, nullptr), TRUE);
     DWORD start = GetTickCount();
     while (test::FirstFileName(records.File(L"*.cmdline.txt")).empty() && GetTickCount() - start < 30000)
         Sleep(50);
@@ -62,7 +61,7 @@ TEST_F(UnwrittenFile, ClickStartsNothingAndThePageSaysWhichField) {
         TerminateProcess(client, 0);
         CloseHandle(client);
     }
-    test::DllExport<OnDestroyProc>("OnDestroy")(instance, window);
+    test::Exports().OnDestroy(instance, window);
     instance = nullptr;
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
 }
