@@ -1,4 +1,5 @@
 // Creation and teardown of an instance, and the small exports around them.
+#include "certs/signing_certificate.h"
 #include "checks/answer_checks.h"
 #include "docklet/exports.h"
 #include "docklet/hotkeys.h"
@@ -46,6 +47,11 @@ void StartParts(_DOCKLET_DATA* docklet) {
 // Frees an instance: its parts first, within one deadline, then the records,
 // then the library's share.
 void DestroyInstance(_DOCKLET_DATA* docklet, bool acquired) {
+    // The launches' stop ends the kept signing key's era; without a group
+    // (it could not be made) the era ends here, so the key never outlives
+    // the stop either way.
+    if (!docklet->Launches)
+        EndKeyEra();
     docklet->StopParts(Deadline(kStopWaitMs));
     ReleaseAccounts(docklet);
     docklet->hMenuBitmap.reset();

@@ -214,7 +214,7 @@ struct ComputerWatch::State {
                 break;
             SOCKADDR_STORAGE address;
             int length = 0;
-            if (ToSocketAddress(text, port, address, length))
+            if (ToSocketAddress(text, port, address, length) && host::MayReach(text.c_str()))
                 addresses.emplace_back(address, length);
         }
         resolved = !addresses.empty();

@@ -37,6 +37,15 @@ template <size_t N> bool Same(const WCHAR (&field)[N], const wchar_t (&record)[k
     return record[0] && wcsncmp(field, record, N < kSignedValuesChars ? N : kSignedValuesChars) == 0;
 }
 
+// Whether account gives no connection file at all, so that nothing of it is
+// ever signed: the one case in which a missing record needs no review. A
+// record that cannot be made for a file that can (the system cannot hash,
+// memory ran out) counts as not reviewed, and the file goes unsigned.
+bool GivesNoFile(const _ACCOUNT_DATA& account) {
+    ConnectionLines lines;
+    return !ComposeConnectionLines(account, lines);
+}
+
 } // namespace
 
 bool SignedValuesRecord(const _ACCOUNT_DATA& account, wchar_t (&record)[kSignedValuesChars]) {
@@ -65,13 +74,16 @@ bool SignedValuesRecord(const _ACCOUNT_DATA& account, wchar_t (&record)[kSignedV
 
 bool SignedValuesReviewed(const _ACCOUNT_DATA& account) {
     wchar_t record[kSignedValuesChars];
-    return !SignedValuesRecord(account, record) || Same(account.ReviewedValues, record);
+    if (!SignedValuesRecord(account, record))
+        return GivesNoFile(account);
+    return Same(account.ReviewedValues, record);
 }
 
 bool SignedValuesSeen(const _ACCOUNT_DATA& account) {
     wchar_t record[kSignedValuesChars];
-    return !SignedValuesRecord(account, record) || Same(account.ReviewedValues, record) ||
-           Same(account.SeenValues, record);
+    if (!SignedValuesRecord(account, record))
+        return GivesNoFile(account);
+    return Same(account.ReviewedValues, record) || Same(account.SeenValues, record);
 }
 
 void NoteValuesSeen(_ACCOUNT_DATA& account) {
@@ -83,7 +95,7 @@ void NoteValuesSeen(_ACCOUNT_DATA& account) {
 bool TakeSeenValues(_ACCOUNT_DATA& account) {
     wchar_t record[kSignedValuesChars];
     if (!SignedValuesRecord(account, record))
-        return true;
+        return GivesNoFile(account);
     if (Same(account.ReviewedValues, record))
         return true;
     if (!Same(account.SeenValues, record))

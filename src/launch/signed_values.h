@@ -27,7 +27,8 @@ constexpr size_t kSignedValuesChars = 65; // 64 digits and the terminator
 bool SignedValuesRecord(const _ACCOUNT_DATA& account, wchar_t (&record)[kSignedValuesChars]);
 
 // Whether the docklet may sign account's file: its ReviewedValues is its
-// current record, or it has no record (it gives no file, nothing is signed).
+// current record, or it gives no file at all. A record that cannot be made
+// for a file that can counts as not reviewed.
 bool SignedValuesReviewed(const _ACCOUNT_DATA& account);
 
 // Whether the user has seen account's signed values as they are: they

@@ -385,8 +385,7 @@ class SavedKeys : public KeyNamer {
 
 // Every key of a save, in order: the docklet keys, then AccountCount groups
 // (never past the list), then the late keys that are set or that the file
-// held; it removes
-// the keys of every group past them.
+// held; it removes the keys of every group past the count.
 class SavedSettings final : public KeySource {
   public:
     explicit SavedSettings(_DOCKLET_DATA* d) : d_(d) {}

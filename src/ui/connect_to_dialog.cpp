@@ -61,8 +61,9 @@ std::wstring Listed(const std::vector<std::wstring>& parts) {
 }
 
 // What every setting of account sends to a computer beside its display,
-// experience and keyboard settings: the sign-in, the gateway, the shared
-// local resources and the start program, each named or said to be absent.
+// sound, experience and keyboard settings: the sign-in (web sign-in and the
+// administrative session when on), the gateway, the shared local resources
+// and the start program, each named or said to be absent.
 std::wstring WhatGoesWith(const _ACCOUNT_DATA& account) {
     std::vector<std::wstring> parts;
     bool user = account.User[0] != 0, password = account.PasswordHash[0] != 0;
@@ -72,6 +73,8 @@ std::wstring WhatGoesWith(const _ACCOUNT_DATA& account) {
                                      : L"no user name or password");
     if (account.WebSignIn == 1)
         parts.push_back(L"web sign-in");
+    if (account.AdministrativeSession == 1)
+        parts.push_back(L"the administrative session");
     parts.push_back(UsesGateway(account) ? L"its gateway " + std::wstring(account.GatewayHostName)
                                          : std::wstring(L"no gateway"));
     struct Shared {
@@ -299,15 +302,15 @@ class ConnectToDialog : public ModalDialog {
         } else if (!computer.empty()) {
             const _ACCOUNT_DATA* current = Current();
             if (!current)
-                FormatText(
-                    note, std::size(note),
-                    L"Connect starts %s with a new account's display, experience and keyboard settings: "
-                    L"no user name or password, no gateway, nothing shared, no start program. "
-                    L"Nothing is stored.",
-                    computer.c_str());
+                FormatText(note, std::size(note),
+                           L"Connect starts %s with a new account's display, sound, experience and keyboard "
+                           L"settings: "
+                           L"no user name or password, no gateway, nothing shared, no start program. "
+                           L"Nothing is stored.",
+                           computer.c_str());
             else if (!UsesSettings(dialog))
                 FormatText(note, std::size(note),
-                           L"Connect starts %s with the display, experience and keyboard settings of "
+                           L"Connect starts %s with the display, sound, experience and keyboard settings of "
                            L"\x201C%s\x201D: no user name or password, no gateway, nothing shared, no start "
                            L"program. Nothing is stored.",
                            computer.c_str(), current->AccountName);

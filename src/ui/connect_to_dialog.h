@@ -34,5 +34,5 @@ struct _CONNECT_TO_ACTION {
 // "Use the settings of <current account>" (unticked when the dialog opens,
 // hidden without a current account) says whether it gets every setting of
 // the current account, sign-in and shared resources included, or only its
-// display, experience and keyboard settings.
+// display, sound, experience and keyboard settings.
 INT_PTR CALLBACK ConnectToDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

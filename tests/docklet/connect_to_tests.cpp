@@ -209,12 +209,14 @@ std::vector<std::wstring> NothingChosen(const wchar_t* width) {
 }
 
 const wchar_t kNoteWithout[] =
-    L"Connect starts fresh-host.example.test:3390 with the display, experience and keyboard settings of "
+    L"Connect starts fresh-host.example.test:3390 with the display, sound, experience and keyboard settings "
+    L"of "
     L"\x201COffice desk\x201D: no user name or password, no gateway, nothing shared, no start program. "
     L"Nothing is stored.";
 const wchar_t kNoteWith[] =
     L"Connect starts fresh-host.example.test:3390 with every setting of \x201COffice desk\x201D: its user "
-    L"name and saved password, web sign-in, its gateway gw.example.test, sharing drives, the clipboard, "
+    L"name and saved password, web sign-in, the administrative session, its gateway gw.example.test, sharing "
+    L"drives, the clipboard, "
     L"printers, ports, smart cards and devices, its start program. Nothing is stored.";
 
 TEST_F(TypedComputer, TheFileCarriesOnlyWhatTheLineSays) {
@@ -261,7 +263,8 @@ TEST_F(TypedComputer, TheFileCarriesOnlyWhatTheLineSays) {
         {"not ticked", true, false, false, kNoteWithout, NothingChosen(L"1280"), nullptr},
         {"ticked", true, true, false, kNoteWith, everything, nullptr},
         {"no current account", false, false, false,
-         L"Connect starts fresh-host.example.test:3390 with a new account's display, experience and keyboard "
+         L"Connect starts fresh-host.example.test:3390 with a new account's display, sound, experience and "
+         L"keyboard "
          L"settings: no user name or password, no gateway, nothing shared, no start program. Nothing is "
          L"stored.",
          NothingChosen(L"1024"), nullptr},

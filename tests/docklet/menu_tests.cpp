@@ -683,9 +683,10 @@ TEST_F(ConnectTo, AnUnknownComputerConnectsWithTheCurrentAccountsDisplayAndStore
         PressEnter(dialog);
     });
     EXPECT_TRUE(enabled);
-    EXPECT_EQ(note, L"Connect starts fresh-host.example.test:3390 with the display, experience and keyboard "
-                    L"settings of \x201COffice desk\x201D: no user name or password, no gateway, nothing "
-                    L"shared, no start program. Nothing is stored.");
+    EXPECT_EQ(note,
+              L"Connect starts fresh-host.example.test:3390 with the display, sound, experience and keyboard "
+              L"settings of \x201COffice desk\x201D: no user name or password, no gateway, nothing "
+              L"shared, no start program. Nothing is stored.");
     std::wstring file;
     ASSERT_TRUE(test::PumpUntil(60000, [&] {
         file = test::FirstFileName(records.Path() + L"\\*.rdp");
