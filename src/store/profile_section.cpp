@@ -48,6 +48,17 @@ constexpr size_t kKeptSectionChars = 1 << 20;
 std::vector<wchar_t> g_keptSectionText;
 bool g_keptSectionTextOut = false;
 
+// name as the profile functions match it: itself when plain ASCII, else its
+// ASCII folding, kept in folded; false when it folds into none.
+bool ProfileMatchName(std::wstring_view& name, std::wstring& folded) {
+    if (!BeyondAscii(name))
+        return true;
+    if (!FoldsIntoAscii(name, folded))
+        return false;
+    name = folded;
+    return true;
+}
+
 } // namespace
 
 bool IsPlainSectionName(const wchar_t* name) {
@@ -201,14 +212,7 @@ bool SectionReader::PresumptionsHold(const std::function<bool(std::wstring_view)
         return true;
     // The lines not reached, by the names the profile functions may match.
     std::wstring folded;
-    auto asked = [&](std::wstring_view name) {
-        if (BeyondAscii(name)) {
-            if (!FoldsIntoAscii(name, folded))
-                return false;
-            name = folded;
-        }
-        return mayBeAsked(name);
-    };
+    auto asked = [&](std::wstring_view name) { return ProfileMatchName(name, folded) && mayBeAsked(name); };
     try {
         if (parsed_) {
             for (size_t i = nextEntry_; i < entries_.size(); ++i)
@@ -256,12 +260,8 @@ bool SectionReader::LastAsciiName(std::wstring_view& name) const {
 bool SectionReader::ForEachKeyName(const std::function<void(std::wstring_view)>& see) {
     std::wstring folded;
     auto seeAscii = [&](std::wstring_view name) {
-        if (BeyondAscii(name)) {
-            if (!FoldsIntoAscii(name, folded))
-                return;
-            name = folded;
-        }
-        see(name);
+        if (ProfileMatchName(name, folded))
+            see(name);
     };
     try {
         if (read_) {
@@ -287,12 +287,8 @@ bool SectionReader::ForEachNameNotReached(const std::function<void(std::wstring_
         return ForEachKeyName(see);
     std::wstring folded;
     auto seeAscii = [&](std::wstring_view name) {
-        if (BeyondAscii(name)) {
-            if (!FoldsIntoAscii(name, folded))
-                return;
-            name = folded;
-        }
-        see(name);
+        if (ProfileMatchName(name, folded))
+            see(name);
     };
     try {
         if (parsed_) {
