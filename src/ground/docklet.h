@@ -8,6 +8,8 @@
 #include "ground/handles.h"
 #include "ground/running_parts.h"
 
+#include <vector>
+
 // StaleGroupsFrom when the file holds no keys of groups past its count.
 constexpr UINT kNoStaleGroups = 0xFFFFFFFFu;
 
@@ -19,6 +21,10 @@ struct _DOCKLET_DATA : DockletSettings, RunningParts {
     HINSTANCE hInstance = nullptr;
     UniqueBitmap hMenuBitmap;               // the popup menu's account icon, or none
     AeDynArray<_ACCOUNT_DATA*> AccountList; // owns one reference to each record
+    // The shared sign-ins that accounts name in their SignIn ("Sign-ins"
+    // page), in the order the page lists them; read and changed only on the
+    // host's thread (a launch takes the values it needs as it begins).
+    std::vector<SignInSettings> SignIns;
     // Run time: one bit per late settings key (store/settings_file.cpp) of
     // which this instance's file holds a value other than the unset one, for
     // the docklet's keys and for the account keys of any group, so that a

@@ -73,7 +73,14 @@
     /* The record of the signed values the user last saw in a review or typed */                              \
     /* in the editor while the docklet signed (launch/signed_values.h): 64 */                                 \
     /* hexadecimal digits; empty: none. */                                                                    \
-    TEXT(ReviewedValues, 65, 65, 40, L"", UnsetAs(L""))
+    TEXT(ReviewedValues, 65, 65, 40, L"", UnsetAs(L""))                                                       \
+    /* "Sign in with:": the Name of the shared sign-in (SignInSettings) whose */                              \
+    /* user, domain and password the account's connections carry; empty: the */                              \
+    /* account's own User and PasswordHash. */                                                                \
+    TEXT(SignIn, 128, 128, 41, L"", UnsetAs(L""))                                                             \
+    /* "Protect my sign-in:": kSendSignIn, kRemoteCredentialGuard or */                                       \
+    /* kRestrictedAdministration (store/connection_options.h). */                                             \
+    NUMBER(ProtectSignIn, INT, 42, 0, UnsetAs(0))
 
 // A row of PELORIN_DOCKLET_SETTINGS(TEXT, NUMBER):
 //   TEXT(field, key, chars, read, place, value, unset, edited)
@@ -104,6 +111,18 @@
     NUMBER(ShowAnswering, L"ShowAnswering", INT, 14, 0, UnsetAs(0), true)                                     \
     /* "Hotkey for the menu:", as the hotkey control gives it (ground/hotkeys.h); 0: none. */                 \
     NUMBER(MenuHotkey, L"MenuHotkey", INT, 15, 0, UnsetAs(0), true)
+
+// A row of PELORIN_SIGN_IN_SETTINGS(TEXT), in record order:
+//   TEXT(field, chars, read, place)
+// A shared sign-in ("Sign-ins" page) that accounts name in their SignIn: its
+// Name is unique among the docklet's sign-ins (compared without regard to
+// case); the password is kept as an account's PasswordHash is
+// (store/password.h). Every field of a new sign-in is empty.
+#define PELORIN_SIGN_IN_SETTINGS(TEXT)                                                                          \
+    TEXT(Name, 128, 128, 0)                                                                                   \
+    TEXT(User, 385, 385, 1)                                                                                   \
+    TEXT(Domain, 256, 256, 2)                                                                                 \
+    TEXT(PasswordHash, 1498, 1498, 3)
 // clang-format on
 
 // The fields of a row, for the records.
@@ -116,6 +135,13 @@
 // of it, and what an edit or a launch copies.
 struct AccountSettings {
     PELORIN_ACCOUNT_SETTINGS(PELORIN_ACCOUNT_TEXT_FIELD, PELORIN_ACCOUNT_NUMBER_FIELD)
+};
+
+#define PELORIN_SIGN_IN_TEXT_FIELD(field, chars, ...) WCHAR field[chars] = {};
+
+// One shared sign-in.
+struct SignInSettings {
+    PELORIN_SIGN_IN_SETTINGS(PELORIN_SIGN_IN_TEXT_FIELD)
 };
 
 // The docklet's settings: its keys in the settings file.

@@ -14,6 +14,8 @@
 //    gateway's credentials.
 //  - AdministrativeSession 1, WebSignIn 1: the administrative (console)
 //    session; sign-in with a web account.
+//  - ProtectSignIn: how the sign-in reaches the remote computer, one of the
+//    kSendSignIn... values below.
 #pragma once
 #include <windows.h>
 
@@ -23,6 +25,12 @@ struct _ACCOUNT_DATA;
 
 constexpr int kDefaultGatewayLogonMethod = 2;            // "Allow me to select later"
 constexpr int kDefaultGatewayCredentialsForComputer = 1; // as the system client offers it
+
+// "Protect my sign-in:". The last two start the client with /remoteGuard or
+// /restrictedAdmin and send no saved password.
+constexpr int kSendSignIn = 0;
+constexpr int kRemoteCredentialGuard = 1;
+constexpr int kRestrictedAdministration = 2;
 
 // A settings file is outside input: as it loads, every option that holds what
 // no choice of the editor gives (a number outside its list, a monitor list
