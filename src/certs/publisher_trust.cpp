@@ -98,6 +98,17 @@ UniqueCertStore OpenUserRoots() {
         CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root"));
 }
 
+// Windows' question, then the certificate among the user's trusted roots.
+DWORD AddToUserRoots(PCCERT_CONTEXT certificate) {
+    UniqueCertStore root = OpenUserRoots();
+    if (!root)
+        return GetLastError();
+    if (!CertAddCertificateContextToStore(root.get(), certificate, CERT_STORE_ADD_USE_EXISTING, nullptr))
+        return GetLastError();
+    CertControlStore(root.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
+    return ERROR_SUCCESS;
+}
+
 // The system's consent prompt, then the program with administrator rights.
 DWORD RunAsAdministrator(HWND owner, const wchar_t* program, const wchar_t* parameters, HANDLE& process) {
     SHELLEXECUTEINFOW info{};
@@ -291,17 +302,24 @@ MachineListing PlanMachineListing(const PublisherThumbprints& thumbprints) {
     return plan;
 }
 
+bool IsListedPublisher(PCCERT_CONTEXT certificate) {
+    PublisherThumbprints thumbprints;
+    if (!certificate || !ThumbprintsOf(certificate, thumbprints))
+        return false;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        std::wstring listed, refusal;
+        if (ReadPolicyThumbprints(root, listed, refusal) == PolicyRead::Text &&
+            ListsCertificate(listed.c_str(), thumbprints))
+            return true;
+    }
+    return false;
+}
+
 PublisherForm FormFor(PCCERT_CONTEXT certificate) {
     if (!certificate)
         return PublisherForm::Unknown;
-    PublisherThumbprints thumbprints;
-    if (ThumbprintsOf(certificate, thumbprints))
-        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-            std::wstring listed, refusal;
-            if (ReadPolicyThumbprints(root, listed, refusal) == PolicyRead::Text &&
-                ListsCertificate(listed.c_str(), thumbprints))
-                return PublisherForm::Quiet;
-        }
+    if (IsListedPublisher(certificate))
+        return PublisherForm::Quiet;
     // An engine of its own over the user's stores as they are at the call: the
     // shared one may still hold the roots it read before a step changed them.
     // The chain comes from this computer's stores and caches alone: no
@@ -413,13 +431,10 @@ bool IsTrustedRootForUser(PCCERT_CONTEXT certificate) {
 }
 
 DWORD TrustCertificateForUser(PCCERT_CONTEXT certificate) {
-    UniqueCertStore root = OpenUserRoots();
-    if (!root)
-        return GetLastError();
-    if (!CertAddCertificateContextToStore(root.get(), certificate, CERT_STORE_ADD_USE_EXISTING, nullptr))
-        return GetLastError();
-    CertControlStore(root.get(), 0, CERT_STORE_CTRL_COMMIT, nullptr);
-    return ERROR_SUCCESS;
+    if (!certificate)
+        return ERROR_INVALID_PARAMETER;
+    RootStoreAdder adder = CurrentSeams().addUserRoot;
+    return (adder ? adder : AddToUserRoots)(certificate);
 }
 
 bool DistrustCertificateForUser(PCCERT_CONTEXT certificate) {

@@ -65,6 +65,9 @@ enum class PublisherForm {
     Quiet,   // no dialog: the certificate is listed
 };
 PublisherForm FormFor(PCCERT_CONTEXT certificate);
+// Whether the machine's or the user's policy value lists either form of the
+// certificate's thumbprint (what makes FormFor Quiet).
+bool IsListedPublisher(PCCERT_CONTEXT certificate);
 
 // A certificate this docklet made: self-signed, its subject naming Pelorin.
 bool IsOwnCertificate(PCCERT_CONTEXT certificate);
@@ -75,7 +78,8 @@ bool IsNarrowCertificate(PCCERT_CONTEXT certificate);
 // Whether the user's trusted root store holds certificate.
 bool IsTrustedRootForUser(PCCERT_CONTEXT certificate);
 // Adds certificate to the user's trusted root store; Windows asks the user
-// first. ERROR_SUCCESS or the error (ERROR_CANCELLED when declined).
+// first. ERROR_SUCCESS or the error (ERROR_CANCELLED when declined). Tests
+// stand in for the addition and its question (Seams::addUserRoot).
 DWORD TrustCertificateForUser(PCCERT_CONTEXT certificate);
 // Takes certificate out of the user's trusted root store (Windows asks the
 // user first); true when the store holds it no more.

@@ -11,6 +11,7 @@
 // and a pointer it sets stays valid until that work has ended.
 #pragma once
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ using HotkeyRecorder = void (*)(UINT modifiers, UINT virtualKey);
 // when the prompt was refused, or the error.
 using ElevatedStarter = DWORD (*)(HWND owner, const wchar_t* program, const wchar_t* parameters,
                                   HANDLE& process);
+
+// Adds certificate to the user's trusted root store, where Windows asks the
+// user first. ERROR_SUCCESS, ERROR_CANCELLED when the user answered No, or
+// the error.
+using RootStoreAdder = DWORD (*)(PCCERT_CONTEXT certificate);
 
 // The profile function calls made through the settings engine (section
 // names read to check a file are not counted).
@@ -63,6 +69,9 @@ struct Seams {
 
     // The elevated start of the trust steps; null: the system's "runas".
     ElevatedStarter startElevated = nullptr;
+    // The addition to the user's trusted roots of the trust steps, with its
+    // question; null: the system's store.
+    RootStoreAdder addUserRoot = nullptr;
     // Every silent key acquisition fails with NTE_SILENT_CONTEXT, as for a
     // key that needs a PIN, and the kept key is passed over.
     bool refuseSilentKeys = false;

@@ -22,6 +22,7 @@
 #define IDD_GATEWAY_SETTINGS 161
 #define IDD_CONNECT_TO 170
 #define IDD_ACCOUNT_REVIEW 171
+#define IDD_QUIET_SETUP 190
 
 // Colour-depth strips of the Display page, one for each colour depth.
 #define IDB_COLORS_8 132
@@ -101,6 +102,7 @@
 #define IDC_SIGNING_TRUST 1207
 #define IDC_SIGNING_QUIET 1208
 #define IDC_SIGNING_COPY 1209
+#define IDC_SIGNING_GUIDED 1210
 
 // Account editor, General page.
 #define IDC_ACCOUNT_COMPUTER 1018
@@ -202,3 +204,8 @@
 // The notes beside them: why the key a box holds is not in use.
 #define IDC_MENU_HOTKEY_NOTE 1482
 #define IDC_ACCOUNT_HOTKEY_NOTE 1483
+// Set Up Quiet Connections: what the steps do, then how far they came.
+#define IDC_QUIET_TEXT 1530
+// The General page's line of what Windows shows, and its link to the steps.
+#define IDC_QUIET_LINE 1531
+#define IDC_QUIET_LINK 1532

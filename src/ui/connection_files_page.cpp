@@ -10,6 +10,9 @@
 // "Do not sign" is set). Every activation reads the store, the trust and the
 // policy values again, and shows why the last launch could not sign, if so.
 //
+// "Set up quiet connections..." takes the three steps in order
+// (ui/quiet_setup.h) and leaves signing on with the certificate they came to.
+//
 // "Open without a warning..." asks first, naming its purposes, for a
 // certificate broader than the ones Pelorin makes. Its consent prompt and
 // the registry tool's run wait on a worker of the page, while the page says
@@ -26,6 +29,7 @@
 #include "ui/controls.h"
 #include "ui/machine_listing_job.h"
 #include "ui/property_page.h"
+#include "ui/quiet_setup.h"
 #include "ui/settings_sheet.h"
 
 #include <iterator>
@@ -142,6 +146,9 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             return true;
         case IDC_SIGNING_QUIET:
             Quiet(page);
+            return true;
+        case IDC_SIGNING_GUIDED:
+            Guided(page);
             return true;
         default:
             return false;
@@ -352,6 +359,17 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         ShowState(page);
     }
 
+    // The steps' dialog over the chosen certificate; signing on with the
+    // certificate they came to.
+    void Guided(HWND page) {
+        if (listing_ || !description)
+            return;
+        if (RunQuietSetup(description->hInstance, page, chosen_))
+            CheckRadioButton(page, IDC_SIGNING_OFF, IDC_SIGNING_ON, IDC_SIGNING_ON);
+        FillList(page);
+        ShowState(page);
+    }
+
     // The worker's outcome of "Open without a warning...".
     void ListingEnded(HWND page, DWORD error) {
         listing_ = false;
@@ -425,6 +443,7 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
                      found && shown == PublisherForm::Unknown && IsOwnCertificate(certificate.get()));
         EnableWindow(GetDlgItem(page, IDC_SIGNING_QUIET),
                      found && shown != PublisherForm::Quiet && !listing_);
+        EnableWindow(GetDlgItem(page, IDC_SIGNING_GUIDED), shown != PublisherForm::Quiet && !listing_);
     }
 
     wchar_t chosen_[kThumbprintChars] = L"";

@@ -1,7 +1,10 @@
 // The General page of the settings sheet: the label, the account list with
 // its buttons, backup and restore, import and export of .rdp files (also
 // dropped on the page), "Connect on select" and "Show which computers
-// answer".
+// answer", and, while the Remote Desktop client does not open the working
+// copy's connection files quietly, the line saying which form it shows with
+// a link to the steps that quieten it (ui/quiet_setup.h), which leave
+// signing on in the working copy with the certificate they came to.
 //
 // "Find:" narrows the list to the accounts whose name, computer or group
 // holds its text (store/account_groups.h). Each entry carries its account's
@@ -29,6 +32,7 @@
 #include "ui/hotkey_box.h"
 #include "ui/import_export.h"
 #include "ui/property_page.h"
+#include "ui/quiet_setup.h"
 #include "ui/settings_sheet.h"
 
 #include <iterator>
@@ -200,6 +204,16 @@ void ExportAccount(HWND page, const _DOCKLET_DATA& docklet) {
     ExportConnectionFile(page, *account, docklet.SigningCertificate);
 }
 
+// The line of the form Windows shows and its link, both hidden when the
+// working copy's files open quietly.
+void ShowQuietLine(HWND page, const _DOCKLET_DATA& docklet) {
+    std::wstring line = NotQuietLine(docklet.SigningCertificate);
+    SetDlgItemTextW(page, IDC_QUIET_LINE, line.c_str());
+    int show = line.empty() ? SW_HIDE : SW_SHOW;
+    ShowWindow(GetDlgItem(page, IDC_QUIET_LINE), show);
+    ShowWindow(GetDlgItem(page, IDC_QUIET_LINK), show);
+}
+
 class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
   public:
     void Load(HWND page, _SETTINGS_EDIT_DATA& context) override {
@@ -210,6 +224,7 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         SetChecked(page, IDC_CONNECT_ON_SELECT, docklet.ConnectOnSelect);
         SetChecked(page, IDC_SHOW_ANSWERING, docklet.ShowAnswering > 0);
         LoadHotkeyBox(page, IDC_MENU_HOTKEY, IDC_MENU_HOTKEY_NOTE, Hotkey::FromValue(docklet.MenuHotkey));
+        ShowQuietLine(page, docklet);
         // .rdp files dropped on the list (or anywhere on the page) are imported. Set
         // here rather than in the template, where the sheet would lose its first tab.
         DragAcceptFiles(page, TRUE);
@@ -281,13 +296,32 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         }
     }
 
-    bool Message(HWND page, _SETTINGS_EDIT_DATA& context, UINT message, WPARAM wParam, LPARAM,
+    bool Message(HWND page, _SETTINGS_EDIT_DATA& context, UINT message, WPARAM wParam, LPARAM lParam,
                  INT_PTR& result) override {
+        if (message == WM_NOTIFY) {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header->idFrom != IDC_QUIET_LINK || (header->code != NM_CLICK && header->code != NM_RETURN))
+                return false;
+            SetUpQuietConnections(page, *context.Docklet);
+            result = 0;
+            return true;
+        }
         if (message != WM_DROPFILES)
             return false;
         ImportAccounts(page, *context.Docklet, DroppedFiles(reinterpret_cast<HDROP>(wParam)));
         result = 0;
         return true;
+    }
+
+  private:
+    void SetUpQuietConnections(HWND page, _DOCKLET_DATA& docklet) {
+        if (!description)
+            return;
+        wchar_t thumbprint[kThumbprintChars];
+        CopyText(thumbprint, docklet.SigningCertificate);
+        if (RunQuietSetup(description->hInstance, page, thumbprint))
+            CopyText(docklet.SigningCertificate, thumbprint);
+        ShowQuietLine(page, docklet);
     }
 };
 
