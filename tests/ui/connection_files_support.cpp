@@ -94,15 +94,18 @@ std::string PolicyValue::Bytes(const std::wstring& text) {
 namespace {
 
 std::mutex g_startLock;
-StartRecord g_started;         // under g_startLock
-bool g_held = false;           // under g_startLock
-HANDLE g_heldThread = nullptr; // the suspended tool's thread; under g_startLock
+StartRecord g_started;          // under g_startLock
+bool g_held = false;            // under g_startLock
+DWORD g_answer = ERROR_SUCCESS; // under g_startLock
+HANDLE g_heldThread = nullptr;  // the suspended tool's thread; under g_startLock
 
 DWORD RecordAndRun(HWND, const wchar_t* program, const wchar_t* parameters, HANDLE& process) {
     std::lock_guard<std::mutex> lock(g_startLock);
     ++g_started.starts;
     g_started.program = program;
     g_started.parameters = parameters;
+    if (g_answer != ERROR_SUCCESS)
+        return g_answer;
     std::wstring commandLine = L"\"" + std::wstring(program) + L"\" " + parameters;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
@@ -121,11 +124,12 @@ DWORD RecordAndRun(HWND, const wchar_t* program, const wchar_t* parameters, HAND
 
 } // namespace
 
-RecordedStarts::RecordedStarts(bool held) {
+RecordedStarts::RecordedStarts(bool held, DWORD answer) {
     {
         std::lock_guard<std::mutex> lock(g_startLock);
         g_started = StartRecord();
         g_held = held;
+        g_answer = answer;
     }
     seams_.Set([](Seams& s) { s.startElevated = RecordAndRun; });
 }
@@ -134,6 +138,7 @@ RecordedStarts::~RecordedStarts() {
     Release();
     std::lock_guard<std::mutex> lock(g_startLock);
     g_held = false;
+    g_answer = ERROR_SUCCESS;
 }
 
 StartRecord RecordedStarts::Record() const {
@@ -183,7 +188,8 @@ std::wstring ClipboardText() {
     return text;
 }
 
-void OnLinkedPage(_DOCKLET_DATA* docklet, const std::function<void(HWND sheet, HWND page)>& driver) {
+void OnLinkedPage(_DOCKLET_DATA* docklet, const std::function<void(HWND sheet, HWND page)>& driver,
+                  int index) {
     HWND owner =
         CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     _SETTINGS_EDIT_DATA context{0, docklet};
@@ -198,7 +204,7 @@ void OnLinkedPage(_DOCKLET_DATA* docklet, const std::function<void(HWND sheet, H
                 ADD_FAILURE() << "the settings sheet never showed";
                 return;
             }
-            test::SelectPage(sheet, kConnectionFilesPage);
+            test::SelectPage(sheet, index);
             driver(sheet, test::CurrentPage(sheet));
             if (IsWindow(sheet) && !test::WaitUntilGone(sheet, 15000)) {
                 ADD_FAILURE() << "the sheet was left open";

@@ -77,10 +77,12 @@ struct StartRecord {
 
 // The seam set for the object's life, and the record emptied. A held start
 // makes the tool's process suspended, as a prompt and a tool that take a
-// while: it runs once Release is called (or the object goes).
+// while: it runs once Release is called (or the object goes). A start given
+// an answer other than ERROR_SUCCESS is recorded and answered so, as a
+// refused prompt (ERROR_CANCELLED) or a failed start, and runs nothing.
 class RecordedStarts {
   public:
-    explicit RecordedStarts(bool held = false);
+    explicit RecordedStarts(bool held = false, DWORD answer = ERROR_SUCCESS);
     ~RecordedStarts();
     RecordedStarts(const RecordedStarts&) = delete;
     RecordedStarts& operator=(const RecordedStarts&) = delete;
@@ -103,8 +105,9 @@ std::wstring RegistryToolArguments(const std::wstring& value);
 std::wstring ClipboardText();
 
 // The settings sheet of the docklet's code linked into the test program,
-// over docklet, on its Connection Files page: the copy whose elevated start
-// the test's seam replaces.
-void OnLinkedPage(_DOCKLET_DATA* docklet, const std::function<void(HWND sheet, HWND page)>& driver);
+// over docklet, on its Connection Files page (or the page at index): the
+// copy whose elevated start the test's seam replaces.
+void OnLinkedPage(_DOCKLET_DATA* docklet, const std::function<void(HWND sheet, HWND page)>& driver,
+                  int index = kConnectionFilesPage);
 
 } // namespace connection_files_test
