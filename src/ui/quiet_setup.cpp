@@ -232,12 +232,12 @@ std::wstring NotQuietLine(const wchar_t* thumbprint) {
     UniqueCertificate certificate =
         thumbprint && thumbprint[0] ? FindSigningCertificate(thumbprint) : UniqueCertificate();
     if (!certificate)
-        return L"Windows shows its red warning of an unknown publisher before each connection.";
+        return L"Windows warns of an unknown publisher at each connection.";
     switch (FormFor(certificate.get())) {
     case PublisherForm::Unknown:
-        return L"Windows warns before each connection that the files' publisher is not trusted.";
+        return L"Windows warns at each connection that the publisher is not trusted.";
     case PublisherForm::Named:
-        return L"Windows names the trusted publisher and asks before each connection.";
+        return L"Windows names the trusted publisher and asks at each connection.";
     case PublisherForm::Quiet:
         break;
     }

@@ -476,6 +476,11 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
                    {{IDC_FONT_SAMPLE, sizes.fontSample},
                     {IDC_ICONS_BACKGROUND_PREVIEW, sizes.iconPreview},
                     {IDC_ICONS_MENU_PREVIEW, sizes.menuPreview}});
+        // The explanation of the quiet connections' steps, cancelled before any step.
+        if (HWND files = PageWith(sheet, IDC_SIGNING_GUIDED))
+            CheckOpened(faults, files, IDC_SIGNING_GUIDED, L"Set Up Quiet Connections");
+        else
+            faults.push_back("Configure Pelorin: no page has Set up quiet connections...");
         test::SelectPage(sheet, 0);
         bool opened = InEditor(test::CurrentPage(sheet), IDC_ADD_ACCOUNT, [&](HWND editor) {
             CheckPages(faults, editor, "Connection Settings", sizes.pageIcon);

@@ -518,8 +518,8 @@ TEST(QuietSetup, GeneralPageLineNamesTheFormAndHidesWhenQuiet) {
         bool signing, trusted, listed;
         const wchar_t* line; // null: hidden
     } rows[] = {
-        {"unsigned", false, false, false, L"red warning of an unknown publisher"},
-        {"signed, not trusted", true, false, false, L"the files' publisher is not trusted"},
+        {"unsigned", false, false, false, L"warns of an unknown publisher"},
+        {"signed, not trusted", true, false, false, L"that the publisher is not trusted"},
         {"signed by a trusted publisher", true, true, false, L"names the trusted publisher and asks"},
         {"listed", true, true, true, nullptr},
     };
