@@ -24,6 +24,7 @@ const int kAddAccountButton = 1008;
 const int kAdvancedDisplayButton = 1066; // "Advanced options..." on the editor's Display page
 const int kMultimonBox = 1300;           // "Use all my monitors for the remote session" (Display page)
 const int kChooseMonitorsButton = 1301;  // "Choose Monitors..." (Display page)
+const int kQuietSetupButton = 1210;      // "Set up quiet connections..." (Connection Files page)
 const int kGatewayButton = 1332;         // "Gateway..." (Advanced page)
 const int kGatewayUse = 1321;            // "Use this gateway:" in Gateway Settings
 const int kGatewayAddress = 1322;
@@ -118,6 +119,17 @@ void ShootGateway(ShotFolder& shots, HWND editor, HANDLE returned) {
     }
 }
 
+// The explanation that "Set up quiet connections..." shows before its first
+// step, closed with Cancel so that no step runs.
+void ShootQuietSetup(ShotFolder& shots, HWND sheet, HANDLE returned) {
+    if (!ClickSheetControl(sheet, kQuietSetupButton))
+        return;
+    if (HWND dialog = WaitForCaption(L"Set Up Quiet Connections", kWindowWaitMs, returned)) {
+        shots.Capture(dialog, L"quiet-setup.png");
+        CloseWindowAndWait(dialog, WM_COMMAND, IDCANCEL, kCloseWaitMs);
+    }
+}
+
 // Every page of the settings sheet, while the docklet's OnConfigure runs, and
 // every page of the connection editor that the sheet's Add button opens.
 void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -125,6 +137,7 @@ void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE retur
     if (!sheet)
         return;
     shots.CaptureSheetPages(sheet, L"settings");
+    ShootQuietSetup(shots, sheet, returned);
     if (ClickSheetControl(sheet, kAddAccountButton))
         if (HWND editor = WaitForCaption(L"Connection Settings", kWindowWaitMs, returned)) {
             shots.CaptureSheetPages(editor, L"editor");
