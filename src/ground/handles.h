@@ -6,6 +6,7 @@
 // SOCKET and closesocket. A file that uses Winsock 2 includes winsock2.h
 // before windows.h, and this then adds nothing.
 #include <winsock.h>
+#include <bcrypt.h>
 #include <gdiplus.h>
 #include <shellapi.h>
 #include <wincrypt.h>
@@ -155,6 +156,17 @@ struct CryptKey {
     static Handle Empty() { return 0; }
     static BOOL Release(Handle handle) { return CryptDestroyKey(handle); }
 };
+// The system's cryptography (CNG): an algorithm provider and a key made with it.
+struct BCryptAlgorithm {
+    using Handle = BCRYPT_ALG_HANDLE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return BCRYPT_SUCCESS(BCryptCloseAlgorithmProvider(handle, 0)); }
+};
+struct BCryptKey {
+    using Handle = BCRYPT_KEY_HANDLE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return BCRYPT_SUCCESS(BCryptDestroyKey(handle)); }
+};
 struct RegistryKey {
     using Handle = HKEY;
     static Handle Empty() { return nullptr; }
@@ -198,6 +210,8 @@ using UniqueCertificate = UniqueOwner<handle_traits::CertContext>;
 using UniqueCertStore = UniqueOwner<handle_traits::CertStore>;
 using UniqueCertChain = UniqueOwner<handle_traits::CertChain>;
 using UniqueCertChainEngine = UniqueOwner<handle_traits::CertChainEngine>;
+using UniqueBCryptAlgorithm = UniqueOwner<handle_traits::BCryptAlgorithm>;
+using UniqueBCryptKey = UniqueOwner<handle_traits::BCryptKey>;
 using UniqueCryptProvider = UniqueOwner<handle_traits::CryptProvider>;
 using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
 using UniqueCryptHash = UniqueOwner<handle_traits::CryptHash>;
