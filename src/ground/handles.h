@@ -167,6 +167,18 @@ struct BCryptKey {
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return BCRYPT_SUCCESS(BCryptDestroyKey(handle)); }
 };
+// A library loaded with LoadLibrary(Ex).
+struct Module {
+    using Handle = HMODULE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return FreeLibrary(handle); }
+};
+// Global memory (GlobalAlloc), as a stream on it takes it.
+struct GlobalMemory {
+    using Handle = HGLOBAL;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return GlobalFree(handle) == nullptr; }
+};
 struct RegistryKey {
     using Handle = HKEY;
     static Handle Empty() { return nullptr; }
@@ -217,6 +229,34 @@ using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
 using UniqueCryptHash = UniqueOwner<handle_traits::CryptHash>;
 using UniqueCryptMessage = UniqueOwner<handle_traits::CryptMessage>;
 using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
+using UniqueModule = UniqueOwner<handle_traits::Module>;
+using UniqueGlobal = UniqueOwner<handle_traits::GlobalMemory>;
+
+// One reference to a COM object, released when the owner goes.
+template <typename T> class ComReference {
+  public:
+    ComReference() = default;
+    ~ComReference() { reset(); }
+    ComReference(const ComReference&) = delete;
+    ComReference& operator=(const ComReference&) = delete;
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void reset() {
+        if (object_)
+            object_->Release();
+        object_ = nullptr;
+    }
+    // For a call that hands out a reference through an out-parameter.
+    T** put() {
+        reset();
+        return &object_;
+    }
+
+  private:
+    T* object_ = nullptr;
+};
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 
 // Starts GDI+ (version 1, no debug callback, its own background thread,
