@@ -68,14 +68,16 @@ class TreeReader {
             switch (type) {
             case XmlNodeType_Element: {
                 if (open.size() >= limits_.maxDepth)
-                    return Refuse(L"its elements are nested deeper than " + std::to_wstring(limits_.maxDepth) +
-                                  L" levels");
+                    return Refuse(L"its elements are nested deeper than " +
+                                  std::to_wstring(limits_.maxDepth) + L" levels");
                 if (elements_.size() >= limits_.maxElements)
-                    return Refuse(L"it holds more than " + std::to_wstring(limits_.maxElements) + L" elements");
+                    return Refuse(L"it holds more than " + std::to_wstring(limits_.maxElements) +
+                                  L" elements");
                 XmlElement element;
                 element.parent = open.empty() ? -1 : open.back();
                 element.depth = static_cast<unsigned>(open.size());
-                if (!Text(reader->GetLocalName(&name_, &chars_), element.name) || !ReadAttributes(reader, element))
+                if (!Text(reader->GetLocalName(&name_, &chars_), element.name) ||
+                    !ReadAttributes(reader, element))
                     return false;
                 bool empty = reader->IsEmptyElement();
                 elements_.push_back(std::move(element));
@@ -176,13 +178,14 @@ const std::wstring* XmlElement::Attribute(const wchar_t* attribute) const {
     return nullptr;
 }
 
-bool ReadElementTree(const BYTE* bytes, size_t count, const XmlLimits& limits, std::vector<XmlElement>& elements,
-                     std::wstring& refused) {
+bool ReadElementTree(const BYTE* bytes, size_t count, const XmlLimits& limits,
+                     std::vector<XmlElement>& elements, std::wstring& refused) {
     elements.clear();
     TreeReader tree(limits, elements, refused);
     UniqueModule library(LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    auto create =
-        library ? reinterpret_cast<CreateReader>(reinterpret_cast<void*>(GetProcAddress(library.get(), "CreateXmlReader"))) : nullptr;
+    auto create = library ? reinterpret_cast<CreateReader>(
+                                reinterpret_cast<void*>(GetProcAddress(library.get(), "CreateXmlReader")))
+                          : nullptr;
     // The reader goes before the stream it reads.
     ByteStream stream;
     ComReference<IXmlReader> reader;

@@ -37,5 +37,5 @@ struct XmlLimits {
 // saying what was wrong (a declared document type, no well-formed XML and
 // where, an element nested deeper, more elements, a longer value), for
 // anything else; elements then holds nothing.
-bool ReadElementTree(const BYTE* bytes, size_t count, const XmlLimits& limits, std::vector<XmlElement>& elements,
-                     std::wstring& refused);
+bool ReadElementTree(const BYTE* bytes, size_t count, const XmlLimits& limits,
+                     std::vector<XmlElement>& elements, std::wstring& refused);

@@ -225,7 +225,8 @@ class Mapper {
         Bit(Field::RedirectPrinters, devices, RedirectPrinters);
         Bit(Field::RedirectSmartCards, devices, RedirectSmartCards);
         Bit(Field::RedirectClipboard, devices, RedirectClipboard);
-        static const wchar_t* const kSound[] = {L"BringToThisComputer", L"LeaveAtRemoteComputer", L"DoNotPlay"};
+        static const wchar_t* const kSound[] = {L"BringToThisComputer", L"LeaveAtRemoteComputer",
+                                                L"DoNotPlay"};
         Index(Field::RedirectSound, kSound, account_.RemoteSound);
         NotKeptUnless(Field::RedirectAudioCapture, L"False");
         // Windows key combinations go to the remote computer, or stay here.

@@ -30,8 +30,9 @@ constexpr unsigned kMaxSameNames = 100;
 const wchar_t kBreaksLine[] = L"holds a line break or control character";
 
 bool IsTrue(const std::wstring* value) {
-    return value && value->size() == 4 && LowerAscii((*value)[0]) == L't' && LowerAscii((*value)[1]) == L'r' &&
-           LowerAscii((*value)[2]) == L'u' && LowerAscii((*value)[3]) == L'e';
+    return value && value->size() == 4 && LowerAscii((*value)[0]) == L't' &&
+           LowerAscii((*value)[1]) == L'r' && LowerAscii((*value)[2]) == L'u' &&
+           LowerAscii((*value)[3]) == L'e';
 }
 
 bool SameNoCase(const std::wstring& a, const std::wstring& b) {
@@ -44,7 +45,8 @@ bool VersionAtLeast(const std::wstring& text, int major, int minor) {
     size_t dot = text.find(L'.');
     long long givenMajor = 0;
     long long givenMinor = 0;
-    if (dot == std::wstring::npos || !ParseDecimal(std::wstring_view(text).substr(0, dot), 0, 1000, givenMajor) ||
+    if (dot == std::wstring::npos ||
+        !ParseDecimal(std::wstring_view(text).substr(0, dot), 0, 1000, givenMajor) ||
         !ParseDecimal(std::wstring_view(text).substr(dot + 1), 0, 1000, givenMinor))
         return false;
     return givenMajor > major || (givenMajor == major && givenMinor >= minor);
@@ -97,7 +99,8 @@ class FileReader {
 
     bool Read(const BYTE* bytes, size_t count) {
         if (count > kMaxMremotengBytes)
-            return Refuse(L"it is larger than " + std::to_wstring(kMaxMremotengBytes / (1024 * 1024)) + L" MiB");
+            return Refuse(L"it is larger than " + std::to_wstring(kMaxMremotengBytes / (1024 * 1024)) +
+                          L" MiB");
         XmlLimits limits;
         limits.maxDepth = kMaxMremotengDepth;
         limits.maxValueChars = kMaxValueChars;
@@ -123,14 +126,16 @@ class FileReader {
     bool ReadRoot() {
         const XmlElement& root = elements_[0];
         if (root.name != L"Connections")
-            return Refuse(L"it is no mRemoteNG connection file (its root element is \"" + root.name.substr(0, 40) +
-                          L"\")");
+            return Refuse(L"it is no mRemoteNG connection file (its root element is \"" +
+                          root.name.substr(0, 40) + L"\")");
         const std::wstring* version = root.Attribute(L"ConfVersion");
         if (!version)
-            return Refuse(L"it is no mRemoteNG connection file of version 2.6 or later (it has no ConfVersion)");
+            return Refuse(
+                L"it is no mRemoteNG connection file of version 2.6 or later (it has no ConfVersion)");
         if (!VersionAtLeast(*version, 2, 6))
-            return Refuse(L"it was written by an older mRemoteNG (ConfVersion " + version->substr(0, 16) +
-                          L"), whose passwords are kept another way: save it again in mRemoteNG 1.76 or later");
+            return Refuse(
+                L"it was written by an older mRemoteNG (ConfVersion " + version->substr(0, 16) +
+                L"), whose passwords are kept another way: save it again in mRemoteNG 1.76 or later");
         const std::wstring* engine = root.Attribute(L"EncryptionEngine");
         const std::wstring* mode = root.Attribute(L"BlockCipherMode");
         readable_ = (!engine || *engine == L"AES") && (!mode || *mode == L"GCM");
@@ -252,7 +257,8 @@ class FileReader {
     bool ReadNodes() {
         unsigned total = 0;
         for (const XmlElement& element : elements_)
-            if (element.name == L"Node" && element.Attribute(L"Type") && *element.Attribute(L"Type") == L"Connection")
+            if (element.name == L"Node" && element.Attribute(L"Type") &&
+                *element.Attribute(L"Type") == L"Connection")
                 ++total;
         slots_.assign(elements_.size(), -1);
         nodes_.clear();
@@ -291,12 +297,14 @@ class FileReader {
         const XmlElement& element = elements_[index];
         const std::wstring* protocol = element.Attribute(L"Protocol");
         if (!protocol || *protocol != L"RDP") {
-            list_.skipped.push_back({SkipReason::OtherProtocol,
-                                     node.path + L": " + (protocol ? protocol->substr(0, 40) : L"no protocol")});
+            list_.skipped.push_back(
+                {SkipReason::OtherProtocol,
+                 node.path + L": " + (protocol ? protocol->substr(0, 40) : L"no protocol")});
             return true;
         }
         if (list_.accounts.size() >= kMaxAccounts)
-            return Refuse(L"it holds more than " + std::to_wstring(kMaxAccounts) + L" Remote Desktop connections");
+            return Refuse(L"it holds more than " + std::to_wstring(kMaxAccounts) +
+                          L" Remote Desktop connections");
         for (int field = 0; field < kMremotengFieldCount; ++field) {
             const std::wstring* value = node.values.value[field];
             if (value && FindLineBreak(value->c_str(), value->size()))
@@ -336,7 +344,8 @@ class FileReader {
 
     // The password's stored text into hash (empty when there is none or it
     // is not read, which is noted).
-    template <size_t N> void ReadPassword(const ResolvedNode& node, const std::wstring& entry, WCHAR (&hash)[N]) {
+    template <size_t N>
+    void ReadPassword(const ResolvedNode& node, const std::wstring& entry, WCHAR (&hash)[N]) {
         hash[0] = 0;
         const std::wstring* sealed = node.values[Field::Password];
         if (!sealed || sealed->empty())
@@ -374,7 +383,8 @@ class FileReader {
             SignInSettings signIn;
             const std::wstring* user = folder.values[Field::Username];
             const std::wstring* domain = folder.values[Field::Domain];
-            if (user->size() >= std::size(signIn.User) || (domain && domain->size() >= std::size(signIn.Domain)))
+            if (user->size() >= std::size(signIn.User) ||
+                (domain && domain->size() >= std::size(signIn.Domain)))
                 return Refuse(folder.path + L": Username is too long for the user's field");
             CopyText(signIn.User, user->c_str());
             CopyText(signIn.Domain, domain ? domain->c_str() : L"");
