@@ -8,9 +8,6 @@ namespace {
 
 using u64 = unsigned long long;
 
-// Blocks of the key stream made with one call of the system's AES.
-constexpr size_t kStreamBlocks = 1024;
-
 u64 LoadBig(const BYTE* bytes) {
     u64 value = 0;
     for (int i = 0; i < 8; ++i)
@@ -171,18 +168,14 @@ bool AesGcm::SetKey(const BYTE* key, size_t keyBytes) {
 }
 
 bool AesGcm::EncryptBlocks(BYTE* blocks, size_t count) {
-    if (!key_)
+    if (!key_ || count > ULONG_MAX / kGcmBlockBytes)
         return false;
     ULONG bytes = static_cast<ULONG>(count * kGcmBlockBytes);
-    std::vector<BYTE> out(bytes);
     ULONG written = 0;
-    bool done = BCRYPT_SUCCESS(BCryptEncrypt(key_.get(), blocks, bytes, nullptr, nullptr, 0, out.data(),
-                                             bytes, &written, 0)) &&
-                written == bytes;
-    if (done)
-        memcpy(blocks, out.data(), bytes);
-    SecureZeroMemory(out.data(), out.size());
-    return done;
+    // ECB encrypts each block alone, so the blocks may be encrypted where they are.
+    return BCRYPT_SUCCESS(
+               BCryptEncrypt(key_.get(), blocks, bytes, nullptr, nullptr, 0, blocks, bytes, &written, 0)) &&
+           written == bytes;
 }
 
 bool AesGcm::FirstCounter(const BYTE* nonce, size_t nonceBytes, BYTE (&counter)[kGcmBlockBytes]) {
@@ -202,52 +195,47 @@ bool AesGcm::FirstCounter(const BYTE* nonce, size_t nonceBytes, BYTE (&counter)[
     return true;
 }
 
-bool AesGcm::ApplyStream(const BYTE (&first)[kGcmBlockBytes], const BYTE* in, BYTE* out, size_t count) {
+bool AesGcm::KeyStream(const BYTE (&first)[kGcmBlockBytes], size_t bytes, SecretBytes& stream) {
+    size_t blocks = 1 + (bytes + kGcmBlockBytes - 1) / kGcmBlockBytes;
+    stream.Resize(blocks * kGcmBlockBytes);
     BYTE counter[kGcmBlockBytes];
     memcpy(counter, first, sizeof counter);
-    std::vector<BYTE> stream(kStreamBlocks * kGcmBlockBytes);
-    bool done = true;
-    for (size_t at = 0; at < count && done; at += stream.size()) {
-        size_t bytes = std::min(stream.size(), count - at);
-        size_t blocks = (bytes + kGcmBlockBytes - 1) / kGcmBlockBytes;
-        for (size_t b = 0; b < blocks; ++b) {
-            Increment(counter);
-            memcpy(stream.data() + b * kGcmBlockBytes, counter, kGcmBlockBytes);
-        }
-        done = EncryptBlocks(stream.data(), blocks);
-        for (size_t i = 0; i < bytes && done; ++i)
-            out[at + i] = static_cast<BYTE>(in[at + i] ^ stream[i]);
+    for (size_t b = 0; b < blocks; ++b) {
+        memcpy(stream.data() + b * kGcmBlockBytes, counter, kGcmBlockBytes);
+        Increment(counter);
     }
-    SecureZeroMemory(stream.data(), stream.size());
-    return done;
+    if (EncryptBlocks(stream.data(), blocks))
+        return true;
+    stream.Wipe();
+    return false;
 }
 
-void AesGcm::Tag(const BYTE* aad, size_t aadBytes, const BYTE* cipher, size_t cipherBytes,
-                 const BYTE (&counter)[kGcmBlockBytes], BYTE (&tag)[kGcmTagBytes]) {
+void AesGcm::Tag(const BYTE* aad, size_t aadBytes, const BYTE* cipher, size_t cipherBytes, const BYTE* mask,
+                 BYTE (&tag)[kGcmTagBytes]) {
     u64 y[2] = {};
     Ghash(y, hashKey_, aad, aadBytes);
     Ghash(y, hashKey_, cipher, cipherBytes);
     GhashLengths(y, hashKey_, aadBytes, cipherBytes);
-    BYTE mask[kGcmBlockBytes];
-    memcpy(mask, counter, sizeof mask);
-    bool masked = EncryptBlocks(mask, 1);
     StoreBig(y[0], tag);
     StoreBig(y[1], tag + 8);
     for (size_t i = 0; i < kGcmTagBytes; ++i)
-        tag[i] = masked ? static_cast<BYTE>(tag[i] ^ mask[i]) : static_cast<BYTE>(~tag[i]);
-    SecureZeroMemory(mask, sizeof mask);
+        tag[i] = static_cast<BYTE>(tag[i] ^ mask[i]);
 }
 
 bool AesGcm::Seal(const BYTE* nonce, size_t nonceBytes, const BYTE* aad, size_t aadBytes, const BYTE* plain,
                   size_t plainBytes, std::vector<BYTE>& cipher, BYTE (&tag)[kGcmTagBytes]) {
     cipher.assign(plainBytes, 0);
     BYTE counter[kGcmBlockBytes];
+    SecretBytes stream;
     if (!key_ || plainBytes > ULONG_MAX / 2 || !FirstCounter(nonce, nonceBytes, counter) ||
-        !ApplyStream(counter, plain, cipher.data(), plainBytes)) {
+        !KeyStream(counter, plainBytes, stream)) {
         cipher.clear();
         return false;
     }
-    Tag(aad, aadBytes, cipher.data(), plainBytes, counter, tag);
+    // The first block masks the tag; the key stream follows it.
+    for (size_t i = 0; i < plainBytes; ++i)
+        cipher[i] = static_cast<BYTE>(plain[i] ^ stream.data()[kGcmBlockBytes + i]);
+    Tag(aad, aadBytes, cipher.data(), plainBytes, stream.data(), tag);
     return true;
 }
 
@@ -255,19 +243,19 @@ bool AesGcm::Open(const BYTE* nonce, size_t nonceBytes, const BYTE* aad, size_t 
                   size_t cipherBytes, const BYTE (&tag)[kGcmTagBytes], SecretBytes& plain) {
     plain.Wipe();
     BYTE counter[kGcmBlockBytes];
-    if (!key_ || cipherBytes > ULONG_MAX / 2 || !FirstCounter(nonce, nonceBytes, counter))
+    SecretBytes stream;
+    if (!key_ || cipherBytes > ULONG_MAX / 2 || !FirstCounter(nonce, nonceBytes, counter) ||
+        !KeyStream(counter, cipherBytes, stream))
         return false;
     BYTE expected[kGcmTagBytes];
-    Tag(aad, aadBytes, cipher, cipherBytes, counter, expected);
+    Tag(aad, aadBytes, cipher, cipherBytes, stream.data(), expected);
     bool same = SameBytes(expected, tag, kGcmTagBytes);
     SecureZeroMemory(expected, sizeof expected);
     if (!same)
         return false;
     plain.Resize(cipherBytes);
-    if (!ApplyStream(counter, cipher, plain.data(), cipherBytes)) {
-        plain.Wipe();
-        return false;
-    }
+    for (size_t i = 0; i < cipherBytes; ++i)
+        plain.data()[i] = static_cast<BYTE>(cipher[i] ^ stream.data()[kGcmBlockBytes + i]);
     return true;
 }
 

@@ -94,12 +94,14 @@ class AesGcm {
               size_t cipherBytes, const BYTE (&tag)[kGcmTagBytes], SecretBytes& plain);
 
   private:
+    // Encrypts the blocks where they are, in one call of the system's AES.
     bool EncryptBlocks(BYTE* blocks, size_t count);
     bool FirstCounter(const BYTE* nonce, size_t nonceBytes, BYTE (&counter)[kGcmBlockBytes]);
-    // XORs the key stream from counter's successor on over data.
-    bool ApplyStream(const BYTE (&counter)[kGcmBlockBytes], const BYTE* in, BYTE* out, size_t count);
-    void Tag(const BYTE* aad, size_t aadBytes, const BYTE* cipher, size_t cipherBytes,
-             const BYTE (&counter)[kGcmBlockBytes], BYTE (&tag)[kGcmTagBytes]);
+    // The encryptions of the first counter block and of its successors, as
+    // many as cover bytes: the tag's mask, then the key stream.
+    bool KeyStream(const BYTE (&first)[kGcmBlockBytes], size_t bytes, SecretBytes& stream);
+    void Tag(const BYTE* aad, size_t aadBytes, const BYTE* cipher, size_t cipherBytes, const BYTE* mask,
+             BYTE (&tag)[kGcmTagBytes]);
 
     UniqueBCryptAlgorithm algorithm_;
     UniqueBCryptKey key_;
