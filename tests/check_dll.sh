@@ -15,7 +15,7 @@ imports=$(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump" | tr 'A-Z' 'a-z' | so
 [ -n "$imports" ] || { echo "no import table parsed"; exit 1; }
 for name in $imports; do
     case "$name" in
-        kernel32.dll|user32.dll|gdi32.dll|gdiplus.dll|comctl32.dll|comdlg32.dll|shell32.dll|crypt32.dll|ole32.dll|ws2_32.dll|msvcrt.dll|advapi32.dll) ;;
+        kernel32.dll|user32.dll|gdi32.dll|gdiplus.dll|comctl32.dll|comdlg32.dll|shell32.dll|crypt32.dll|bcrypt.dll|ole32.dll|ws2_32.dll|msvcrt.dll|advapi32.dll) ;;
         *) echo "unexpected import: $name"; exit 1 ;;
     esac
 done

@@ -6,6 +6,7 @@
 // SOCKET and closesocket. A file that uses Winsock 2 includes winsock2.h
 // before windows.h, and this then adds nothing.
 #include <winsock.h>
+#include <bcrypt.h>
 #include <gdiplus.h>
 #include <shellapi.h>
 #include <wincrypt.h>
@@ -155,6 +156,29 @@ struct CryptKey {
     static Handle Empty() { return 0; }
     static BOOL Release(Handle handle) { return CryptDestroyKey(handle); }
 };
+// The system's cryptography (CNG): an algorithm provider and a key made with it.
+struct BCryptAlgorithm {
+    using Handle = BCRYPT_ALG_HANDLE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return BCRYPT_SUCCESS(BCryptCloseAlgorithmProvider(handle, 0)); }
+};
+struct BCryptKey {
+    using Handle = BCRYPT_KEY_HANDLE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return BCRYPT_SUCCESS(BCryptDestroyKey(handle)); }
+};
+// A library loaded with LoadLibrary(Ex).
+struct Module {
+    using Handle = HMODULE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return FreeLibrary(handle); }
+};
+// Global memory (GlobalAlloc), as a stream on it takes it.
+struct GlobalMemory {
+    using Handle = HGLOBAL;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return GlobalFree(handle) == nullptr; }
+};
 struct RegistryKey {
     using Handle = HKEY;
     static Handle Empty() { return nullptr; }
@@ -198,11 +222,41 @@ using UniqueCertificate = UniqueOwner<handle_traits::CertContext>;
 using UniqueCertStore = UniqueOwner<handle_traits::CertStore>;
 using UniqueCertChain = UniqueOwner<handle_traits::CertChain>;
 using UniqueCertChainEngine = UniqueOwner<handle_traits::CertChainEngine>;
+using UniqueBCryptAlgorithm = UniqueOwner<handle_traits::BCryptAlgorithm>;
+using UniqueBCryptKey = UniqueOwner<handle_traits::BCryptKey>;
 using UniqueCryptProvider = UniqueOwner<handle_traits::CryptProvider>;
 using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
 using UniqueCryptHash = UniqueOwner<handle_traits::CryptHash>;
 using UniqueCryptMessage = UniqueOwner<handle_traits::CryptMessage>;
 using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
+using UniqueModule = UniqueOwner<handle_traits::Module>;
+using UniqueGlobal = UniqueOwner<handle_traits::GlobalMemory>;
+
+// One reference to a COM object, released when the owner goes.
+template <typename T> class ComReference {
+  public:
+    ComReference() = default;
+    ~ComReference() { reset(); }
+    ComReference(const ComReference&) = delete;
+    ComReference& operator=(const ComReference&) = delete;
+
+    T* get() const { return object_; }
+    T* operator->() const { return object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+    void reset() {
+        if (object_)
+            object_->Release();
+        object_ = nullptr;
+    }
+    // For a call that hands out a reference through an out-parameter.
+    T** put() {
+        reset();
+        return &object_;
+    }
+
+  private:
+    T* object_ = nullptr;
+};
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 
 // Starts GDI+ (version 1, no debug callback, its own background thread,

@@ -58,5 +58,7 @@ void FontSample(); // memory and handles over many redraws of the Font page's sa
 void Menu();       // the popup menu's opening with the checks of computers pending and not
 void WakeAnswer(); // from a woken computer's first answer to its client's start
 void Groups();     // the menu of 500 accounts in 40 groups beside 50 flat, and Find's narrowing of 500
+// An mRemoteNG file of 2,000 connections read, beside one XmlLite pass and its key derivations.
+void Mremoteng();
 
 } // namespace bench
