@@ -26,6 +26,7 @@ const int kMultimonBox = 1300;           // "Use all my monitors for the remote 
 const int kChooseMonitorsButton = 1301;  // "Choose Monitors..." (Display page)
 const int kQuietSetupButton = 1210;      // "Set up quiet connections..." (Connection Files page)
 const int kGatewayButton = 1332;         // "Gateway..." (Advanced page)
+const int kProtectSignInList = 1338;     // "Protect my sign-in:" (Advanced page)
 const int kGatewayUse = 1321;            // "Use this gateway:" in Gateway Settings
 const int kGatewayAddress = 1322;
 const int kConnectToBox = 1350; // the box of Connect to
@@ -130,6 +131,13 @@ void ShootQuietSetup(ShotFolder& shots, HWND sheet, HANDLE returned) {
     }
 }
 
+// The Advanced page with Remote Credential Guard chosen, and the line under
+// the choice saying what it needs.
+void ShootProtectedSignIn(ShotFolder& shots, HWND editor) {
+    if (ChooseSheetListEntry(editor, kProtectSignInList, 1))
+        shots.Capture(editor, L"editor-Advanced-protected.png");
+}
+
 // Every page of the settings sheet, while the docklet's OnConfigure runs, and
 // every page of the connection editor that the sheet's Add button opens.
 void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -144,6 +152,7 @@ void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE retur
             ShootAdvancedDisplay(shots, editor, returned);
             ShootChooseMonitors(shots, editor, returned);
             ShootGateway(shots, editor, returned);
+            ShootProtectedSignIn(shots, editor);
             CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
         }
     if (!target.drops.empty())

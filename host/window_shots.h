@@ -55,10 +55,17 @@ class ShotFolder {
     std::set<std::wstring> listed_; // names already in windows.txt
 };
 
+// Shows the page of sheet that holds the control id and gives the control;
+// null when no page of the sheet has it.
+HWND ShowSheetControl(HWND sheet, int id);
 // Shows the page of sheet that holds the control id and clicks the control
 // (the click is posted, so a modal window it opens does not block the caller).
 // False when no page of the sheet has the control.
 bool ClickSheetControl(HWND sheet, int id);
+// Shows the page of sheet that holds the drop-down list id, selects its entry
+// and tells the page, as a choice of the user's would. False when no page has
+// the list or the list has no such entry.
+bool ChooseSheetListEntry(HWND sheet, int id, int entry);
 
 // Runs open() here, a call that returns once the modal window it shows has
 // closed, while drive() runs on a second thread. drive() gets an event that

@@ -38,7 +38,8 @@ void NameAfterComputer(_ACCOUNT_DATA& record, const wchar_t* computer) {
 // experience, keyboard and sound settings of the current account (a new
 // account's when there is none) and nothing that signs in, shares or runs:
 // no user name, no saved password, no local resource, no start program, no
-// web sign-in, no administrative session, and no gateway, since the
+// web sign-in, no administrative session, no protection switch for the
+// client, and no gateway, since the
 // gateway's owner would learn the typed name and, with the gateway's
 // credentials used for the computer, the sign-in too. A server whose
 // identity cannot be checked then warns at least. With useSettings, every
@@ -65,6 +66,7 @@ void SetTypedComputerSettings(_ACCOUNT_DATA& record, const _ACCOUNT_DATA* curren
     record.GatewayCredentialsForComputer = kDefaultGatewayCredentialsForComputer;
     record.WebSignIn = 0;
     record.AdministrativeSession = 0;
+    record.ProtectSignIn = kSendSignIn;   // no switch: there is no sign-in to protect
     if (record.ServerAuthentication == 0) // "Connect and don't warn me"
         record.ServerAuthentication = 2;  // "Warn me"
 }

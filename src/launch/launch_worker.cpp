@@ -11,6 +11,7 @@
 #include "launch/signed_values.h"
 #include "launch/wake_up.h"
 #include "rdp/connection_file.h"
+#include "store/connection_options.h"
 
 #include <shellapi.h>
 
@@ -116,8 +117,11 @@ void Launch::Write(HANDLE cancel) {
         DeleteFileW(file); // nothing was started
         return;
     }
-    wchar_t parameters[kConnectionPathChars + 2];
-    FormatText(parameters, std::size(parameters), L"\"%s\"", file);
+    // The sign-in's protection is a switch of the client's after the file.
+    const wchar_t* protection = ProtectionSwitch(copy);
+    wchar_t parameters[kConnectionPathChars + 24];
+    FormatText(parameters, std::size(parameters), L"\"%s\"%s%s", file, protection[0] ? L" " : L"",
+               protection);
     UniqueHandle client;
     if (HANDLE process = StartProgram(L"mstsc.exe", parameters)) {
         DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), client.put(), 0, FALSE,

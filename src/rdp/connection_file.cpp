@@ -186,7 +186,7 @@ void ComposeLines(std::vector<ConnectionLine>& out, const _ACCOUNT_DATA& account
     add(RdpKey::DisplayConnectionBar, Number(OneOrZero(account.DisplayBar)));
     add(RdpKey::AutoReconnectionEnabled, Number(OneOrZero(account.Reconnect)));
     add(RdpKey::UserName, Field(account.User));
-    if (account.PasswordHash[0])
+    if (SendsSavedPassword(account)) // a protected sign-in sends no password
         add(RdpKey::Password51, Field(account.PasswordHash));
     add(RdpKey::Domain, L"");
     add(RdpKey::RemoteApplicationMode, Number(0));

@@ -68,7 +68,15 @@ bool IsFlag(int value) {
     return value == 0 || value == 1;
 }
 
+const wchar_t* const kProtectionSwitches[kProtectSignInCount] = {L"", L"/remoteGuard", L"/restrictedAdmin"};
+
 } // namespace
+
+const wchar_t* const ProtectSignInLabels[kProtectSignInCount] = {
+    L"Send my sign-in (as today)",
+    L"Remote Credential Guard",
+    L"Restricted administration",
+};
 
 void SettleConnectionOptions(_ACCOUNT_DATA& account) {
     MonitorChoice choice;
@@ -92,6 +100,8 @@ void SettleConnectionOptions(_ACCOUNT_DATA& account) {
         account.AdministrativeSession = 0;
     if (!IsFlag(account.WebSignIn))
         account.WebSignIn = 0;
+    if (OptionIndex(account.ProtectSignIn, kProtectSignInCount) < 0)
+        account.ProtectSignIn = kSendSignIn;
 }
 
 bool IsGatewayAddress(const wchar_t* address) {
@@ -100,6 +110,19 @@ bool IsGatewayAddress(const wchar_t* address) {
 
 bool UsesGateway(const _ACCOUNT_DATA& account) {
     return account.UseGateway == 1 && IsGatewayAddress(account.GatewayHostName);
+}
+
+int SignInProtection(const _ACCOUNT_DATA& account) {
+    int index = OptionIndex(account.ProtectSignIn, kProtectSignInCount);
+    return index < 0 ? kSendSignIn : index;
+}
+
+const wchar_t* ProtectionSwitch(const _ACCOUNT_DATA& account) {
+    return kProtectionSwitches[SignInProtection(account)];
+}
+
+bool SendsSavedPassword(const _ACCOUNT_DATA& account) {
+    return account.PasswordHash[0] != 0 && SignInProtection(account) == kSendSignIn;
 }
 
 bool ParseMonitorChoice(const wchar_t* text, MonitorChoice& choice) {

@@ -15,7 +15,9 @@
 //  - AdministrativeSession 1, WebSignIn 1: the administrative (console)
 //    session; sign-in with a web account.
 //  - ProtectSignIn: how the sign-in reaches the remote computer, one of the
-//    kSendSignIn... values below.
+//    kSendSignIn... values below; with either protection the file holds no
+//    saved password, and the client's switch (ProtectionSwitch) goes on its
+//    command line.
 #pragma once
 #include <windows.h>
 
@@ -31,6 +33,9 @@ constexpr int kDefaultGatewayCredentialsForComputer = 1; // as the system client
 constexpr int kSendSignIn = 0;
 constexpr int kRemoteCredentialGuard = 1;
 constexpr int kRestrictedAdministration = 2;
+constexpr int kProtectSignInCount = 3;
+// The choice's labels, in value order.
+extern const wchar_t* const ProtectSignInLabels[kProtectSignInCount];
 
 // A settings file is outside input: as it loads, every option that holds what
 // no choice of the editor gives (a number outside its list, a monitor list
@@ -44,6 +49,17 @@ void SettleConnectionOptions(_ACCOUNT_DATA& account);
 bool IsGatewayAddress(const wchar_t* address);
 // Whether the connection goes through a gateway: UseGateway 1 and an address.
 bool UsesGateway(const _ACCOUNT_DATA& account);
+
+// The account's ProtectSignIn, kSendSignIn for a value outside the choice.
+int SignInProtection(const _ACCOUNT_DATA& account);
+// The client's command-line switch that protects the account's sign-in
+// ("/remoteGuard", "/restrictedAdmin"), or empty text for kSendSignIn. A
+// connection file carries no such setting: the client takes it from its
+// command line only, after the file's name.
+const wchar_t* ProtectionSwitch(const _ACCOUNT_DATA& account);
+// Whether the account's connection file carries its saved password: only
+// while the sign-in is sent (kSendSignIn) and there is one.
+bool SendsSavedPassword(const _ACCOUNT_DATA& account);
 
 // ---- Monitors
 

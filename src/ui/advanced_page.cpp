@@ -1,8 +1,11 @@
 // The Advanced page of the account editor: what the client does when it
 // cannot verify the server's identity, how the user signs in (the
-// administrative session, a web account), the Gateway Settings dialog,
-// whose values go into the working copy when it is closed with OK, and
-// waking the computer before connecting.
+// administrative session, a web account, how the sign-in is protected), the
+// Gateway Settings dialog, whose values go into the working copy when it is
+// closed with OK, and waking the computer before connecting.
+//
+// "Protect my sign-in:" lists ProtectSignInLabels; the line under it says
+// what the chosen mode needs, and follows the choice as it changes.
 //
 // The wake boxes are enabled while the option is ticked, and only then
 // checked and stored: the MAC address in any of its written forms, stored as
@@ -15,6 +18,7 @@
 #include "ground/text.h"
 #include "launch/wake_up.h"
 #include "res/resource.h"
+#include "store/connection_options.h"
 #include "store/option_tables.h"
 #include "store/wake_options.h"
 #include "ui/account_editor.h"
@@ -38,6 +42,20 @@ void EnableWakeBoxes(HWND page, bool enabled) {
 }
 
 // Tells the user why the box's value cannot be kept and puts the focus there.
+// What each mode of "Protect my sign-in:" does and needs, in value order.
+const wchar_t* const kProtectionNotes[kProtectSignInCount] = {
+    L"The client sends the user name and saved password to the remote computer.",
+    L"Sends no password. Needs a domain account, and a remote computer on Windows 10 1607 or later "
+    L"that allows Remote Credential Guard.",
+    L"Sends no password. Needs an administrator's account, and a remote computer that allows "
+    L"restricted administration.",
+};
+
+void ShowProtectionNote(HWND page, int mode) {
+    int index = OptionIndex(mode, kProtectSignInCount);
+    SetDlgItemTextW(page, IDC_ADVANCED_PROTECT_NOTE, kProtectionNotes[index < 0 ? kSendSignIn : index]);
+}
+
 bool Refuse(HWND page, int id, const wchar_t* message) {
     HWND owner = GetAncestor(page, GA_ROOT);
     wchar_t caption[128] = L"";
@@ -55,6 +73,9 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
                        kServerAuthenticationCount, account.ServerAuthentication);
         SetChecked(page, IDC_ADVANCED_ADMIN_SESSION, account.AdministrativeSession == 1);
         SetChecked(page, IDC_ADVANCED_WEB_SIGN_IN, account.WebSignIn == 1);
+        FillOptionList(GetDlgItem(page, IDC_ADVANCED_PROTECT_SIGN_IN), ProtectSignInLabels,
+                       kProtectSignInCount, SignInProtection(account));
+        ShowProtectionNote(page, SignInProtection(account));
 
         wchar_t note[128];
         FormatText(note, std::size(note),
@@ -95,6 +116,7 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             SelectedOption(page, IDC_ADVANCED_SERVER_AUTH, account.ServerAuthentication);
         account.AdministrativeSession = IsChecked(page, IDC_ADVANCED_ADMIN_SESSION) ? 1 : 0;
         account.WebSignIn = IsChecked(page, IDC_ADVANCED_WEB_SIGN_IN) ? 1 : 0;
+        account.ProtectSignIn = SelectedOption(page, IDC_ADVANCED_PROTECT_SIGN_IN, account.ProtectSignIn);
         account.WakeOnLan = IsChecked(page, IDC_ADVANCED_WAKE) ? 1 : 0;
         if (!account.WakeOnLan)
             return;
@@ -115,6 +137,10 @@ class AdvancedPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
     }
 
     bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD code) override {
+        if (id == IDC_ADVANCED_PROTECT_SIGN_IN && code == CBN_SELCHANGE) {
+            ShowProtectionNote(page, SelectedOption(page, id, kSendSignIn));
+            return true;
+        }
         if (id == IDC_ADVANCED_WAKE && code == BN_CLICKED) {
             EnableWakeBoxes(page, IsChecked(page, IDC_ADVANCED_WAKE));
             return true;

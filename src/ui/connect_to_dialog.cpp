@@ -61,16 +61,19 @@ std::wstring Listed(const std::vector<std::wstring>& parts) {
 }
 
 // What every setting of account sends to a computer beside its display,
-// sound, experience and keyboard settings: the sign-in (web sign-in and the
-// administrative session when on), the gateway, the shared local resources
-// and the start program, each named or said to be absent.
+// sound, experience and keyboard settings: the sign-in (its protection, web
+// sign-in and the administrative session when on), the gateway, the shared
+// local resources and the start program, each named or said to be absent.
 std::wstring WhatGoesWith(const _ACCOUNT_DATA& account) {
     std::vector<std::wstring> parts;
-    bool user = account.User[0] != 0, password = account.PasswordHash[0] != 0;
+    bool user = account.User[0] != 0, password = SendsSavedPassword(account);
     parts.push_back(user && password ? L"its user name and saved password"
                     : user           ? L"its user name and no password"
                     : password       ? L"its saved password and no user name"
                                      : L"no user name or password");
+    if (int protection = SignInProtection(account))
+        parts.push_back(protection == kRemoteCredentialGuard ? L"Remote Credential Guard"
+                                                             : L"restricted administration");
     if (account.WebSignIn == 1)
         parts.push_back(L"web sign-in");
     if (account.AdministrativeSession == 1)

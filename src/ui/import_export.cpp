@@ -7,6 +7,7 @@
 #include "rdp/connection_file.h"
 #include "rdp/rdp_import.h"
 #include "store/account_defaults.h"
+#include "store/connection_options.h"
 #include "ui/account_review.h"
 
 #include <commdlg.h>
@@ -179,8 +180,19 @@ void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account, const wchar_
         return;
     path[kExportPathChars - 1] = 0;
     // Here the user is at the window: a key that asks for its PIN may ask.
-    if (WriteConnectionFileTo(account, path, signingThumbprint, KeyPrompt::Allowed))
+    if (WriteConnectionFileTo(account, path, signingThumbprint, KeyPrompt::Allowed)) {
+        // The client takes the protection from its command line only.
+        if (int protection = SignInProtection(account)) {
+            wchar_t note[300];
+            FormatText(
+                note, std::size(note),
+                L"The file does not carry \x201C%s\x201D: the Remote Desktop client takes it only from its "
+                L"command line (mstsc <file> %s). It holds no saved password.",
+                ProtectSignInLabels[protection], ProtectionSwitch(account));
+            MessageBoxW(owner, note, L"Export Account", MB_OK | MB_ICONINFORMATION);
+        }
         return;
+    }
     wchar_t message[kExportPathChars + 100];
     FormatText(message, std::size(message), L"The account could not be exported to\r\n%s", path);
     MessageBoxW(owner, message, L"Export Account", MB_OK | MB_ICONERROR);

@@ -28,5 +28,7 @@ unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::ve
 
 // Asks for a file name and writes account there with the launch's own
 // writer, signed as the launch's file is when signingThumbprint is set; a
-// file that cannot be written is reported in a message box.
+// file that cannot be written is reported in a message box. For an account
+// whose sign-in is protected, a message then says that the file cannot carry
+// the protection, which the client takes from its command line only.
 void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account, const wchar_t* signingThumbprint);

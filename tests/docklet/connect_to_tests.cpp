@@ -128,9 +128,10 @@ class TypedComputer : public ::testing::Test {
             });
         return seen;
     }
-    // The connection file the stand-in client received, as its lines; the
-    // client is ended and the launch stopped.
-    signing_test::Lines ReceivedFile(std::vector<unsigned char>& bytes) {
+    // The connection file the stand-in client received, as its lines, and
+    // into commandLine (when given) the command line it was started with;
+    // the client is ended and the launch stopped.
+    signing_test::Lines ReceivedFile(std::vector<unsigned char>& bytes, std::wstring* commandLine = nullptr) {
         std::wstring file;
         EXPECT_TRUE(test::PumpUntil(60000, [&] {
             file = test::FirstFileName(records.Path() + L"\\*.rdp");
@@ -144,6 +145,12 @@ class TypedComputer : public ::testing::Test {
                 CloseHandle(process);
             }
             DeleteFileW(records.File(file.c_str()).c_str());
+            std::wstring recorded = records.File((std::to_wstring(client) + L".cmdline.txt").c_str());
+            if (commandLine) {
+                std::vector<unsigned char> text = test::ReadBytes(recorded);
+                commandLine->assign(reinterpret_cast<const wchar_t*>(text.data()), text.size() / 2);
+            }
+            DeleteFileW(recorded.c_str());
         }
         StopLaunches(docklet.get());
         return signing_test::FileLines(bytes);
@@ -299,6 +306,57 @@ TEST_F(TypedComputer, TheFileCarriesOnlyWhatTheLineSays) {
         EXPECT_STREQ(docklet->AccountList[1]->ComputerName, L"desk42.example.test");
         EXPECT_STREQ(docklet->AccountList[1]->User, L"EXAMPLE\\current-user");
         EXPECT_EQ(docklet->CurrentAccount, c.current ? 1 : -1);
+    }
+}
+
+// The current account's sign-in protection goes to a typed computer only
+// with its settings: unticked, the client gets no switch (there is no
+// sign-in to protect); ticked, the account's switch follows the file, the
+// file holds its user name and no password, and the line names the mode.
+TEST_F(TypedComputer, TheProtectionGoesOnlyWithTheAccountsSettings) {
+    const struct {
+        int mode;
+        bool tick;
+        const wchar_t* afterFile; // the command line past the file's closing quote
+        const wchar_t* user;
+        const wchar_t* note;
+    } cases[] = {
+        {1, false, L"", L"",
+         L"Connect starts fresh-host.example.test:3390 with the display, sound, experience and keyboard "
+         L"settings of \x201COffice desk\x201D: no user name or password, no gateway, nothing shared, no "
+         L"start "
+         L"program. Nothing is stored."},
+        {1, true, L" /remoteGuard", L"EXAMPLE\\current-user",
+         L"Connect starts fresh-host.example.test:3390 with every setting of \x201COffice desk\x201D: its "
+         L"user "
+         L"name and no password, Remote Credential Guard, no gateway, nothing shared, no start program. "
+         L"Nothing is stored."},
+        {2, true, L" /restrictedAdmin", L"EXAMPLE\\current-user",
+         L"Connect starts fresh-host.example.test:3390 with every setting of \x201COffice desk\x201D: its "
+         L"user "
+         L"name and no password, restricted administration, no gateway, nothing shared, no start program. "
+         L"Nothing is stored."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << (c.tick ? " ticked" : " not ticked"));
+        ReleaseAccounts(docklet.get());
+        AddAccounts([](_ACCOUNT_DATA& a) {
+            CopyText(a.User, L"EXAMPLE\\current-user");
+            CopyText(a.PasswordHash, kPassword);
+            a.RedirectDevices = 0;
+        });
+        docklet->AccountList[1]->ProtectSignIn = c.mode;
+        EXPECT_EQ(InDialog(L"fresh-host.example.test:3390", c.tick, true).note, c.note);
+        std::vector<unsigned char> bytes;
+        std::wstring commandLine;
+        signing_test::Lines lines = ReceivedFile(bytes, &commandLine);
+        size_t close = commandLine.rfind(L'"');
+        ASSERT_NE(close, std::wstring::npos) << test::Narrow(commandLine);
+        EXPECT_EQ(commandLine.substr(close + 1), c.afterFile) << test::Narrow(commandLine);
+        std::map<std::wstring, std::wstring> values = ValuesOf(lines, {L"username", L"password 51"});
+        EXPECT_EQ(values[L"username"], c.user);
+        EXPECT_EQ(values[L"password 51"], kNone);
+        EXPECT_EQ(docklet->AccountList[1]->ProtectSignIn, c.mode) << "the account keeps its mode";
     }
 }
 

@@ -5,6 +5,8 @@
 #include "launching.h"
 #include "seams_scope.h"
 
+#include "launch/signed_values.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -146,6 +148,44 @@ TEST_F(Launching, AFileAlreadyAtTheNameIsNotOverwritten) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), mine);
     EXPECT_NE(TextOf(RecordedFile(client)).find(L"full address:s:host.example.test"), std::wstring::npos);
     DeleteFileW(taken.c_str());
+}
+
+// The sign-in's protection reaches the client as its switch after the quoted
+// file, and a protected sign-in's file holds the user name and no saved
+// password. The mode is no signed value: values reviewed while the sign-in
+// was sent stay reviewed.
+TEST_F(Launching, ProtectedSignInGoesOnTheCommandLineAndSendsNoPassword) {
+    seams.Set([](Seams& s) {
+        s.launchBeforeStartMs = 0;
+        s.launchBeforeDeleteMs = 5000;
+    }); // the client reads the file before it goes
+    const std::wstring hash = L"01000000D08C9DDF0115D1118C7A00C04FC297EB0";
+    const struct {
+        int mode;
+        const wchar_t* afterFile; // the command line past the file's closing quote
+        bool password;
+    } cases[] = {{0, L"", true}, {1, L" /remoteGuard", false}, {2, L" /restrictedAdmin", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        _ACCOUNT_DATA* account = NewAccount(L"protected");
+        CopyText(account->User, L"EXAMPLE\\ann");
+        CopyText(account->PasswordHash, hash.c_str());
+        NoteValuesReviewed(*account);
+        account->ProtectSignIn = c.mode;
+        EXPECT_TRUE(SignedValuesReviewed(*account));
+        ConnectAccount(&docklet, account);
+        DWORD client = LaunchedClient(account);
+        ASSERT_NE(client, 0u);
+        std::wstring commandLine = RecordedCommandLine(client);
+        size_t close = commandLine.rfind(L'"');
+        ASSERT_NE(close, std::wstring::npos) << test::Narrow(commandLine);
+        EXPECT_EQ(commandLine.substr(close + 1), c.afterFile) << test::Narrow(commandLine);
+        EXPECT_EQ(commandLine.substr(close - 4, 5), L".rdp\"") << "the file comes first";
+        std::wstring text = TextOf(RecordedFile(client));
+        EXPECT_NE(text.find(L"\r\nusername:s:EXAMPLE\\ann\r\n"), std::wstring::npos) << test::Narrow(text);
+        EXPECT_EQ(text.find(L"\r\npassword 51:b:" + hash + L"\r\n") != std::wstring::npos, c.password);
+        EXPECT_EQ(text.find(L"password 51") != std::wstring::npos, c.password);
+    }
 }
 
 TEST_F(Launching, MinimisedClientWindowIsRestoredAndNothingStarts) {

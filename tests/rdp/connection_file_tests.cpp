@@ -515,6 +515,19 @@ TEST(ConnectionFile, OptionsOfTodaysConnectionsAddTheirLinesOnlyWhenOn) {
         a.UseGateway = 1;
         CopyText(a.GatewayHostName, L"gw.example.test:443");
     };
+    auto signedIn = [](_ACCOUNT_DATA& a) {
+        CopyText(a.User, L"EXAMPLE\\ann");
+        CopyText(a.PasswordHash, L"01000000D08C9DDF0115D1118C7A00C04FC297EB0");
+    };
+    // Today's lines with the user name, and the saved password after it.
+    auto withSignIn = [](bool password) {
+        Lines lines = DefaultLines();
+        auto user = std::find(lines.begin(), lines.end(), L"username:s:");
+        *user = L"username:s:EXAMPLE\\ann";
+        if (password)
+            lines.insert(user + 1, L"password 51:b:01000000D08C9DDF0115D1118C7A00C04FC297EB0");
+        return lines;
+    };
     const FileCase cases[] = {
         {"none on, with values that wait unused",
          [](_ACCOUNT_DATA& a) {
@@ -584,6 +597,27 @@ TEST(ConnectionFile, OptionsOfTodaysConnectionsAddTheirLinesOnlyWhenOn) {
                          {L"promptcredentialonce:i:1", L"use multimon:i:1", L"selectedmonitors:s:1",
                           L"administrative session:i:1", L"enablerdsaadauth:i:1"});
          }},
+        // A protected sign-in sends no password; the user name stays. A value
+        // outside the choice sends the sign-in.
+        {"a sign-in sent", signedIn, [&] { return withSignIn(true); }},
+        {"Remote Credential Guard",
+         [&](_ACCOUNT_DATA& a) {
+             signedIn(a);
+             a.ProtectSignIn = 1;
+         },
+         [&] { return withSignIn(false); }},
+        {"restricted administration",
+         [&](_ACCOUNT_DATA& a) {
+             signedIn(a);
+             a.ProtectSignIn = 2;
+         },
+         [&] { return withSignIn(false); }},
+        {"a protection outside the choice",
+         [&](_ACCOUNT_DATA& a) {
+             signedIn(a);
+             a.ProtectSignIn = 3;
+         },
+         [&] { return withSignIn(true); }},
         {"values out of range write nothing new",
          [](_ACCOUNT_DATA& a) {
              a.UseMultimon = 2;

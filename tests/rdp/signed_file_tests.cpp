@@ -126,14 +126,29 @@ void EveryOptionOn(_ACCOUNT_DATA& a) {
     a.WebSignIn = 1;
 }
 
+#define EVERY_OPTION_SCOPE                                                                                   \
+    L"signscope:s:Full Address,Alternate Full Address,AutoReconnection Enabled,GatewayHostname,"             \
+    L"GatewayUsageMethod,GatewayProfileUsageMethod,GatewayCredentialsSource,PromptCredentialOnce,"           \
+    L"Alternate Shell,Shell Working Directory,RemoteApplicationMode,Authentication Level,AudioMode,"         \
+    L"RedirectDrives,RedirectPrinters,RedirectCOMPorts,RedirectSmartCards,RedirectPOSDevices,"               \
+    L"RedirectClipboard,DevicesToRedirect,DrivesToRedirect,EnableRdsAadAuth"
+
 const AccountCase kAccounts[] = {
     {"defaults", [](_ACCOUNT_DATA&) {}, PLAIN_SCOPE},
-    {"every option on", EveryOptionOn,
-     L"signscope:s:Full Address,Alternate Full Address,AutoReconnection Enabled,GatewayHostname,"
-     L"GatewayUsageMethod,GatewayProfileUsageMethod,GatewayCredentialsSource,PromptCredentialOnce,"
-     L"Alternate Shell,Shell Working Directory,RemoteApplicationMode,Authentication Level,AudioMode,"
-     L"RedirectDrives,RedirectPrinters,RedirectCOMPorts,RedirectSmartCards,RedirectPOSDevices,"
-     L"RedirectClipboard,DevicesToRedirect,DrivesToRedirect,EnableRdsAadAuth"},
+    {"every option on", EveryOptionOn, EVERY_OPTION_SCOPE},
+    // The protection goes on the client's command line: the scope stays.
+    {"every option on, Remote Credential Guard",
+     [](_ACCOUNT_DATA& a) {
+         EveryOptionOn(a);
+         a.ProtectSignIn = 1;
+     },
+     EVERY_OPTION_SCOPE},
+    {"every option on, restricted administration",
+     [](_ACCOUNT_DATA& a) {
+         EveryOptionOn(a);
+         a.ProtectSignIn = 2;
+     },
+     EVERY_OPTION_SCOPE},
     {"every option off",
      [](_ACCOUNT_DATA& a) {
          a.RedirectDevices = 0;

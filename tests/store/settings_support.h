@@ -84,6 +84,7 @@ inline void FillDistinct(Docklet& d, unsigned accounts) {
                 .Text(&_ACCOUNT_DATA::WakeAddress, L"192.168.1.255")
                 .Number(&_ACCOUNT_DATA::WakePort, 7)
                 .Number(&_ACCOUNT_DATA::Hotkey, ((HOTKEYF_CONTROL | HOTKEYF_ALT) << 8) | ('A' + i % 26))
+                .Number(&_ACCOUNT_DATA::ProtectSignIn, 1 + static_cast<int>(i % 2))
                 .Build());
     }
     d.CurrentAccount = accounts - 1;
@@ -160,6 +161,7 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
             {p + L"WakeAddress", a.WakeAddress},
             {p + L"WakePort", a.WakePort != 9 ? Number(a.WakePort) : L""},
             {p + L"Hotkey", a.Hotkey ? Number(a.Hotkey) : L""},
+            {p + L"ProtectSignIn", a.ProtectSignIn ? Number(a.ProtectSignIn) : L""},
         };
         for (const auto& kv : later)
             if (!kv.second.empty())
@@ -218,7 +220,8 @@ inline unsigned RemoveGroupsPast(unsigned count, const std::wstring& file, const
                                              L"WakeMac",
                                              L"WakeAddress",
                                              L"WakePort",
-                                             L"Hotkey"};
+                                             L"Hotkey",
+                                             L"ProtectSignIn"};
     std::vector<wchar_t> names(1 << 16);
     DWORD got = GetPrivateProfileStringW(section, nullptr, L"", names.data(),
                                          static_cast<DWORD>(names.size()), file.c_str());

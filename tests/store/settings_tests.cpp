@@ -478,6 +478,12 @@ TEST_F(Settings, DamagedFilesLoadIntoSafeValues) {
              EXPECT_EQ(a.AdministrativeSession, 0);
              EXPECT_EQ(a.WebSignIn, 0);
          }},
+        {"sign-in protection past the choice", OneAccount("A0-ProtectSignIn=7\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) { EXPECT_EQ(a.ProtectSignIn, 0); }},
+        {"sign-in protection below the choice", OneAccount("A0-ProtectSignIn=-1\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) { EXPECT_EQ(a.ProtectSignIn, 0); }},
+        {"sign-in protection in the choice", OneAccount("A0-ProtectSignIn=2\r\n"), 1, 0,
+         [](const _ACCOUNT_DATA& a) { EXPECT_EQ(a.ProtectSignIn, 2); }},
     };
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -888,6 +894,56 @@ TEST_F(Settings, WakeKeysAreWrittenOnceUsed) {
         EXPECT_STREQ(hand.AccountList[0]->WakeAddress, c.loadedAddress) << c.address;
         EXPECT_EQ(hand.AccountList[0]->WakePort, 0) << "kept; a click wakes nothing with it";
     }
+}
+
+// The sign-in's protection is a late key: a file that never held it stays
+// byte for byte what it is; once chosen it is written after the account's
+// other keys, and a backup carries it.
+TEST_F(Settings, ProtectionIsWrittenOnceChosen) {
+    std::string path =
+        HandWritten("[Docklet_1]\r\nAccounts=2\r\nCurrentAccount=0\r\nA0-AccountName=One\r\n"
+                    "A0-ComputerName=one.example.test\r\nA0-PasswordHash=0100\r\nA1-AccountName=Two\r\n",
+                    L"protect.ini");
+    std::wstring file = folder.File(L"protect.ini");
+    Docklet first;
+    Load(first, path);
+    Save(first, path);
+    std::vector<unsigned char> saved = test::ReadBytes(file);
+    for (const auto& kv : store_test::ReadSection(file, kSectionW))
+        EXPECT_EQ(kv.first.find(L"Protect"), std::wstring::npos) << "no key while the sign-in is sent";
+    Docklet again;
+    Load(again, path);
+    EXPECT_EQ(again.AccountList[0]->ProtectSignIn, 0);
+    Save(again, path);
+    EXPECT_EQ(test::ReadBytes(file), saved) << "saved again byte for byte";
+
+    again.AccountList[1]->ProtectSignIn = 1;
+    Save(again, path);
+    KeyValues keys = store_test::ReadSection(file, kSectionW);
+    ASSERT_GE(keys.size(), 2u);
+    EXPECT_EQ(keys[keys.size() - 2].first, L"A1-ServerAuthentication") << "after the account's other keys";
+    EXPECT_EQ(keys.back(), (std::pair<std::wstring, std::wstring>{L"A1-ProtectSignIn", L"1"}));
+    Docklet chosen;
+    Load(chosen, path);
+    EXPECT_EQ(chosen.AccountList[1]->ProtectSignIn, 1);
+    EXPECT_EQ(chosen.AccountList[0]->ProtectSignIn, 0);
+    chosen.AccountList[1]->ProtectSignIn = 0;
+    Save(chosen, path);
+    keys = store_test::ReadSection(file, kSectionW);
+    EXPECT_NE(std::find(keys.begin(), keys.end(),
+                        std::make_pair(std::wstring(L"A1-ProtectSignIn"), std::wstring(L"0"))),
+              keys.end())
+        << "sent again: written as such";
+
+    Docklet backedUp;
+    store_test::FillDistinct(backedUp, 2);
+    std::wstring backup = folder.File(L"backup.ini");
+    ASSERT_TRUE(WriteBackup(&backedUp, backup.c_str()));
+    Docklet restored;
+    ReadBackup(&restored, backup.c_str());
+    ASSERT_EQ(restored.AccountCount, 2u);
+    EXPECT_EQ(restored.AccountList[0]->ProtectSignIn, 1);
+    EXPECT_EQ(restored.AccountList[1]->ProtectSignIn, 2);
 }
 
 } // namespace

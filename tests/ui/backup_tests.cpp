@@ -299,7 +299,8 @@ std::vector<std::string> UsedGroup(unsigned group, bool hotkey) {
                                       p + "Group=Old",
                                       p + "WakeOnLan=1",
                                       p + "WakeMac=00-11-22-33-44-55",
-                                      p + "WakeAddress=203.0.113.9"};
+                                      p + "WakeAddress=203.0.113.9",
+                                      p + "ProtectSignIn=2"};
     if (hotkey)
         lines.push_back(p + "Hotkey=1601");
     return lines;
@@ -312,10 +313,11 @@ std::vector<std::string> UsedGroup(unsigned group, bool hotkey) {
 TEST_F(Backup, RestoreLeavesNoKeyOfTheAccountsItReplaced) {
     // The late keys of a group that must read as unset (missing or unset).
     const std::pair<const wchar_t*, const wchar_t*> kUnset[] = {
-        {L"PasswordHash", L""}, {L"UseMultimon", L"0"},    {L"SelectedMonitors", L""},
-        {L"UseGateway", L"0"},  {L"GatewayHostName", L""}, {L"AdministrativeSession", L"0"},
-        {L"WebSignIn", L"0"},   {L"Group", L""},           {L"WakeOnLan", L"0"},
-        {L"WakeMac", L""},      {L"WakeAddress", L""},     {L"Hotkey", L"0"},
+        {L"PasswordHash", L""},   {L"UseMultimon", L"0"},    {L"SelectedMonitors", L""},
+        {L"UseGateway", L"0"},    {L"GatewayHostName", L""}, {L"AdministrativeSession", L"0"},
+        {L"WebSignIn", L"0"},     {L"Group", L""},           {L"WakeOnLan", L"0"},
+        {L"WakeMac", L""},        {L"WakeAddress", L""},     {L"Hotkey", L"0"},
+        {L"ProtectSignIn", L"0"},
     };
     auto expectOwnValuesOnly = [&](unsigned group) {
         for (const auto& key : kUnset) {

@@ -179,6 +179,50 @@ TEST_F(RdpFiles, ExportedPasswordComesBackThroughImport) {
     SetEnvironmentVariableW(L"PELORIN_MSTSC_RECORD", nullptr);
 }
 
+// The client takes a sign-in's protection only from its command line: Export
+// of a protected account says that the file cannot carry it, and the file
+// holds the user name and no saved password; the file imported again gives
+// an account that sends its sign-in.
+TEST_F(RdpFiles, ExportOfAProtectedSignInSaysTheFileCannotCarryIt) {
+    WriteSettings({"Accounts=2", "CurrentAccount=0", "A0-AccountName=Guarded",
+                   "A0-ComputerName=g.example.test", "A0-User=EXAMPLE\\ann",
+                   "A0-PasswordHash=01000000D08C9DDF0115D1118C7A00C04FC297EB0", "A0-ProtectSignIn=1",
+                   "A1-AccountName=Restricted", "A1-ComputerName=r.example.test", "A1-ProtectSignIn=2"});
+    Create();
+    const std::wstring files[] = {folder.File(L"guarded.rdp"), folder.File(L"restricted.rdp")};
+    test::MessageBoxSeen notes[2];
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        for (int i = 0; i < 2; ++i) {
+            test::SelectListItem(page, IDC_ACCOUNT_LIST, i);
+            test::Click(page, IDC_EXPORT_ACCOUNT);
+            EXPECT_TRUE(test::AnswerFileDialog(kExportTitle, files[i]));
+            notes[i] = test::AnswerMessageBox(L"Export Account", IDOK);
+            EXPECT_EQ(notes[i].owner, sheet);
+            SendMessageW(page, WM_NULL, 0, 0);
+        }
+        test::Click(page, IDC_IMPORT_ACCOUNTS);
+        EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, files[0]));
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+        EXPECT_EQ(DialogsUntilClosed(sheet), std::vector<std::wstring>{});
+    });
+    EXPECT_EQ(
+        notes[0].text,
+        L"The file does not carry \x201CRemote Credential Guard\x201D: the Remote Desktop client takes it "
+        L"only from its command line (mstsc <file> /remoteGuard). It holds no saved password.");
+    EXPECT_EQ(
+        notes[1].text,
+        L"The file does not carry \x201CRestricted administration\x201D: the Remote Desktop client takes "
+        L"it only from its command line (mstsc <file> /restrictedAdmin). It holds no saved password.");
+    std::vector<unsigned char> bytes = test::ReadBytes(files[0]);
+    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+    EXPECT_NE(text.find(L"\r\nusername:s:EXAMPLE\\ann\r\n"), std::wstring::npos) << test::Narrow(text);
+    EXPECT_EQ(text.find(L"password 51"), std::wstring::npos);
+    EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"Guarded", L"Restricted", L"guarded"}));
+    EXPECT_EQ(SavedKey(L"A2-ProtectSignIn"), L"0") << "the imported account sends its sign-in";
+}
+
 // A cancelled export writes nothing and says nothing; a file that cannot be
 // written is named in a message box and keeps what it held.
 TEST_F(RdpFiles, ExportCancelledOrFailing) {
