@@ -173,6 +173,21 @@ struct ActivationContext {
         return TRUE;
     }
 };
+// Memory from GlobalAlloc, until a stream that takes it over is made on it.
+struct GlobalMemory {
+    using Handle = HGLOBAL;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return GlobalFree(handle) == nullptr; }
+};
+// One reference to a COM object (a stream, an XML reader).
+template <typename T> struct ComObject {
+    using Handle = T*;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle object) {
+        object->Release();
+        return TRUE;
+    }
+};
 // A GDI+ session: the token GdiplusStartup gave, ended by GdiplusShutdown.
 struct GdiplusToken {
     using Handle = ULONG_PTR;
@@ -204,6 +219,8 @@ using UniqueCryptHash = UniqueOwner<handle_traits::CryptHash>;
 using UniqueCryptMessage = UniqueOwner<handle_traits::CryptMessage>;
 using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
+using UniqueGlobal = UniqueOwner<handle_traits::GlobalMemory>;
+template <typename T> using ComOwner = UniqueOwner<handle_traits::ComObject<T>>;
 
 // Starts GDI+ (version 1, no debug callback, its own background thread,
 // external codecs allowed) into session, which must be empty. Returns
