@@ -197,6 +197,15 @@ struct ActivationContext {
         return TRUE;
     }
 };
+// One reference to a COM object (a stream, an XML reader).
+template <typename T> struct ComObject {
+    using Handle = T*;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle object) {
+        object->Release();
+        return TRUE;
+    }
+};
 // A GDI+ session: the token GdiplusStartup gave, ended by GdiplusShutdown.
 struct GdiplusToken {
     using Handle = ULONG_PTR;
@@ -258,6 +267,7 @@ template <typename T> class ComReference {
     T* object_ = nullptr;
 };
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
+template <typename T> using ComOwner = UniqueOwner<handle_traits::ComObject<T>>;
 
 // Starts GDI+ (version 1, no debug callback, its own background thread,
 // external codecs allowed) into session, which must be empty. Returns

@@ -57,6 +57,7 @@ void Signing();    // what signing adds to the worker's file, next to one RSA si
 void FontSample(); // memory and handles over many redraws of the Font page's sample
 void Menu();       // the popup menu's opening with the checks of computers pending and not
 void WakeAnswer(); // from a woken computer's first answer to its client's start
+void RdgImport();  // an .rdg file of 2000 servers in 100 groups into accounts, beside one XmlLite pass
 void Groups();     // the menu of 500 accounts in 40 groups beside 50 flat, and Find's narrowing of 500
 // An mRemoteNG file of 2,000 connections read, beside one XmlLite pass and its key derivations.
 void Mremoteng();

@@ -6,7 +6,7 @@
 #include <cstring>
 
 // Without arguments the parts that take a few minutes together: settings
-// (20 and 200 accounts), render, clicks, wake, signing, menu, groups, mremoteng, font and a short
+// (20 and 200 accounts), render, clicks, wake, signing, menu, groups, rdg, mremoteng, font and a short
 // soak. With arguments only the parts named, which may also be the long
 // ones: settings2000 (minutes under Wine), settings10000 (most of an hour),
 // soaklong (the soak's thorough rounds). Each line goes out as it is printed,
@@ -41,6 +41,8 @@ int main(int argc, char** argv) {
         bench::Menu();
     if (wanted("groups"))
         bench::Groups();
+    if (wanted("rdg"))
+        bench::RdgImport();
     if (wanted("mremoteng"))
         bench::Mremoteng();
     if (wanted("font"))

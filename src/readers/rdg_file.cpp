@@ -1,0 +1,308 @@
+#include "readers/rdg_file.h"
+#include "readers/rdg_tree.h"
+#include "readers/xml_file.h"
+
+#include <cwchar>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---- Reading the file into a tree of groups and servers
+
+class TreeReader {
+  public:
+    TreeReader(XmlFile& xml, ImportContext& context) : xml_(xml), context_(context) {}
+
+    // The file's element and everything in it into root.
+    bool Read(Group& root, std::vector<Profile>& profiles) {
+        profiles_ = &profiles;
+        if (xml_.Next() != XmlFile::Step::Start)
+            return false;
+        if (xml_.Name() != L"RDCMan")
+            return xml_.Fail(L"the file is no Remote Desktop Connection Manager file");
+        std::wstring schema;
+        std::wstring version;
+        xml_.Attribute(L"schemaVersion", schema, 16);
+        xml_.Attribute(L"programVersion", version, 16);
+        if (xml_.Failed())
+            return false;
+        if (schema != L"3")
+            return xml_.Fail(L"the file is of schema " + (schema.empty() ? L"(none)" : schema) +
+                             (version.empty() ? L"" : L", written by version " + version) +
+                             L" of Remote Desktop Connection Manager, which Pelorin does not read (it reads "
+                             L"schema 3: save the file in version 2.7 or later)");
+        bool sawFile = false;
+        for (;;) {
+            XmlFile::Step step = xml_.Next();
+            if (step == XmlFile::Step::Failed)
+                return false;
+            if (step == XmlFile::Step::End)
+                break;
+            if (step == XmlFile::Step::Start && xml_.Name() == L"file" && !sawFile) {
+                sawFile = true;
+                if (!ReadGroupBody(root))
+                    return false;
+            } else if (!xml_.Skip() || xml_.Next() != XmlFile::Step::End) {
+                return false;
+            }
+        }
+        if (!sawFile)
+            return xml_.Fail(L"the file holds no <file> element");
+        return xml_.Next() == XmlFile::Step::Done;
+    }
+
+    bool Cancelled() const { return cancelled_; }
+
+  private:
+    // At an element's start: the text of the element, bounded.
+    bool Text(std::wstring& text) { return xml_.Text(text, kMaxRdgValueChars) && Close(); }
+    // Passes over the element at its start, to its end.
+    bool Pass() { return xml_.Skip() && Close(); }
+    bool Close() { return xml_.Next() == XmlFile::Step::End; }
+
+    // The children of a <file> or <group>, up to its end.
+    bool ReadGroupBody(Group& group) {
+        for (;;) {
+            XmlFile::Step step = xml_.Next();
+            if (step == XmlFile::Step::End)
+                return true;
+            if (step != XmlFile::Step::Start)
+                return false;
+            const std::wstring& name = xml_.Name();
+            bool read = true;
+            if (name == L"properties") {
+                read = ReadProperties(group.name, nullptr);
+            } else if (name == L"group") {
+                group.groups.push_back(std::make_unique<Group>());
+                group.order.push_back(true);
+                read = ReadGroupBody(*group.groups.back());
+            } else if (name == L"server") {
+                read = ReadServer(group);
+            } else if (name == L"credentialsProfiles") {
+                read = ReadProfiles(group);
+            } else if (!ReadBlock(group.settings, read)) {
+                read = Pass(); // smartGroup and whatever else the file holds
+            }
+            if (!read)
+                return false;
+        }
+    }
+
+    // <properties>: <name> into name, <displayName> into display.
+    bool ReadProperties(std::wstring& name, std::wstring* display) {
+        for (;;) {
+            XmlFile::Step step = xml_.Next();
+            if (step == XmlFile::Step::End)
+                return true;
+            if (step != XmlFile::Step::Start)
+                return false;
+            bool read = false;
+            if (xml_.Name() == L"name")
+                read = Text(name);
+            else if (display && xml_.Name() == L"displayName")
+                read = Text(*display);
+            else
+                read = Pass();
+            if (!read)
+                return false;
+        }
+    }
+
+    bool ReadServer(Group& group) {
+        if (++servers_ > kMaxRdgServers)
+            return xml_.Fail(L"the file holds more than " + std::to_wstring(kMaxRdgServers) + L" servers");
+        if (servers_ % 100 == 0 && !context_.Continue(static_cast<unsigned>(servers_), 0)) {
+            cancelled_ = true;
+            return false;
+        }
+        Server server;
+        server.line = xml_.Line();
+        for (;;) {
+            XmlFile::Step step = xml_.Next();
+            if (step == XmlFile::Step::End)
+                break;
+            if (step != XmlFile::Step::Start)
+                return false;
+            bool read = true;
+            if (xml_.Name() == L"properties")
+                read = ReadProperties(server.computer, &server.display);
+            else if (!ReadBlock(server.settings, read))
+                read = Pass();
+            if (!read)
+                return false;
+        }
+        group.servers.push_back(std::move(server));
+        group.order.push_back(false);
+        return true;
+    }
+
+    // A settings block at its start into settings: false when the element is
+    // none (read untouched); read tells whether it was read.
+    bool ReadBlock(Settings& settings, bool& read) {
+        int kind = -1;
+        for (int k = 0; k < kKinds; ++k)
+            if (xml_.Name() == kRdgBlockNames[k])
+                kind = k;
+        if (kind < 0)
+            return false;
+        std::wstring inherit;
+        xml_.Attribute(L"inherit", inherit, 32);
+        auto block = std::make_shared<Block>();
+        read = ReadValues(*block);
+        // Its own values when it says so, or holds some without saying.
+        bool own = SameWord(inherit, L"None") ||
+                   (inherit.empty() && (!block->values.empty() || !block->drives.empty()));
+        if (read && own)
+            settings[kind] = std::move(block);
+        return true;
+    }
+
+    // The child elements of a block, up to its end.
+    bool ReadValues(Block& block) {
+        for (;;) {
+            XmlFile::Step step = xml_.Next();
+            if (step == XmlFile::Step::End)
+                return true;
+            if (step != XmlFile::Step::Start)
+                return false;
+            std::wstring name = xml_.Name();
+            bool read = false;
+            if (name == L"redirectDrivesList") {
+                read = ReadItems(block.drives);
+            } else if (name == L"credentialData" || name == L"comment") {
+                read = Pass();
+            } else {
+                if (name == L"profileName" && !xml_.Attribute(L"scope", block.scope, 32) && xml_.Failed())
+                    return false;
+                std::wstring text;
+                read = Text(text);
+                block.values.emplace_back(std::move(name), std::move(text));
+            }
+            if (!read)
+                return false;
+        }
+    }
+
+    bool ReadItems(std::vector<std::wstring>& items) {
+        for (;;) {
+            XmlFile::Step step = xml_.Next();
+            if (step == XmlFile::Step::End)
+                return true;
+            if (step != XmlFile::Step::Start)
+                return false;
+            std::wstring text;
+            if (!Text(text))
+                return false;
+            items.push_back(std::move(text));
+        }
+    }
+
+    bool ReadProfiles(Group& owner) {
+        for (;;) {
+            XmlFile::Step step = xml_.Next();
+            if (step == XmlFile::Step::End)
+                return true;
+            if (step != XmlFile::Step::Start)
+                return false;
+            if (xml_.Name() != L"credentialsProfile") {
+                if (!Pass())
+                    return false;
+                continue;
+            }
+            Block values;
+            if (!ReadValues(values))
+                return false;
+            Profile profile;
+            profile.owner = &owner;
+            auto take = [&values](const wchar_t* name, std::wstring& field) {
+                if (const std::wstring* value = values.Find(name))
+                    field = *value;
+            };
+            take(L"profileName", profile.name);
+            take(L"userName", profile.user);
+            take(L"domain", profile.domain);
+            take(L"password", profile.password);
+            if (!profile.name.empty())
+                profiles_->push_back(std::move(profile));
+        }
+    }
+
+    XmlFile& xml_;
+    ImportContext& context_;
+    std::vector<Profile>* profiles_ = nullptr;
+    size_t servers_ = 0;
+    bool cancelled_ = false;
+};
+
+} // namespace
+
+const wchar_t* const kRdgBlockNames[kKinds] = {
+    L"logonCredentials", L"connectionSettings", L"gatewaySettings",    L"remoteDesktop",
+    L"localResources",   L"securitySettings",   L"encryptionSettings",
+};
+
+// What the program takes for a value that no block above gives.
+const wchar_t* RdgProgramDefault(Kind kind, const wchar_t* name) {
+    struct Default {
+        Kind kind;
+        const wchar_t* name;
+        const wchar_t* value;
+    };
+    static const Default kProgramDefaults[] = {
+        {Logon, L"profileName", L"Custom"},
+        {Connection, L"connectToConsole", L"False"},
+        {Connection, L"port", L"3389"},
+        {Gateway, L"enabled", L"False"},
+        {Gateway, L"logonMethod", L"Any"},
+        {Gateway, L"localBypass", L"True"},
+        {Gateway, L"credSharing", L"True"},
+        {Display, L"size", L"1024 x 768"},
+        {Display, L"sameSizeAsClientArea", L"False"},
+        {Display, L"fullScreen", L"False"},
+        {Display, L"colorDepth", L"24"},
+        {Resources, L"audioRedirection", L"Client"},
+        {Resources, L"audioCaptureRedirection", L"DoNotRecord"},
+        {Resources, L"keyboardHook", L"FullScreenClient"},
+        {Resources, L"redirectClipboard", L"True"},
+        {Resources, L"redirectDrives", L"False"},
+        {Resources, L"redirectPrinters", L"False"},
+        {Resources, L"redirectPorts", L"False"},
+        {Resources, L"redirectSmartCards", L"False"},
+        {Resources, L"redirectPnpDevices", L"False"},
+        {Security, L"authentication", L"Warn"},
+        {Encryption, L"encryptionMethod", L"LogonCredentials"},
+    };
+
+    for (const Default& row : kProgramDefaults)
+        if (row.kind == kind && wcscmp(row.name, name) == 0)
+            return row.value;
+    return nullptr;
+}
+
+bool ReadRdgFile(const wchar_t* path, ImportedList& list, ImportContext& context) {
+    list = ImportedList();
+    std::wstring name = path ? path : L"";
+    size_t slash = name.find_last_of(L"\\/");
+    list.source = slash == std::wstring::npos ? name : name.substr(slash + 1);
+    XmlFile xml;
+    Group root;
+    std::vector<Profile> profiles;
+    TreeReader reader(xml, context);
+    bool read = xml.OpenFile(path) && reader.Read(root, profiles);
+    if (!read)
+        list.refused = reader.Cancelled() ? L"cancelled"
+                       : xml.Failed()     ? xml.Refusal()
+                                          : L"the file's XML is damaged";
+    else
+        read = MakeRdgAccounts(root, profiles, list, context);
+    if (!read) {
+        std::wstring refused = list.refused;
+        std::wstring source = list.source;
+        list = ImportedList();
+        list.source = source;
+        list.refused = refused;
+    }
+    return read;
+}
