@@ -8,6 +8,7 @@
 #include <winsock.h>
 #include <gdiplus.h>
 #include <shellapi.h>
+#include <wincred.h>
 #include <wincrypt.h>
 
 #include <memory>
@@ -173,6 +174,18 @@ struct ActivationContext {
         return TRUE;
     }
 };
+// A credential that CredReadW handed out; its secret is wiped before the
+// memory goes back, so that no password outlives the owner.
+struct Credential {
+    using Handle = PCREDENTIALW;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle credential) {
+        if (credential->CredentialBlob && credential->CredentialBlobSize)
+            SecureZeroMemory(credential->CredentialBlob, credential->CredentialBlobSize);
+        CredFree(credential);
+        return TRUE;
+    }
+};
 // A GDI+ session: the token GdiplusStartup gave, ended by GdiplusShutdown.
 struct GdiplusToken {
     using Handle = ULONG_PTR;
@@ -203,6 +216,7 @@ using UniqueCryptKey = UniqueOwner<handle_traits::CryptKey>;
 using UniqueCryptHash = UniqueOwner<handle_traits::CryptHash>;
 using UniqueCryptMessage = UniqueOwner<handle_traits::CryptMessage>;
 using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
+using UniqueCredential = UniqueOwner<handle_traits::Credential>;
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 
 // Starts GDI+ (version 1, no debug callback, its own background thread,
