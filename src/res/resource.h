@@ -202,3 +202,7 @@
 // The notes beside them: why the key a box holds is not in use.
 #define IDC_MENU_HOTKEY_NOTE 1482
 #define IDC_ACCOUNT_HOTKEY_NOTE 1483
+// The account editor's General page: the sign-in Windows keeps for the
+// account's computer, and the button that has Windows forget it.
+#define IDC_ACCOUNT_SAVED_SIGN_IN 1490
+#define IDC_ACCOUNT_FORGET_SIGN_IN 1491
