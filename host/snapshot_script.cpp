@@ -5,6 +5,7 @@
 #include <prsht.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
+#include <wincred.h>
 
 #include <algorithm>
 #include <cstring>
@@ -28,6 +29,9 @@ const int kGatewayButton = 1332;         // "Gateway..." (Advanced page)
 const int kGatewayUse = 1321;            // "Use this gateway:" in Gateway Settings
 const int kGatewayAddress = 1322;
 const int kConnectToBox = 1350; // the box of Connect to
+const int kComputerBox = 1018;  // "Computer Name:" on the editor's General page
+// The computer whose sign-in Windows keeps in the editor's screenshot of it.
+const wchar_t kSavedSignInComputer[] = L"files.example.test";
 
 // The About dialog, while the docklet's OnAbout runs.
 void ShootAbout(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -118,6 +122,31 @@ void ShootGateway(ShotFolder& shots, HWND editor, HANDLE returned) {
     }
 }
 
+// The editor's General page naming the sign-in Windows keeps for the computer
+// typed in its box: a credential of the demo's own prefix, as the Remote
+// Desktop client saves one, written for the shot and deleted after it.
+void ShootSavedSignIn(ShotFolder& shots, HWND editor) {
+    std::wstring target = std::wstring(L"TERMSRV/") + kSavedSignInComputer;
+    wchar_t user[] = L"CONTOSO\\ann";
+    BYTE secret[] = {'d', 'e', 'm', 'o'};
+    CREDENTIALW credential{};
+    credential.Type = CRED_TYPE_DOMAIN_PASSWORD;
+    credential.TargetName = &target[0];
+    credential.UserName = user;
+    credential.CredentialBlob = secret;
+    credential.CredentialBlobSize = sizeof secret;
+    credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
+    if (!CredWriteW(&credential, 0))
+        return;
+    if (HWND box = ShowSheetControl(editor, kComputerBox)) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kSavedSignInComputer), SMTO_NORMAL,
+                            kCloseWaitMs, &ignored);
+        shots.Capture(editor, L"editor-saved-sign-in.png");
+    }
+    CredDeleteW(target.c_str(), CRED_TYPE_DOMAIN_PASSWORD, 0);
+}
+
 // Every page of the settings sheet, while the docklet's OnConfigure runs, and
 // every page of the connection editor that the sheet's Add button opens.
 void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -131,6 +160,7 @@ void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE retur
             ShootAdvancedDisplay(shots, editor, returned);
             ShootChooseMonitors(shots, editor, returned);
             ShootGateway(shots, editor, returned);
+            ShootSavedSignIn(shots, editor);
             CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
         }
     if (!target.drops.empty())

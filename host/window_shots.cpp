@@ -270,16 +270,21 @@ int ShotFolder::CaptureSheetPages(HWND sheet, const std::wstring& prefix) {
     return written;
 }
 
-bool ClickSheetControl(HWND sheet, int id) {
+HWND ShowSheetControl(HWND sheet, int id) {
     ControlSearch search{id, nullptr};
     EnumChildWindows(sheet, SearchControl, reinterpret_cast<LPARAM>(&search));
     if (!search.found)
-        return false;
+        return nullptr;
     LRESULT page = SendBounded(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(GetParent(search.found)), 0);
     if (page >= 0)
         SendBounded(sheet, PSM_SETCURSEL, static_cast<WPARAM>(page), 0);
     Pause(kSettleMs);
-    return PostMessageW(search.found, BM_CLICK, 0, 0) != FALSE;
+    return search.found;
+}
+
+bool ClickSheetControl(HWND sheet, int id) {
+    HWND control = ShowSheetControl(sheet, id);
+    return control && PostMessageW(control, BM_CLICK, 0, 0) != FALSE;
 }
 
 void WhileModal(const std::function<void()>& open, const std::function<void(HANDLE returned)>& drive) {

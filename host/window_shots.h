@@ -55,6 +55,9 @@ class ShotFolder {
     std::set<std::wstring> listed_; // names already in windows.txt
 };
 
+// Shows the page of sheet that holds the control id and returns the control;
+// null when no page of the sheet has it.
+HWND ShowSheetControl(HWND sheet, int id);
 // Shows the page of sheet that holds the control id and clicks the control
 // (the click is posted, so a modal window it opens does not block the caller).
 // False when no page of the sheet has the control.
