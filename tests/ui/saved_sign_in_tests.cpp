@@ -9,6 +9,7 @@
 
 #include <wincred.h>
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -24,14 +25,29 @@ bool Shown(HWND page, int id) {
     return IsWindowVisible(GetDlgItem(page, id)) != FALSE;
 }
 
+BOOL CALLBACK AddText(HWND child, LPARAM into) {
+    wchar_t text[512] = L"";
+    GetWindowTextW(child, text, static_cast<int>(std::size(text)));
+    *reinterpret_cast<std::wstring*>(into) += std::wstring(text) + L"\n";
+    return TRUE;
+}
+
+// Every text the editor's windows hold, joined.
+std::wstring AllTexts(HWND editor) {
+    std::wstring all;
+    EnumChildWindows(editor, AddText, reinterpret_cast<LPARAM>(&all));
+    return all;
+}
+
 std::wstring Notice(HWND page) {
     return Shown(page, IDC_ACCOUNT_SAVED_SIGN_IN) ? test::Text(page, IDC_ACCOUNT_SAVED_SIGN_IN) : L"<hidden>";
 }
 
 TEST_F(AccountEditor, SavedSignInIsNamedWithItsUserAndFollowsTheComputerBox) {
     WrittenCredentials credentials;
-    ASSERT_TRUE(credentials.Write(kAccountTarget, CRED_TYPE_DOMAIN_PASSWORD, L"CONTOSO\\ann"));
-    ASSERT_TRUE(credentials.Write(kTypedTarget, CRED_TYPE_GENERIC, L"R&D\\bob"));
+    ASSERT_TRUE(
+        credentials.Write(kAccountTarget, CRED_TYPE_DOMAIN_PASSWORD, L"CONTOSO\\ann", L"the-saved-secret"));
+    ASSERT_TRUE(credentials.Write(kTypedTarget, CRED_TYPE_GENERIC, L"R&D\\bob", L"the-saved-secret"));
     struct Step {
         const wchar_t* typed; // appended to the box, key by key
         const wchar_t* notice;
@@ -40,6 +56,7 @@ TEST_F(AccountEditor, SavedSignInIsNamedWithItsUserAndFollowsTheComputerBox) {
         HWND general = test::CurrentPage(editor);
         EXPECT_EQ(Notice(general), L"Windows keeps a saved sign-in for this computer: CONTOSO\\ann.");
         EXPECT_TRUE(Shown(general, IDC_ACCOUNT_FORGET_SIGN_IN));
+        EXPECT_EQ(AllTexts(editor).find(L"the-saved-secret"), std::wstring::npos) << "no password shown";
         test::SetText(general, IDC_ACCOUNT_COMPUTER, L"");
         EXPECT_EQ(Notice(general), L"<hidden>") << "an empty box";
         EXPECT_FALSE(Shown(general, IDC_ACCOUNT_FORGET_SIGN_IN));
@@ -54,6 +71,7 @@ TEST_F(AccountEditor, SavedSignInIsNamedWithItsUserAndFollowsTheComputerBox) {
             EXPECT_EQ(Notice(general), step.notice)
                 << test::Narrow(test::Text(general, IDC_ACCOUNT_COMPUTER));
         }
+        EXPECT_EQ(AllTexts(editor).find(L"the-saved-secret"), std::wstring::npos) << "no password shown";
         test::SetText(general, IDC_ACCOUNT_COMPUTER, L"A0.EXAMPLE.TEST");
         EXPECT_EQ(Notice(general), L"Windows keeps a saved sign-in for this computer: CONTOSO\\ann.");
         test::PressCancel(editor);
