@@ -4,6 +4,8 @@
 
 #include <wincred.h>
 
+#include <algorithm>
+
 namespace {
 
 const wchar_t kTargetPrefix[] = L"TERMSRV/";
@@ -44,8 +46,11 @@ bool FindSavedSignIn(const wchar_t* computer, SavedSignIn& found) {
 }
 
 DWORD ForgetSavedSignIn(const SavedSignIn& found) {
-    bool saved = found.target.size() > wcslen(kTargetPrefix) &&
-                 found.target.compare(0, wcslen(kTargetPrefix), kTargetPrefix) == 0;
+    // Only a name SavedSignInTarget gives: "TERMSRV/*" and the like name others.
+    const size_t prefix = wcslen(kTargetPrefix);
+    bool saved =
+        found.target.compare(0, prefix, kTargetPrefix) == 0 &&
+        SavedSignInTarget(found.target.c_str() + std::min(prefix, found.target.size())) == found.target;
     if (!saved || (found.type != CRED_TYPE_DOMAIN_PASSWORD && found.type != CRED_TYPE_GENERIC))
         return ERROR_INVALID_PARAMETER;
     if (CredDeleteW(found.target.c_str(), found.type, 0))

@@ -113,9 +113,13 @@ TEST(SavedSignIn, ForgetRefusesEveryOtherNameAndType) {
     test::WrittenCredentials credentials;
     ASSERT_TRUE(credentials.Write(L"git:https://example", CRED_TYPE_GENERIC, L"git-user"));
     ASSERT_TRUE(credentials.Write(kTarget, CRED_TYPE_DOMAIN_PASSWORD, L"CONTOSO\\ann"));
+    ASSERT_TRUE(credentials.Write(L"TERMSRV/*", CRED_TYPE_DOMAIN_PASSWORD, L"CONTOSO\\any"));
     const SavedSignIn refused[] = {
         {L"git:https://example", CRED_TYPE_GENERIC, L"git-user"},
         {L"TERMSRV/", CRED_TYPE_GENERIC, L""},
+        {L"TERMSRV/*", CRED_TYPE_DOMAIN_PASSWORD, L""},
+        {L"TERMSRV/*.example.test", CRED_TYPE_DOMAIN_PASSWORD, L""},
+        {L"TERMSRV/pelorin-a.example.test:3390", CRED_TYPE_DOMAIN_PASSWORD, L""},
         {kTarget, CRED_TYPE_DOMAIN_CERTIFICATE, L"CONTOSO\\ann"},
         {kTarget, 0, L"CONTOSO\\ann"},
     };
@@ -124,6 +128,7 @@ TEST(SavedSignIn, ForgetRefusesEveryOtherNameAndType) {
             << test::Narrow(signIn.target.c_str()) << " type " << signIn.type;
     EXPECT_EQ(test::WrittenCredentials::UserOf(L"git:https://example", CRED_TYPE_GENERIC), L"git-user");
     EXPECT_EQ(test::WrittenCredentials::UserOf(kTarget, CRED_TYPE_DOMAIN_PASSWORD), L"CONTOSO\\ann");
+    EXPECT_EQ(test::WrittenCredentials::UserOf(L"TERMSRV/*", CRED_TYPE_DOMAIN_PASSWORD), L"CONTOSO\\any");
 }
 
 } // namespace
