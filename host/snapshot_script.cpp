@@ -5,6 +5,7 @@
 #include <prsht.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
+#include <wincred.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,9 @@ const int kProtectSignInList = 1338;     // "Protect my sign-in:" (Advanced page
 const int kGatewayUse = 1321;            // "Use this gateway:" in Gateway Settings
 const int kGatewayAddress = 1322;
 const int kConnectToBox = 1350; // the box of Connect to
+const int kComputerBox = 1018;  // "Computer Name:" on the editor's General page
+// The computer whose sign-in Windows keeps in the editor's screenshot of it.
+const wchar_t kSavedSignInComputer[] = L"files.example.test";
 
 // The About dialog, while the docklet's OnAbout runs.
 void ShootAbout(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -138,6 +142,31 @@ void ShootProtectedSignIn(ShotFolder& shots, HWND editor) {
         shots.Capture(editor, L"editor-Advanced-protected.png");
 }
 
+// The editor's General page naming the sign-in Windows keeps for the computer
+// typed in its box: a credential of the demo's own prefix, as the Remote
+// Desktop client saves one, written for the shot and deleted after it.
+void ShootSavedSignIn(ShotFolder& shots, HWND editor) {
+    std::wstring target = std::wstring(L"TERMSRV/") + kSavedSignInComputer;
+    wchar_t user[] = L"CONTOSO\\ann";
+    BYTE secret[] = {'d', 'e', 'm', 'o'};
+    CREDENTIALW credential{};
+    credential.Type = CRED_TYPE_DOMAIN_PASSWORD;
+    credential.TargetName = &target[0];
+    credential.UserName = user;
+    credential.CredentialBlob = secret;
+    credential.CredentialBlobSize = sizeof secret;
+    credential.Persist = CRED_PERSIST_LOCAL_MACHINE;
+    if (!CredWriteW(&credential, 0))
+        return;
+    if (HWND box = ShowSheetControl(editor, kComputerBox)) {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kSavedSignInComputer), SMTO_NORMAL,
+                            kCloseWaitMs, &ignored);
+        shots.Capture(editor, L"editor-saved-sign-in.png");
+    }
+    CredDeleteW(target.c_str(), CRED_TYPE_DOMAIN_PASSWORD, 0);
+}
+
 // Every page of the settings sheet, while the docklet's OnConfigure runs, and
 // every page of the connection editor that the sheet's Add button opens.
 void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -153,6 +182,7 @@ void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE retur
             ShootChooseMonitors(shots, editor, returned);
             ShootGateway(shots, editor, returned);
             ShootProtectedSignIn(shots, editor);
+            ShootSavedSignIn(shots, editor);
             CloseWindowAndWait(editor, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
         }
     if (!target.drops.empty())

@@ -9,6 +9,7 @@
 #include <bcrypt.h>
 #include <gdiplus.h>
 #include <shellapi.h>
+#include <wincred.h>
 #include <wincrypt.h>
 
 #include <memory>
@@ -206,6 +207,18 @@ template <typename T> struct ComObject {
         return TRUE;
     }
 };
+// A credential that CredReadW handed out; its secret is wiped before the
+// memory goes back, so that no password outlives the owner.
+struct Credential {
+    using Handle = PCREDENTIALW;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle credential) {
+        if (credential->CredentialBlob && credential->CredentialBlobSize)
+            SecureZeroMemory(credential->CredentialBlob, credential->CredentialBlobSize);
+        CredFree(credential);
+        return TRUE;
+    }
+};
 // A GDI+ session: the token GdiplusStartup gave, ended by GdiplusShutdown.
 struct GdiplusToken {
     using Handle = ULONG_PTR;
@@ -266,6 +279,7 @@ template <typename T> class ComReference {
   private:
     T* object_ = nullptr;
 };
+using UniqueCredential = UniqueOwner<handle_traits::Credential>;
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 template <typename T> using ComOwner = UniqueOwner<handle_traits::ComObject<T>>;
 

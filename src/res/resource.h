@@ -211,3 +211,7 @@
 // The General page's line of what Windows shows, and its link to the steps.
 #define IDC_QUIET_LINE 1531
 #define IDC_QUIET_LINK 1532
+// The account editor's General page: the sign-in Windows keeps for the
+// account's computer, and the button that has Windows forget it.
+#define IDC_ACCOUNT_SAVED_SIGN_IN 1490
+#define IDC_ACCOUNT_FORGET_SIGN_IN 1491

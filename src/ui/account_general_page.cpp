@@ -1,5 +1,6 @@
 // The General page of the account editor: name, image, computer, port, user
-// name, password and group.
+// name, password and group, and the sign-in Windows keeps for the computer
+// (ui/saved_sign_in_notice.h).
 //
 // The plain password exists only in the password box and in wiped local
 // buffers; the account keeps its protected text.
@@ -18,6 +19,7 @@
 #include "ui/hotkey_box.h"
 #include "ui/image_preview.h"
 #include "ui/property_page.h"
+#include "ui/saved_sign_in_notice.h"
 
 #include <iterator>
 #include <vector>
@@ -119,6 +121,7 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         LoadGroups(page, edit);
         LoadHotkeyBox(page, IDC_ACCOUNT_HOTKEY, IDC_ACCOUNT_HOTKEY_NOTE, Hotkey::FromValue(account.Hotkey));
         ShowImage(page, account);
+        ShowSavedSignIn(page);
     }
 
     bool CanStore(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
@@ -160,6 +163,16 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         if (id == IDC_ACCOUNT_HOTKEY) {
             if (code == EN_CHANGE)
                 ShowHotkeyNote(page, IDC_ACCOUNT_HOTKEY, IDC_ACCOUNT_HOTKEY_NOTE);
+            return true;
+        }
+        if (id == IDC_ACCOUNT_COMPUTER) {
+            if (code == EN_CHANGE)
+                ShowSavedSignIn(page);
+            return true;
+        }
+        if (id == IDC_ACCOUNT_FORGET_SIGN_IN) {
+            if (code == BN_CLICKED)
+                ForgetSavedSignInAsked(page);
             return true;
         }
         if (id == IDC_ACCOUNT_IMAGE_BROWSE) {

@@ -6,7 +6,8 @@
 // awareness never changes.
 //
 // Scale: every window the demo's snapshot opens, at 96, 120, 144 and 192 dpi,
-// has each control whole (its text fits, it lies inside its parent). Wine
+// has each control whole (its text fits, it lies inside its parent), the
+// General page of the account editor also with its saved sign-in named. Wine
 // takes the display's scale from HKCU\Control Panel\Desktop\LogPixels once,
 // as a program starts: the walk sets the value in the test's own prefix and
 // runs this program again, once per scale, on the walk of one scale (and on
@@ -20,6 +21,7 @@
 #include "pixels.h"
 #include "res/resource.h"
 #include "sample_docklet.h"
+#include "saved_credentials.h"
 #include "seams_scope.h"
 #include "ui_support.h"
 
@@ -504,6 +506,18 @@ TEST_F(DpiWalk, WindowsAtThisScale) {
                 CheckOpened(faults, advanced, IDC_ADVANCED_GATEWAY, L"Gateway Settings");
             else
                 faults.push_back("Connection Settings: no page has Gateway...");
+            // The General page naming the sign-in Windows keeps for its computer, as the snapshot shows it.
+            test::WrittenCredentials credentials;
+            HWND general = PageWith(editor, IDC_ACCOUNT_COMPUTER);
+            if (general && credentials.Write(L"TERMSRV/files.example.test", CRED_TYPE_DOMAIN_PASSWORD,
+                                             L"CONTOSO\\ann")) {
+                test::SetText(general, IDC_ACCOUNT_COMPUTER, L"files.example.test");
+                if (!IsWindowVisible(GetDlgItem(general, IDC_ACCOUNT_SAVED_SIGN_IN)))
+                    faults.push_back("Connection Settings: no line names the saved sign-in");
+                Check(faults, editor, "Connection Settings with a saved sign-in");
+            } else {
+                faults.push_back("Connection Settings: no saved sign-in to show");
+            }
             test::PressCancel(editor);
         });
         if (!opened)
