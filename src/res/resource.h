@@ -22,6 +22,8 @@
 #define IDD_GATEWAY_SETTINGS 161
 #define IDD_CONNECT_TO 170
 #define IDD_ACCOUNT_REVIEW 171
+#define IDD_SETTINGS_SIGN_INS 190
+#define IDD_SIGN_IN 191
 
 // Colour-depth strips of the Display page, one for each colour depth.
 #define IDB_COLORS_8 132
@@ -202,3 +204,16 @@
 // The notes beside them: why the key a box holds is not in use.
 #define IDC_MENU_HOTKEY_NOTE 1482
 #define IDC_ACCOUNT_HOTKEY_NOTE 1483
+
+// Sign-ins page of the settings sheet, its Sign-in dialog, and "Sign in
+// with:" on the account's General page.
+#define IDC_SIGN_IN_LIST 1600
+#define IDC_ADD_SIGN_IN 1601
+#define IDC_EDIT_SIGN_IN 1602
+#define IDC_DELETE_SIGN_IN 1603
+#define IDC_SIGN_IN_NAME 1604
+#define IDC_SIGN_IN_USER 1605
+#define IDC_SIGN_IN_DOMAIN 1606
+#define IDC_SIGN_IN_PASSWORD 1607
+#define IDC_SIGN_IN_PASSWORD_NOTE 1608
+#define IDC_ACCOUNT_SIGN_IN 1609
