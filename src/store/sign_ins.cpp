@@ -115,7 +115,8 @@ std::wstring UniqueSignInName(const SignInList& signIns, const wchar_t* name) {
     }
 }
 
-std::wstring AddSignIn(SignInList& signIns, const SignInSettings& signIn, std::vector<AccountReference>& accounts) {
+std::wstring AddSignIn(SignInList& signIns, const SignInSettings& signIn,
+                       std::vector<AccountReference>& accounts) {
     const wchar_t* given = signIn.Name[0] ? signIn.Name : L"Sign-in";
     std::wstring name = UniqueSignInName(signIns, given);
     signIns.push_back(signIn);

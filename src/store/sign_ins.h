@@ -66,7 +66,8 @@ std::wstring UniqueSignInName(const SignInList& signIns, const wchar_t* name);
 // UniqueSignInName; the accounts that name it then name it as added. A
 // nameless sign-in is added as "Sign-in". Gives the name it was added under.
 // May throw std::bad_alloc, leaving the list and the accounts as they were.
-std::wstring AddSignIn(SignInList& signIns, const SignInSettings& signIn, std::vector<AccountReference>& accounts);
+std::wstring AddSignIn(SignInList& signIns, const SignInSettings& signIn,
+                       std::vector<AccountReference>& accounts);
 
 // Wipes the protected passwords of a list that goes.
 void WipeSignIns(SignInList& signIns);

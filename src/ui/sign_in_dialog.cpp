@@ -63,8 +63,9 @@ class SignInDialog : public ModalDialog {
             SetDlgItemTextW(dialog, IDC_SIGN_IN_USER, signIn.User);
             SetDlgItemTextW(dialog, IDC_SIGN_IN_DOMAIN, signIn.Domain);
             SetDlgItemTextW(dialog, IDC_SIGN_IN_PASSWORD_NOTE,
-                            signIn.PasswordHash[0] ? L"A password is saved. Leave the box as it is to keep it."
-                                                   : L"No password is saved.");
+                            signIn.PasswordHash[0]
+                                ? L"A password is saved. Leave the box as it is to keep it."
+                                : L"No password is saved.");
         }
         SendDlgItemMessageW(dialog, IDC_SIGN_IN_PASSWORD, EM_SETMODIFY, FALSE, 0);
         return TRUE;

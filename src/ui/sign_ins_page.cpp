@@ -81,7 +81,8 @@ void Fill(HWND page, const SignInList& signIns, int selection) {
 }
 
 // Opens the Sign-in dialog on signIn; true after OK.
-bool RunSignInDialog(HWND page, _DOCKLET_DATA& docklet, SignInSettings& signIn, const SignInSettings* original) {
+bool RunSignInDialog(HWND page, _DOCKLET_DATA& docklet, SignInSettings& signIn,
+                     const SignInSettings* original) {
     _SIGN_IN_EDIT_DATA edit{original ? kEditExisting : kEditNew, &signIn, &docklet.SignIns, original};
     DialogBoxParamW(docklet.hInstance, MAKEINTRESOURCEW(IDD_SIGN_IN), GetParent(page), SignInDialogProc,
                     reinterpret_cast<LPARAM>(&edit));
@@ -144,15 +145,16 @@ void DeleteSignIn(HWND page, _SETTINGS_EDIT_DATA& context) {
     wchar_t message[kSignInNameChars + 400];
     if (users == 0)
         FormatText(message, std::size(message),
-                   L"Do you really want to delete the sign-in \x201C%s\x201D? No account uses it.", signIn.Name);
+                   L"Do you really want to delete the sign-in \x201C%s\x201D? No account uses it.",
+                   signIn.Name);
     else
         FormatText(message, std::size(message),
                    L"%u %s the sign-in \x201C%s\x201D. Deleting it leaves %s with %s own user name and "
                    L"password, which are empty.\r\n\r\nDo you really want to delete it?",
                    users, users == 1 ? L"account uses" : L"accounts use", signIn.Name,
                    users == 1 ? L"that account" : L"those accounts", users == 1 ? L"its" : L"their");
-    if (MessageBoxW(GetParent(page), message, L"Delete Sign-in", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
-        IDYES)
+    if (MessageBoxW(GetParent(page), message, L"Delete Sign-in",
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return;
     RenameInAccounts(context, signIn.Name, L"");
     SecureZeroMemory(signIn.PasswordHash, sizeof signIn.PasswordHash);
