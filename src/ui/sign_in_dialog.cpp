@@ -67,8 +67,17 @@ class SignInDialog : public ModalDialog {
                                 ? L"A password is saved. Leave the box as it is to keep it."
                                 : L"No password is saved.");
         }
-        SendDlgItemMessageW(dialog, IDC_SIGN_IN_PASSWORD, EM_SETMODIFY, FALSE, 0);
+        passwordChanged_ = false;
         return TRUE;
+    }
+
+    bool Command(HWND dialog, WORD id, WORD code) override {
+        if (id == IDC_SIGN_IN_PASSWORD) {
+            if (code == EN_CHANGE)
+                passwordChanged_ = true;
+            return true;
+        }
+        return StandardButtons(dialog, id);
     }
 
     // The typed password leaves the box before the window goes.
@@ -101,19 +110,18 @@ class SignInDialog : public ModalDialog {
         CopyText(signIn.Name, name);
         TrimmedText(dialog, IDC_SIGN_IN_USER, signIn.User);
         TrimmedText(dialog, IDC_SIGN_IN_DOMAIN, signIn.Domain);
-        if (SendDlgItemMessageW(dialog, IDC_SIGN_IN_PASSWORD, EM_GETMODIFY, 0, 0)) {
-            WipedBuffer<wchar_t, kPasswordChars> password;
-            GetDlgItemTextW(dialog, IDC_SIGN_IN_PASSWORD, password.data, static_cast<int>(kPasswordChars));
-            if (password.data[0])
-                ProtectPassword(password.data, signIn.PasswordHash);
-            else
-                SecureZeroMemory(signIn.PasswordHash, sizeof signIn.PasswordHash);
-        }
+        WipedBuffer<wchar_t, kPasswordChars> password;
+        GetDlgItemTextW(dialog, IDC_SIGN_IN_PASSWORD, password.data, static_cast<int>(kPasswordChars));
+        if (password.data[0])
+            ProtectPassword(password.data, signIn.PasswordHash);
+        else if (passwordChanged_)
+            SecureZeroMemory(signIn.PasswordHash, sizeof signIn.PasswordHash);
         edit_->Result = kEditAccepted;
         EndDialog(dialog, IDOK);
     }
 
     _SIGN_IN_EDIT_DATA* edit_;
+    bool passwordChanged_ = false; // the password box's text changed since the dialog opened
 };
 
 } // namespace

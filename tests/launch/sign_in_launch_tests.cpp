@@ -48,7 +48,8 @@ bool Holds(const void* bytes, size_t size, const std::wstring& text) {
     return std::search(begin, begin + size, pattern, pattern + text.size() * sizeof(wchar_t)) != begin + size;
 }
 
-SignInSettings SignIn(const wchar_t* name, const wchar_t* user, const wchar_t* domain, const wchar_t* password) {
+SignInSettings SignIn(const wchar_t* name, const wchar_t* user, const wchar_t* domain,
+                      const wchar_t* password) {
     SignInSettings signIn{};
     CopyText(signIn.Name, name);
     CopyText(signIn.User, user);
