@@ -17,9 +17,9 @@ constexpr int kSignInsPage = 4;
 class SignInsPage : public ConfiguredDocklet {
   protected:
     void WriteSignIns() {
-        WriteSettings({"Accounts=3", "CurrentAccount=0", "A0-AccountName=A", "A0-SignIn=Ops", "A1-AccountName=B",
-                       "A1-SignIn=ops", "A2-AccountName=C", "A2-User=own", "SignIns=2", "S0-Name=Ops",
-                       "S0-User=admin", "S0-Domain=CORP", "S1-Name=Web", "S1-User=web"});
+        WriteSettings({"Accounts=3", "CurrentAccount=0", "A0-AccountName=A", "A0-SignIn=Ops",
+                       "A1-AccountName=B", "A1-SignIn=ops", "A2-AccountName=C", "A2-User=own", "SignIns=2",
+                       "S0-Name=Ops", "S0-User=admin", "S0-Domain=CORP", "S1-Name=Web", "S1-User=web"});
     }
     // A saved protected password, whole (longer than SavedKey reads).
     std::wstring SavedPassword(const std::wstring& key) {
@@ -123,7 +123,8 @@ TEST_F(SignInsPage, AddRefusesATakenNameAndAnAccountSignsInWithTheSharedOne) {
             test::SetText(account, IDC_ACCOUNT_PASSWORD, L"stale secret");
             Choose(account, IDC_ACCOUNT_SIGN_IN, 1);
             EXPECT_EQ(test::Text(account, IDC_ACCOUNT_USER), L"CORP\\admin");
-            EXPECT_EQ(test::Text(account, IDC_ACCOUNT_PASSWORD), L"") << "the sign-in's password is never shown";
+            EXPECT_EQ(test::Text(account, IDC_ACCOUNT_PASSWORD), L"")
+                << "the sign-in's password is never shown";
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(account, IDC_ACCOUNT_USER)));
             EXPECT_FALSE(IsWindowEnabled(GetDlgItem(account, IDC_ACCOUNT_PASSWORD)));
             // The account's own come back while the editor is open.
@@ -188,8 +189,9 @@ TEST_F(SignInsPage, DeleteSaysHowManyAccountsUseItAndCancelGivesEveryNameBack) {
         int row;
         const wchar_t* question;
     } const cases[] = {
-        {0, L"2 accounts use the sign-in \x201COps\x201D. Deleting it leaves those accounts with their own user "
-            L"name and password, which are empty.\r\n\r\nDo you really want to delete it?"},
+        {0,
+         L"2 accounts use the sign-in \x201COps\x201D. Deleting it leaves those accounts with their own user "
+         L"name and password, which are empty.\r\n\r\nDo you really want to delete it?"},
         {1, L"Do you really want to delete the sign-in \x201CWeb\x201D? No account uses it."},
     };
     WriteSignIns();
