@@ -39,14 +39,20 @@ Accounts=2
 CurrentAccount=0
 A0-AccountName=Build server
 A0-ComputerName=build01.example.test
-A0-User=EXAMPLE\builder
 A0-DesktopSize=2
+A0-SignIn=Build team
 A1-AccountName=Office desktop
 A1-ComputerName=desk42.example.test
 A1-User=EXAMPLE\me
 A1-Group=Office
 A1-DesktopSize=6
 MenuHotkey=1618
+SignIns=2
+S0-Name=Build team
+S0-User=builder
+S0-Domain=EXAMPLE
+S1-Name=Administrators
+S1-User=admin@example.test
 INI
 
 # The loopback ports of the second icon, held by a helper that ends with the demo.

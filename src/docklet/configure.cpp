@@ -14,6 +14,7 @@
 #include "render/image_thumbnails.h"
 #include "res/resource.h"
 #include "store/setting_tables.h"
+#include "store/sign_ins.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
 #include "ui/settings_sheet.h"
@@ -56,6 +57,7 @@ WorkingCopy MakeWorkingCopy(const _DOCKLET_DATA* live) {
     copy->hwndDocklet = live->hwndDocklet;
     copy->hInstance = live->hInstance;
     static_cast<DockletSettings&>(*copy) = *live;
+    copy->SignIns = live->SignIns;         // may throw
     copy->AccountList = live->AccountList; // may throw; the copy then holds no record
     for (unsigned i = 0; i < copy->AccountList.GetCount(); ++i)
         AccountAddRef(copy->AccountList[i]);
@@ -78,22 +80,30 @@ void Commit(_DOCKLET_DATA* live, _DOCKLET_DATA* copy) {
     unsigned count = live->AccountList.GetCount();
     live->AccountCount = accepted < count ? accepted : count;
     CopyEditedSettings(live, copy);
+    WipeSignIns(live->SignIns);
+    live->SignIns.swap(copy->SignIns); // the copy wipes the old ones as it goes
 }
 
 void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
     WorkingCopy copy = MakeWorkingCopy(live);
     if (!copy)
         return;
-    _SETTINGS_EDIT_DATA context{0, copy.get()};
+    _SETTINGS_EDIT_DATA context{};
+    context.Docklet = copy.get();
     context.SignedBefore = live->SigningCertificate[0] != 0;
     ShowSettingsSheet(live->hInstance, placeholder, &context);
     if (context.Result != kEditAccepted) {
+        // The sign-ins stay as they were, and so do the accounts' names of them.
+        for (auto change = context.SignInNamesChanged.rbegin(); change != context.SignInNamesChanged.rend();
+             ++change)
+            if (change->account && change->after == change->account->SignIn)
+                CopyText(change->account->SignIn, change->before.c_str());
         // An account edited in place stays edited: while the live instance
         // signs, what the user typed there counts as seen.
         if (live->SigningCertificate[0])
             for (unsigned i = 0; i < live->AccountList.GetCount(); ++i)
                 if (live->AccountList[i])
-                    TakeSeenValues(*live->AccountList[i]);
+                    TakeSeenValues(*live->AccountList[i], live->SignIns);
         return;
     }
     bool newMenuIcon = wcscmp(live->IconMenu, copy->IconMenu) != 0;

@@ -37,9 +37,9 @@ void NameAfterComputer(_ACCOUNT_DATA& record, const wchar_t* computer) {
 // What a typed computer receives. Without useSettings, the display,
 // experience, keyboard and sound settings of the current account (a new
 // account's when there is none) and nothing that signs in, shares or runs:
-// no user name, no saved password, no local resource, no start program, no
-// web sign-in, no administrative session, no protection switch for the
-// client, and no gateway, since the
+// no user name, no saved password, no shared sign-in, no local resource, no
+// start program, no web sign-in, no administrative session, no protection
+// switch for the client, and no gateway, since the
 // gateway's owner would learn the typed name and, with the gateway's
 // credentials used for the computer, the sign-in too. A server whose
 // identity cannot be checked then warns at least. With useSettings, every
@@ -55,6 +55,7 @@ void SetTypedComputerSettings(_ACCOUNT_DATA& record, const _ACCOUNT_DATA* curren
         return;
     SecureZeroMemory(record.User, sizeof record.User);
     SecureZeroMemory(record.PasswordHash, sizeof record.PasswordHash);
+    record.SignIn[0] = 0;
     record.RedirectDevices = 0;
     record.RunProgram = 0;
     record.ProgramToRun[0] = 0;
@@ -84,8 +85,8 @@ void ConnectComputer(_DOCKLET_DATA* docklet, const wchar_t* computer, bool useSe
     CopyText(record->ComputerName, computer);
     NameAfterComputer(*record, computer);
     // Signed when the user has seen the account's values: the computer is typed.
-    if (current && SignedValuesSeen(*current))
-        NoteValuesReviewed(*record);
+    if (current && SignedValuesSeen(*current, docklet->SignIns))
+        NoteValuesReviewed(*record, docklet->SignIns);
     ConnectAccount(docklet, record.get());
 }
 

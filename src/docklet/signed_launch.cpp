@@ -11,8 +11,8 @@ void ConnectReviewed(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     if (!docklet || !account)
         return;
     if (ReviewsNewAccounts(*docklet) && !IsAccountConnected(account)) {
-        if (SignedValuesSeen(*account)) {
-            TakeSeenValues(*account);
+        if (SignedValuesSeen(*account, docklet->SignIns)) {
+            TakeSeenValues(*account, docklet->SignIns);
         } else {
             unsigned count = AccountsInUse(*docklet);
             WindowDpiScope dpi;

@@ -22,3 +22,8 @@ void ReleaseAccounts(_DOCKLET_DATA* docklet) {
     docklet->AccountList.Clear();
     docklet->AccountCount = 0;
 }
+
+_DOCKLET_DATA::~_DOCKLET_DATA() {
+    for (SignInSettings& signIn : SignIns)
+        SecureZeroMemory(signIn.PasswordHash, sizeof signIn.PasswordHash);
+}

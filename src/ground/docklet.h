@@ -37,6 +37,12 @@ struct _DOCKLET_DATA : DockletSettings, RunningParts {
     // late key of the groups from there on, so that none of those keys
     // stays under an account that takes such a place.
     UINT StaleGroupsFrom = kNoStaleGroups;
+
+    _DOCKLET_DATA() = default;
+    _DOCKLET_DATA(const _DOCKLET_DATA&) = delete;
+    _DOCKLET_DATA& operator=(const _DOCKLET_DATA&) = delete;
+    // Wipes the sign-ins' protected passwords.
+    ~_DOCKLET_DATA();
 };
 
 // Drops the list's reference to each of its records and empties the list.

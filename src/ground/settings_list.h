@@ -110,7 +110,11 @@
     /* "Show which computers answer": 1 on, 0 off. */                                                         \
     NUMBER(ShowAnswering, L"ShowAnswering", INT, 14, 0, UnsetAs(0), true)                                     \
     /* "Hotkey for the menu:", as the hotkey control gives it (ground/hotkeys.h); 0: none. */                 \
-    NUMBER(MenuHotkey, L"MenuHotkey", INT, 15, 0, UnsetAs(0), true)
+    NUMBER(MenuHotkey, L"MenuHotkey", INT, 15, 0, UnsetAs(0), true)                                     \
+    /* How many shared sign-ins (PELORIN_SIGN_IN_SETTINGS) follow, one group */                             \
+    /* "S<i>-<field>" each, after every other key; a save sets it to the */                                  \
+    /* docklet's SignIns. */                                                                                 \
+    NUMBER(SignInCount, L"SignIns", INT, 16, 0, UnsetAs(0), false)
 
 // A row of PELORIN_SIGN_IN_SETTINGS(TEXT), in record order:
 //   TEXT(field, chars, read, place)

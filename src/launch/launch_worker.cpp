@@ -12,6 +12,7 @@
 #include "launch/wake_up.h"
 #include "rdp/connection_file.h"
 #include "store/connection_options.h"
+#include "store/sign_ins.h"
 
 #include <shellapi.h>
 
@@ -47,11 +48,14 @@ class Launch : public WorkerJob {
     }
     void Run(HANDLE cancel) override;
 
-    _ACCOUNT_DATA copy{};             // the account as it was when the launch began
+    // The account as it was when the launch began, with its effective sign-in
+    // (store/sign_ins.h).
+    _ACCOUNT_DATA copy{};
     _ACCOUNT_DATA* account = nullptr; // the record, referenced; the worker stores its client here
     DWORD beforeStartMs = 0;
     DWORD beforeDeleteMs = 0;
     WCHAR signing[41] = {}; // the instance's SigningCertificate when the launch began
+    bool reviewed = false;  // whether the account's signed values were reviewed then
     KeyEra keyEra = 0;      // the key era when the launch began
 
     // The file this launch wrote, from its write until it is deleted; the
@@ -96,7 +100,7 @@ bool Cancelled(HANDLE cancel, DWORD waitMs) {
 void Launch::Write(HANDLE cancel) {
     std::unique_ptr<wchar_t[]> written;
     // Signed only with the values the user saw (launch/signed_values.h).
-    WriteConnectionFile(copy, written, SignedValuesReviewed(copy) ? signing : nullptr, keyEra);
+    WriteConnectionFile(copy, written, reviewed ? signing : nullptr, keyEra);
     if (!written)
         return;
     const wchar_t* file = written.get();
@@ -179,7 +183,10 @@ void StartWorker(_DOCKLET_DATA* docklet, _ACCOUNT_DATA* account) {
     std::unique_ptr<Launch> launch(new (std::nothrow) Launch);
     if (!launch)
         return;
+    // The sign-ins are the host thread's: the worker reads only its copy.
     CopyAccountSettings(&launch->copy, account);
+    launch->reviewed = SignedValuesReviewed(*account, docklet->SignIns);
+    ApplySignIn(launch->copy, docklet->SignIns);
     Seams seams = CurrentSeams();
     launch->beforeStartMs = seams.launchBeforeStartMs;
     launch->beforeDeleteMs = seams.launchBeforeDeleteMs;

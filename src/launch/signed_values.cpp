@@ -41,18 +41,22 @@ template <size_t N> bool Same(const WCHAR (&field)[N], const wchar_t (&record)[k
 // ever signed: the one case in which a missing record needs no review. A
 // record that cannot be made for a file that can (the system cannot hash,
 // memory ran out) counts as not reviewed, and the file goes unsigned.
-bool GivesNoFile(const _ACCOUNT_DATA& account) {
+bool GivesNoFile(const _ACCOUNT_DATA& account, const SignInList& signIns) {
+    AccountReference effective = EffectiveAccount(account, signIns);
     ConnectionLines lines;
-    return !ComposeConnectionLines(account, lines);
+    return effective && !ComposeConnectionLines(*effective, lines);
 }
 
 } // namespace
 
-bool SignedValuesRecord(const _ACCOUNT_DATA& account, wchar_t (&record)[kSignedValuesChars]) {
+bool SignedValuesRecord(const _ACCOUNT_DATA& account, const SignInList& signIns,
+                        wchar_t (&record)[kSignedValuesChars]) {
     record[0] = 0;
+    AccountReference effective = EffectiveAccount(account, signIns);
     ConnectionLines lines;
-    if (!ComposeConnectionLines(account, lines))
+    if (!effective || !ComposeConnectionLines(*effective, lines))
         return false;
+    const SignInSettings* signIn = FindSignIn(signIns, account.SignIn);
     std::vector<std::wstring> text;
     std::wstring message;
     bool hashed = false;
@@ -60,6 +64,12 @@ bool SignedValuesRecord(const _ACCOUNT_DATA& account, wchar_t (&record)[kSignedV
     try {
         SignableText(lines, text);
         message = SigningMessageOf(text);
+        if (signIn) {
+            message += L"\r\nsign-in:";
+            message += signIn->Name;
+            message += L"\r\nuser:";
+            message += effective->User;
+        }
         hashed = Sha256(message.data(), message.size() * sizeof(wchar_t), digest);
     } catch (const std::bad_alloc&) {
         hashed = false;
@@ -72,30 +82,30 @@ bool SignedValuesRecord(const _ACCOUNT_DATA& account, wchar_t (&record)[kSignedV
     return hashed;
 }
 
-bool SignedValuesReviewed(const _ACCOUNT_DATA& account) {
+bool SignedValuesReviewed(const _ACCOUNT_DATA& account, const SignInList& signIns) {
     wchar_t record[kSignedValuesChars];
-    if (!SignedValuesRecord(account, record))
-        return GivesNoFile(account);
+    if (!SignedValuesRecord(account, signIns, record))
+        return GivesNoFile(account, signIns);
     return Same(account.ReviewedValues, record);
 }
 
-bool SignedValuesSeen(const _ACCOUNT_DATA& account) {
+bool SignedValuesSeen(const _ACCOUNT_DATA& account, const SignInList& signIns) {
     wchar_t record[kSignedValuesChars];
-    if (!SignedValuesRecord(account, record))
-        return GivesNoFile(account);
+    if (!SignedValuesRecord(account, signIns, record))
+        return GivesNoFile(account, signIns);
     return Same(account.ReviewedValues, record) || Same(account.SeenValues, record);
 }
 
-void NoteValuesSeen(_ACCOUNT_DATA& account) {
+void NoteValuesSeen(_ACCOUNT_DATA& account, const SignInList& signIns) {
     wchar_t record[kSignedValuesChars];
-    SignedValuesRecord(account, record);
+    SignedValuesRecord(account, signIns, record);
     CopyText(account.SeenValues, record);
 }
 
-bool TakeSeenValues(_ACCOUNT_DATA& account) {
+bool TakeSeenValues(_ACCOUNT_DATA& account, const SignInList& signIns) {
     wchar_t record[kSignedValuesChars];
-    if (!SignedValuesRecord(account, record))
-        return GivesNoFile(account);
+    if (!SignedValuesRecord(account, signIns, record))
+        return GivesNoFile(account, signIns);
     if (Same(account.ReviewedValues, record))
         return true;
     if (!Same(account.SeenValues, record))
@@ -104,9 +114,9 @@ bool TakeSeenValues(_ACCOUNT_DATA& account) {
     return true;
 }
 
-void NoteValuesReviewed(_ACCOUNT_DATA& account) {
+void NoteValuesReviewed(_ACCOUNT_DATA& account, const SignInList& signIns) {
     wchar_t record[kSignedValuesChars];
-    SignedValuesRecord(account, record);
+    SignedValuesRecord(account, signIns, record);
     CopyText(account.SeenValues, record);
     CopyText(account.ReviewedValues, record);
 }

@@ -23,6 +23,8 @@
 #define IDD_CONNECT_TO 170
 #define IDD_ACCOUNT_REVIEW 171
 #define IDD_QUIET_SETUP 190
+#define IDD_SETTINGS_SIGN_INS 192
+#define IDD_SIGN_IN 193
 
 // Colour-depth strips of the Display page, one for each colour depth.
 #define IDB_COLORS_8 132
@@ -215,3 +217,16 @@
 // account's computer, and the button that has Windows forget it.
 #define IDC_ACCOUNT_SAVED_SIGN_IN 1490
 #define IDC_ACCOUNT_FORGET_SIGN_IN 1491
+
+// Sign-ins page of the settings sheet, its Sign-in dialog, and "Sign in
+// with:" on the account's General page.
+#define IDC_SIGN_IN_LIST 1600
+#define IDC_ADD_SIGN_IN 1601
+#define IDC_EDIT_SIGN_IN 1602
+#define IDC_DELETE_SIGN_IN 1603
+#define IDC_SIGN_IN_NAME 1604
+#define IDC_SIGN_IN_USER 1605
+#define IDC_SIGN_IN_DOMAIN 1606
+#define IDC_SIGN_IN_PASSWORD 1607
+#define IDC_SIGN_IN_PASSWORD_NOTE 1608
+#define IDC_ACCOUNT_SIGN_IN 1609

@@ -76,13 +76,20 @@ template <size_t N> constexpr std::array<SettingKey, N> InFileOrder(const Placed
     {NumberKey(key, sizeof(key) / sizeof(wchar_t) - 1, offsetof(DockletSettings, field), unset, edited),     \
      place},
 
+#define SIGN_IN_TEXT_KEY(field, chars, read, place)                                                          \
+    {TextKey(PELORIN_NAME(field), offsetof(SignInSettings, field), chars, read, kAlwaysWritten, false),      \
+     place},
+
 constexpr PlacedKey kAccountRows[] = {PELORIN_ACCOUNT_SETTINGS(ACCOUNT_TEXT_KEY, ACCOUNT_NUMBER_KEY)};
 constexpr PlacedKey kDockletRows[] = {PELORIN_DOCKLET_SETTINGS(DOCKLET_TEXT_KEY, DOCKLET_NUMBER_KEY)};
+constexpr PlacedKey kSignInRows[] = {PELORIN_SIGN_IN_SETTINGS(SIGN_IN_TEXT_KEY)};
 static_assert(PlacesHold(kAccountRows), "each account key has a place of its own, the later ones last");
 static_assert(PlacesHold(kDockletRows), "each docklet key has a place of its own, the later ones last");
 
 constexpr auto kAccountKeys = InFileOrder(kAccountRows);
 constexpr auto kDockletKeys = InFileOrder(kDockletRows);
+static_assert(PlacesHold(kSignInRows), "each sign-in key has a place of its own");
+constexpr auto kSignInKeys = InFileOrder(kSignInRows);
 
 // Every number setting is read and written as a 32-bit int.
 #define CHECK_ACCOUNT_NUMBER(field, type, ...) static_assert(sizeof(type) == sizeof(int), #field);
@@ -99,6 +106,10 @@ SettingKeys AccountKeys() {
 
 SettingKeys DockletKeys() {
     return {kDockletKeys.data(), kDockletKeys.size()};
+}
+
+SettingKeys SignInKeys() {
+    return {kSignInKeys.data(), kSignInKeys.size()};
 }
 
 void SetDockletDefaults(DockletSettings& docklet) {

@@ -9,6 +9,7 @@
 
 struct AccountSettings;
 struct DockletSettings;
+struct SignInSettings;
 
 // One key of the settings file.
 struct SettingKey {
@@ -19,7 +20,7 @@ struct SettingKey {
     // (see store/settings_file.h); unsetText or unsetNumber is its unset value.
     bool later;
     bool edited;      // a docklet setting the settings sheet edits
-    size_t offset;    // of the field in AccountSettings or DockletSettings
+    size_t offset;    // of the field in AccountSettings, DockletSettings or SignInSettings
     size_t chars;     // a text's field, in characters
     size_t readChars; // how many characters of a text loading reads, with the terminator
     const wchar_t* unsetText;
@@ -37,6 +38,9 @@ struct SettingKeys {
 // after the account groups), in file order.
 SettingKeys AccountKeys();
 SettingKeys DockletKeys();
+// The keys of one shared sign-in's group, after "S<i>-", in file order; each
+// is always written.
+SettingKeys SignInKeys();
 
 // A number field of a record; every number setting is 32 bits wide.
 inline int NumberAt(const void* record, const SettingKey& key) {

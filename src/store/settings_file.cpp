@@ -7,6 +7,7 @@
 #include "store/connection_options.h"
 #include "store/profile_section.h"
 #include "store/setting_tables.h"
+#include "store/sign_ins.h"
 #include "store/wake_options.h"
 
 #include <cstdlib>
@@ -24,7 +25,10 @@ namespace {
 constexpr size_t kNameChars = 260;        // path and section, converted from the host's 8-bit texts
 constexpr DWORD kNumberChars = 20;        // a number key is read as at most 19 characters
 constexpr DWORD kAccountTextChars = 1500; // account texts are read into this, then cut to their field
-constexpr size_t kKeyChars = 50;          // "A<i>-<field>"
+constexpr size_t kKeyChars = 50;          // "A<i>-<field>", "S<i>-<field>"
+constexpr unsigned kMaxSignIns = 1000;    // the most sign-ins a file may count
+constexpr wchar_t kAccountGroup = L'A';
+constexpr wchar_t kSignInGroup = L'S';
 
 // Late keys carry the value they have when unset (ground/
 // settings_list.h): such a key is written only once it holds another value,
@@ -48,6 +52,12 @@ template <typename Step> void VisitAccountKeys(Step& step, AccountSettings& a) {
         step.Key(key, &a);
 }
 
+// The same for every key of one sign-in's group.
+template <typename Step> void VisitSignInKeys(Step& step, SignInSettings& s) {
+    for (const SettingKey& key : SignInKeys())
+        step.Key(key, &s);
+}
+
 // Host texts as the wide names the profile functions take, cut at 259 characters.
 struct WideNames {
     wchar_t file[kNameChars];
@@ -61,15 +71,17 @@ struct WideNames {
 // ---- Loading
 
 // Names the keys of the fields a visitor sees: account keys get the prefix
-// "A<index>-", docklet keys none. Keeps the marks of the late keys of the
-// record or instance visited.
+// "A<index>-", a sign-in's keys "S<index>-", docklet keys none. Keeps the
+// marks of the late keys of the record or instance visited.
 class KeyNamer {
   public:
-    // The prefix is made once for the account's keys.
-    void SetAccount(unsigned index) {
+    // The prefix is made once for the group's keys.
+    void SetAccount(unsigned index) { SetGroup(kAccountGroup, index); }
+    void SetSignIn(unsigned index) { SetGroup(kSignInGroup, index); }
+    void SetGroup(wchar_t letter, unsigned index) {
         account_ = true;
         prefixChars_ = 0;
-        key_[prefixChars_++] = L'A';
+        key_[prefixChars_++] = letter;
         prefixChars_ += PutDecimal(key_ + prefixChars_, index);
         key_[prefixChars_++] = L'-';
     }
@@ -215,19 +227,23 @@ class FieldLoader : public KeyNamer {
     wchar_t buffer_[kAccountTextChars];
 };
 
-// Whether name is an account field's, as keys carry it after "A<i>-".
-bool IsAccountField(std::wstring_view name) {
-    for (const SettingKey& key : AccountKeys())
+// Whether name is one of keys' fields, as a group's keys carry it after
+// "A<i>-" or "S<i>-".
+bool IsFieldOf(SettingKeys keys, std::wstring_view name) {
+    for (const SettingKey& key : keys)
         if (NoCaseEqual()(std::wstring_view(key.name, key.nameChars), name))
             return true;
     return false;
 }
+bool IsAccountField(std::wstring_view name) {
+    return IsFieldOf(AccountKeys(), name);
+}
 
-// The group of a name "A<i>-<rest>" (i in plain decimal, as a load asks for
-// it; any case), with rest, or -1 for any other name. Groups from
-// kMaxAccounts up come out as kMaxAccounts.
-long GroupOfName(std::wstring_view name, std::wstring_view& rest) {
-    if (name.size() < 3 || LowerAscii(name[0]) != L'a' || name[1] < L'0' || name[1] > L'9')
+// The group of a name "A<i>-<rest>" (or with another group letter; i in plain
+// decimal, as a load asks for it; any case), with rest, or -1 for any other
+// name. Groups from kMaxAccounts up come out as kMaxAccounts.
+long GroupOfName(std::wstring_view name, std::wstring_view& rest, wchar_t letter = kAccountGroup) {
+    if (name.size() < 3 || LowerAscii(name[0]) != LowerAscii(letter) || name[1] < L'0' || name[1] > L'9')
         return -1;
     size_t at = 1;
     unsigned long group = 0;
@@ -243,12 +259,23 @@ long GroupOfName(std::wstring_view name, std::wstring_view& rest) {
     return static_cast<long>(group);
 }
 
-// Whether a load that made `accounts` records asks for a key of this name.
-bool IsAskedKey(std::wstring_view name, unsigned accounts) {
+// Whether name is the key of a sign-in's field in a group at or past count.
+bool IsSignInKeyPastCount(std::wstring_view name, size_t count) {
+    std::wstring_view field;
+    long group = GroupOfName(name, field, kSignInGroup);
+    return group >= 0 && static_cast<size_t>(group) >= count && IsFieldOf(SignInKeys(), field);
+}
+
+// Whether a load that made `accounts` records and read `signIns` sign-in
+// groups asks for a key of this name.
+bool IsAskedKey(std::wstring_view name, unsigned accounts, unsigned signIns) {
     std::wstring_view field;
     long group = GroupOfName(name, field);
     if (group >= 0)
         return static_cast<unsigned>(group) < accounts && IsAccountField(field);
+    group = GroupOfName(name, field, kSignInGroup);
+    if (group >= 0 && IsFieldOf(SignInKeys(), field))
+        return static_cast<unsigned>(group) < signIns;
     for (const SettingKey& key : DockletKeys())
         if (NoCaseEqual()(std::wstring_view(key.name, key.nameChars), name))
             return true;
@@ -351,6 +378,29 @@ void LoadAccounts(_DOCKLET_DATA* d, SectionReader& reader, unsigned count) {
     d->AccountCount = d->AccountList.GetCount();
 }
 
+// Reads the sign-in groups the file counts into the docklet's sign-ins and
+// settles them (store/sign_ins.h); gives how many groups it read. A count
+// outside 0 .. kMaxSignIns reads as none.
+unsigned LoadSignIns(_DOCKLET_DATA* d, SectionReader& reader) {
+    WipeSignIns(d->SignIns);
+    d->SignIns.clear();
+    unsigned count = d->SignInCount > 0 && static_cast<unsigned>(d->SignInCount) <= kMaxSignIns
+                         ? static_cast<unsigned>(d->SignInCount)
+                         : 0;
+    try {
+        d->SignIns.resize(count);
+    } catch (const std::bad_alloc&) {
+        count = 0;
+    }
+    FieldLoader loader(reader, kAccountTextChars);
+    for (unsigned i = 0; i < count; ++i) {
+        loader.SetSignIn(i);
+        VisitSignInKeys(loader, d->SignIns[i]);
+    }
+    SettleSignIns(*d);
+    return count;
+}
+
 void SetFirstRunValues(_DOCKLET_DATA* d) {
     INT connectOnSelect = d->ConnectOnSelect; // the first run keeps it
     SetDockletDefaults(*d);
@@ -388,7 +438,10 @@ class SavedKeys : public KeyNamer {
 // held; it removes the keys of every group past the count.
 class SavedSettings final : public KeySource {
   public:
-    explicit SavedSettings(_DOCKLET_DATA* d) : d_(d) {}
+    // The file counts the docklet's sign-ins.
+    explicit SavedSettings(_DOCKLET_DATA* d) : d_(d) {
+        d_->SignInCount = static_cast<INT>(d_->SignIns.size());
+    }
     void Give(KeySink& sink) const override {
         SavedKeys keys(sink);
         VisitDockletKeys(keys, *d_, false);
@@ -404,9 +457,15 @@ class SavedSettings final : public KeySource {
         SavedKeys late(sink);
         late.SetLateMarks(&d_->LateKeysInFile);
         VisitDockletKeys(late, *d_, true);
+        for (size_t i = 0; i < d_->SignIns.size(); ++i) {
+            keys.SetSignIn(static_cast<unsigned>(i));
+            VisitSignInKeys(keys, d_->SignIns[i]);
+        }
     }
-    // The keys of account groups past the save's count.
-    bool Removes(std::wstring_view name) const override { return IsKeyPastCount(name, AccountsInUse(*d_)); }
+    // The keys of account groups and sign-in groups past the save's counts.
+    bool Removes(std::wstring_view name) const override {
+        return IsKeyPastCount(name, AccountsInUse(*d_)) || IsSignInKeyPastCount(name, d_->SignIns.size());
+    }
 
   private:
     _DOCKLET_DATA* d_;
@@ -440,6 +499,8 @@ const char* LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* s
     if (!path || !section) {
         // The list owns its records: whatever it still holds is replaced.
         ReleaseAccounts(docklet);
+        WipeSignIns(docklet->SignIns);
+        docklet->SignIns.clear();
         SetFirstRunValues(docklet);
         docklet->StaleGroupsFrom = kNoStaleGroups;
         return kFirstRunLabel;
@@ -450,7 +511,8 @@ const char* LoadSettings(_DOCKLET_DATA* docklet, const char* path, const char* s
 }
 
 namespace {
-void LoadSection(_DOCKLET_DATA* docklet, SectionReader& reader) {
+// Gives how many sign-in groups it read.
+unsigned LoadSection(_DOCKLET_DATA* docklet, SectionReader& reader) {
     // The list owns its records: whatever it still holds is replaced.
     ReleaseAccounts(docklet);
     SetDockletDefaults(*docklet);
@@ -466,9 +528,11 @@ void LoadSection(_DOCKLET_DATA* docklet, SectionReader& reader) {
     late.SetLateMarks(&docklet->LateKeysInFile);
     VisitDockletKeys(late, *docklet, true);
     docklet->ShowAnswering = docklet->ShowAnswering != 0;
+    unsigned signIns = LoadSignIns(docklet, reader);
 
     if (docklet->CurrentAccount < -1 || docklet->CurrentAccount >= static_cast<int>(docklet->AccountCount))
         docklet->CurrentAccount = -1;
+    return signIns;
 }
 } // namespace
 
@@ -481,9 +545,10 @@ void LoadSettingsFile(_DOCKLET_DATA* docklet, const wchar_t* file, const wchar_t
     // order (a hand-edited one) is read again, looking each key up.
     SectionReader reader(file, section);
     reader.PresumeMissing();
-    LoadSection(docklet, reader);
+    unsigned signIns = LoadSection(docklet, reader);
     unsigned accounts = docklet->AccountCount;
-    if (!reader.PresumptionsHold([accounts](std::wstring_view name) { return IsAskedKey(name, accounts); })) {
+    if (!reader.PresumptionsHold(
+            [accounts, signIns](std::wstring_view name) { return IsAskedKey(name, accounts, signIns); })) {
         reader.Restart();
         LoadSection(docklet, reader);
     }
@@ -558,6 +623,9 @@ void MoveLoadedSettings(_DOCKLET_DATA* to, _DOCKLET_DATA* from) {
     from->AccountList.Clear();
     static_cast<DockletSettings&>(*to) = *from;
     from->AccountCount = 0;
+    WipeSignIns(to->SignIns);
+    to->SignIns = std::move(from->SignIns);
+    from->SignIns.clear();
     to->LateKeysInFile = from->LateKeysInFile;
     to->LateAccountKeysInFile = from->LateAccountKeysInFile;
     to->StaleGroupsFrom = from->StaleGroupsFrom;

@@ -1,9 +1,14 @@
-// The General page of the account editor: name, image, computer, port, user
-// name, password and group, and the sign-in Windows keeps for the computer
-// (ui/saved_sign_in_notice.h).
+// The General page of the account editor: name, image, computer, port, the
+// sign-in ("Sign in with:" this account's own user name and password, or a
+// shared sign-in of the docklet's, store/sign_ins.h), group and hotkey, and
+// the sign-in Windows keeps for the computer (ui/saved_sign_in_notice.h).
 //
-// The plain password exists only in the password box and in wiped local
-// buffers; the account keeps its protected text.
+// The plain password exists only in the password box, in the page's wiped
+// buffer of the account's own while a shared sign-in is chosen, and in wiped
+// local buffers; the account keeps its protected text. With a shared sign-in
+// chosen, the user and password boxes are disabled and show the sign-in's
+// user line and no password; leaving the page then clears the account's own
+// user and password.
 #include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/host_calls.h"
@@ -14,6 +19,7 @@
 #include "store/account_defaults.h"
 #include "store/account_groups.h"
 #include "store/password.h"
+#include "store/sign_ins.h"
 #include "ui/account_editor.h"
 #include "ui/dialog_text.h"
 #include "ui/hotkey_box.h"
@@ -105,6 +111,21 @@ void StoreGroup(HWND page, _ACCOUNT_DATA& account) {
     CopyText(account.Group, start);
 }
 
+const SignInList kNoSignIns;
+
+const SignInList& SignInsOf(const _ACCOUNT_EDIT_DATA& edit) {
+    return edit.Docklet ? edit.Docklet->SignIns : kNoSignIns;
+}
+
+// The shared sign-in chosen in "Sign in with:", or null for the account's own.
+const SignInSettings* ChosenSignIn(HWND page, const _ACCOUNT_EDIT_DATA& edit) {
+    LRESULT chosen = SendDlgItemMessageW(page, IDC_ACCOUNT_SIGN_IN, CB_GETCURSEL, 0, 0);
+    const SignInList& signIns = SignInsOf(edit);
+    if (chosen <= 0 || static_cast<size_t>(chosen) > signIns.size())
+        return nullptr;
+    return &signIns[static_cast<size_t>(chosen) - 1];
+}
+
 class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
   public:
     void Load(HWND page, _ACCOUNT_EDIT_DATA& edit) override {
@@ -112,12 +133,16 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         SetDlgItemTextW(page, IDC_ACCOUNT_NAME, account.AccountName);
         SetDlgItemTextW(page, IDC_ACCOUNT_COMPUTER, account.ComputerName);
         SetDlgItemInt(page, IDC_ACCOUNT_PORT, static_cast<UINT>(account.Port), FALSE);
-        SetDlgItemTextW(page, IDC_ACCOUNT_USER, account.User);
         SendDlgItemMessageW(page, IDC_ACCOUNT_PASSWORD, EM_LIMITTEXT, kPasswordLimit, 0);
-        WipedBuffer<wchar_t, kPasswordChars> password;
+        CopyText(ownUser_, account.User);
         if (account.PasswordHash[0])
-            UnprotectPassword(password.data, account.PasswordHash);
-        SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data);
+            UnprotectPassword(ownPassword_.data, account.PasswordHash);
+        else
+            SecureZeroMemory(ownPassword_.data, sizeof ownPassword_.data);
+        LoadSignIns(page, edit);
+        SetDlgItemTextW(page, IDC_ACCOUNT_USER, ownUser_);
+        SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, ownPassword_.data);
+        ShowSignIn(page, edit);
         LoadGroups(page, edit);
         LoadHotkeyBox(page, IDC_ACCOUNT_HOTKEY, IDC_ACCOUNT_HOTKEY_NOTE, Hotkey::FromValue(account.Hotkey));
         ShowImage(page, account);
@@ -140,14 +165,22 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
                         std::size(account.BackgroundImage));
         UINT port = 0;
         account.Port = ReadUnsigned(page, IDC_ACCOUNT_PORT, &port) ? static_cast<INT>(port) : kDefaultPort;
-        GetDlgItemTextW(page, IDC_ACCOUNT_USER, account.User, std::size(account.User));
-        // Protected anew each time the page is left, changed or not.
-        WipedBuffer<wchar_t, kPasswordChars> password;
-        GetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data, std::size(password.data));
-        if (password.data[0])
-            ProtectPassword(password.data, account.PasswordHash);
-        else
+        if (const SignInSettings* signIn = ChosenSignIn(page, edit)) {
+            // No stale secret of the account's own stays behind the shared one.
+            CopyText(account.SignIn, signIn->Name);
+            SecureZeroMemory(account.User, sizeof account.User);
             SecureZeroMemory(account.PasswordHash, sizeof account.PasswordHash);
+        } else {
+            account.SignIn[0] = 0;
+            GetDlgItemTextW(page, IDC_ACCOUNT_USER, account.User, std::size(account.User));
+            // Protected anew each time the page is left, changed or not.
+            WipedBuffer<wchar_t, kPasswordChars> password;
+            GetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, password.data, std::size(password.data));
+            if (password.data[0])
+                ProtectPassword(password.data, account.PasswordHash);
+            else
+                SecureZeroMemory(account.PasswordHash, sizeof account.PasswordHash);
+        }
         StoreGroup(page, account);
         account.Hotkey = HotkeyBoxKey(page, IDC_ACCOUNT_HOTKEY).Value();
     }
@@ -160,6 +193,11 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
     }
 
     bool Command(HWND page, _ACCOUNT_EDIT_DATA& edit, WORD id, WORD code) override {
+        if (id == IDC_ACCOUNT_SIGN_IN) {
+            if (code == CBN_SELCHANGE)
+                ShowSignIn(page, edit);
+            return true;
+        }
         if (id == IDC_ACCOUNT_HOTKEY) {
             if (code == EN_CHANGE)
                 ShowHotkeyNote(page, IDC_ACCOUNT_HOTKEY, IDC_ACCOUNT_HOTKEY_NOTE);
@@ -187,7 +225,56 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
         return false;
     }
 
-    void Closing(HWND page) override { ClearImagePreview(page, IDC_ACCOUNT_IMAGE_PREVIEW); }
+    void Closing(HWND page) override {
+        ClearImagePreview(page, IDC_ACCOUNT_IMAGE_PREVIEW);
+        SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, L"");
+    }
+
+  private:
+    // "This account's own", then every shared sign-in by name; the
+    // account's own is chosen when its SignIn names none of them.
+    void LoadSignIns(HWND page, const _ACCOUNT_EDIT_DATA& edit) {
+        HWND box = GetDlgItem(page, IDC_ACCOUNT_SIGN_IN);
+        SendMessageW(box, CB_RESETCONTENT, 0, 0);
+        SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"This account's own"));
+        const SignInList& signIns = SignInsOf(edit);
+        size_t chosen = 0;
+        for (size_t i = 0; i < signIns.size(); ++i) {
+            SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(signIns[i].Name));
+            if (!chosen && edit.Account->SignIn[0] && SameSignInName(signIns[i].Name, edit.Account->SignIn))
+                chosen = i + 1;
+        }
+        SendMessageW(box, CB_SETCURSEL, chosen, 0);
+        showsOwn_ = true;
+    }
+
+    // The user and password boxes for the choice: the account's own, editable,
+    // or the shared sign-in's user line alone, disabled. The own values
+    // typed so far come back when the account's own is chosen again.
+    void ShowSignIn(HWND page, const _ACCOUNT_EDIT_DATA& edit) {
+        const SignInSettings* signIn = ChosenSignIn(page, edit);
+        if (signIn && showsOwn_) {
+            GetDlgItemTextW(page, IDC_ACCOUNT_USER, ownUser_, static_cast<int>(std::size(ownUser_)));
+            GetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, ownPassword_.data,
+                            static_cast<int>(std::size(ownPassword_.data)));
+        }
+        if (signIn) {
+            wchar_t user[kSignInUserChars] = L"";
+            SignInUserLine(*signIn, user, std::size(user));
+            SetDlgItemTextW(page, IDC_ACCOUNT_USER, user);
+            SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, L"");
+        } else {
+            SetDlgItemTextW(page, IDC_ACCOUNT_USER, ownUser_);
+            SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, ownPassword_.data);
+        }
+        showsOwn_ = !signIn;
+        EnableWindow(GetDlgItem(page, IDC_ACCOUNT_USER), !signIn);
+        EnableWindow(GetDlgItem(page, IDC_ACCOUNT_PASSWORD), !signIn);
+    }
+
+    wchar_t ownUser_[sizeof(AccountSettings::User) / sizeof(wchar_t)] = {};
+    WipedBuffer<wchar_t, kPasswordChars> ownPassword_;
+    bool showsOwn_ = true;
 };
 
 } // namespace

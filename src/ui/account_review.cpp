@@ -14,6 +14,7 @@
 #include "res/resource.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "store/sign_ins.h"
 #include "store/wake_options.h"
 #include "ui/modal_dialog.h"
 
@@ -112,13 +113,42 @@ std::wstring HotkeyName(int value) {
     return text[0] ? Shown(text) : L"(none)";
 }
 
+std::wstring SignInLine(const SignInSettings& signIn, const wchar_t* what) {
+    wchar_t user[kSignInUserChars] = L"";
+    SignInUserLine(signIn, user, std::size(user));
+    return L"Sign-in \x201C" + Shown(signIn.Name) + L"\x201D, user " + (user[0] ? Shown(user) : L"(none)") +
+           L": " + what;
+}
+
+// The restored sign-ins that differ from the replaced ones, and the replaced
+// ones that go.
+void AddSignInLines(std::wstring& text, const SignInList& restored, const SignInList& replaced) {
+    for (const SignInSettings& signIn : restored) {
+        const SignInSettings* before = FindSignIn(replaced, signIn.Name);
+        if (!before) {
+            AddLine(text, SignInLine(signIn, L"added"));
+            continue;
+        }
+        bool user = wcscmp(before->User, signIn.User) != 0 || wcscmp(before->Domain, signIn.Domain) != 0;
+        bool password = wcscmp(before->PasswordHash, signIn.PasswordHash) != 0;
+        if (user || password)
+            AddLine(text, SignInLine(signIn, user && password ? L"changed, with its password"
+                                             : user           ? L"changed"
+                                                              : L"its password changed"));
+    }
+    for (const SignInSettings& signIn : replaced)
+        if (!FindSignIn(restored, signIn.Name))
+            AddLine(text, SignInLine(signIn, L"removed"));
+}
+
 // What a restore also brings besides the accounts.
-std::wstring DescribeRestoredDocklet(const _DOCKLET_DATA& docklet) {
+std::wstring DescribeRestoredDocklet(const _DOCKLET_DATA& docklet, const _DOCKLET_DATA* replaced) {
     std::wstring text = L"The backup also sets:\r\n";
     AddLine(text, L"Hotkey for the menu: " + (docklet.MenuHotkey ? HotkeyName(docklet.MenuHotkey) : L"none"));
     AddLine(text,
             std::wstring(L"Show which computers answer: ") +
                 (docklet.ShowAnswering > 0 ? L"on (each computer is tried in the background)" : L"off"));
+    AddSignInLines(text, docklet.SignIns, replaced ? replaced->SignIns : SignInList());
     return text;
 }
 
@@ -217,10 +247,10 @@ std::wstring DescribeForReview(const _ACCOUNT_DATA& account) {
 }
 
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,
-                    size_t count, const _DOCKLET_DATA* restored) {
+                    size_t count, const _DOCKLET_DATA* restored, const _DOCKLET_DATA* replaced) {
     std::wstring text;
     if (restored)
-        text = DescribeRestoredDocklet(*restored);
+        text = DescribeRestoredDocklet(*restored, replaced);
     for (size_t i = 0; i < count; ++i) {
         if (!accounts[i])
             continue;
@@ -241,14 +271,14 @@ bool ReviewUnseenAccounts(HWND owner, _DOCKLET_DATA& docklet, ReviewReason reaso
         count = listed;
     std::vector<_ACCOUNT_DATA*> unseen;
     for (unsigned i = 0; i < count; ++i)
-        if (docklet.AccountList[i] && !SignedValuesSeen(*docklet.AccountList[i]))
+        if (docklet.AccountList[i] && !SignedValuesSeen(*docklet.AccountList[i], docklet.SignIns))
             unseen.push_back(docklet.AccountList[i]);
     if (!unseen.empty() && !ReviewAccounts(docklet.hInstance, owner, reason, unseen.data(), unseen.size()))
         return false;
     for (_ACCOUNT_DATA* account : unseen)
-        NoteValuesReviewed(*account);
+        NoteValuesReviewed(*account, docklet.SignIns);
     for (unsigned i = 0; i < count; ++i)
         if (docklet.AccountList[i])
-            TakeSeenValues(*docklet.AccountList[i]);
+            TakeSeenValues(*docklet.AccountList[i], docklet.SignIns);
     return true;
 }

@@ -7,7 +7,9 @@
 // session, each line only when it is on; what the client does when the
 // computer's identity cannot be verified; the computer it wakes first and
 // the account's hotkey, when set. A restore's review also names the menu's
-// hotkey and "Show which computers answer" as the backup sets them.
+// hotkey and "Show which computers answer" as the backup sets them, and each
+// shared sign-in it adds, changes or removes, by its name and user line
+// (never its password).
 //
 // While the docklet signs, the accounts already in its list are reviewed too
 // whenever their signed values are not the ones the user last saw
@@ -36,11 +38,13 @@ bool ReviewsNewAccounts(const _DOCKLET_DATA& docklet);
 std::wstring DescribeForReview(const _ACCOUNT_DATA& account);
 
 // The dialog IDD_ACCOUNT_REVIEW (module: the docklet library), owned by owner, listing the
-// accounts, after what restored sets when given. True when the user chose
+// accounts, after what restored sets when given (its sign-ins compared with
+// replaced's, when given). True when the user chose
 // its first button (Add, Restore, Sign, Sign and Connect); false after
 // Cancel, or when the dialog could not be shown.
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,
-                    size_t count, const _DOCKLET_DATA* restored = nullptr);
+                    size_t count, const _DOCKLET_DATA* restored = nullptr,
+                    const _DOCKLET_DATA* replaced = nullptr);
 
 // While docklet signs: the first count accounts of its list whose signed
 // values the user has not seen as they are (SignedValuesSeen) in one review

@@ -121,7 +121,7 @@ int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFi
     bool signs = ReviewsNewAccounts(*docklet) || ReviewsNewAccounts(*read);
     if (signs && read->AccountList.GetCount() > 0 &&
         !ReviewAccounts(docklet->hInstance, owner, ReviewReason::Restore, &read->AccountList[0],
-                        read->AccountList.GetCount(), read.get()))
+                        read->AccountList.GetCount(), read.get(), docklet))
         return -1;
     // A backup's record of what was reviewed comes from a file anyone may
     // have written: what counts is what this review showed.
@@ -129,7 +129,7 @@ int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFi
         _ACCOUNT_DATA& account = *read->AccountList[i];
         account.ReviewedValues[0] = 0;
         if (signs)
-            NoteValuesSeen(account);
+            NoteValuesSeen(account, read->SignIns);
     }
     MoveLoadedSettings(docklet, read.get()); // drops the list's references first
     ResolveDockletImages(docklet);           // the dock's image changes with OK, if at all

@@ -8,6 +8,7 @@
 #include "store/account_groups.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
+#include "store/sign_ins.h"
 #include "ui/controls.h"
 #include "ui/edit_result.h"
 #include "ui/modal_dialog.h"
@@ -64,13 +65,21 @@ std::wstring Listed(const std::vector<std::wstring>& parts) {
 // sound, experience and keyboard settings: the sign-in (its protection, web
 // sign-in and the administrative session when on), the gateway, the shared
 // local resources and the start program, each named or said to be absent.
-std::wstring WhatGoesWith(const _ACCOUNT_DATA& account) {
+// The sign-in is the account's effective one (store/sign_ins.h), named when
+// it is shared.
+std::wstring WhatGoesWith(const _ACCOUNT_DATA& account, const SignInList& signIns) {
     std::vector<std::wstring> parts;
-    bool user = account.User[0] != 0, password = SendsSavedPassword(account);
-    parts.push_back(user && password ? L"its user name and saved password"
-                    : user           ? L"its user name and no password"
-                    : password       ? L"its saved password and no user name"
-                                     : L"no user name or password");
+    const SignInSettings* signIn = FindSignIn(signIns, account.SignIn);
+    bool user = (signIn ? signIn->User : account.User)[0] != 0;
+    bool password = (signIn ? signIn->PasswordHash : account.PasswordHash)[0] != 0 &&
+                    SignInProtection(account) == kSendSignIn;
+    std::wstring signInText = user && password ? L"its user name and saved password"
+                              : user           ? L"its user name and no password"
+                              : password       ? L"its saved password and no user name"
+                                               : L"no user name or password";
+    if (signIn)
+        signInText += L" (the sign-in \x201C" + std::wstring(signIn->Name) + L"\x201D)";
+    parts.push_back(signInText);
     if (int protection = SignInProtection(account))
         parts.push_back(protection == kRemoteCredentialGuard ? L"Remote Credential Guard"
                                                              : L"restricted administration");
@@ -320,7 +329,8 @@ class ConnectToDialog : public ModalDialog {
             else
                 FormatText(note, std::size(note),
                            L"Connect starts %s with every setting of \x201C%s\x201D: %s. Nothing is stored.",
-                           computer.c_str(), current->AccountName, WhatGoesWith(*current).c_str());
+                           computer.c_str(), current->AccountName,
+                           WhatGoesWith(*current, action_->Docklet->SignIns).c_str());
         } else if (!WindowText(box_).empty()) {
             CopyText(note, matches_.empty() ? L"No account matches, and this is no computer name."
                                             : L"Choose an account in the list, or type a computer name.");

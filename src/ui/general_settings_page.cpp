@@ -24,6 +24,7 @@
 #include "res/resource.h"
 #include "store/account_defaults.h"
 #include "store/account_groups.h"
+#include "store/sign_ins.h"
 #include "ui/account_editor.h"
 #include "ui/account_review.h"
 #include "ui/backup_dialogs.h"
@@ -94,9 +95,9 @@ void AddAccount(HWND page, _DOCKLET_DATA& docklet) {
     RunAccountEditor(page, &edit);
     if (edit.Result != kEditAccepted)
         return;
-    NoteValuesSeen(*account);               // typed
-    docklet.AccountList.Add(account.get()); // may throw: the account is then dropped
-    account.release();                      // the list's reference now
+    NoteValuesSeen(*account, docklet.SignIns); // typed
+    docklet.AccountList.Add(account.get());    // may throw: the account is then dropped
+    account.release();                         // the list's reference now
     SyncCount(docklet);
     Refill(page, docklet, static_cast<int>(docklet.AccountCount) - 1);
     if (docklet.AccountCount == 1 && docklet.CurrentAccount == -1)
@@ -119,7 +120,7 @@ void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
     // only the copy it took when it started.
     if (edit.Result == kEditAccepted) {
         CopyAccountSettings(account, copy.get());
-        NoteValuesSeen(*account); // typed, or seen in the editor as they are
+        NoteValuesSeen(*account, docklet.SignIns); // typed, or seen in the editor as they are
     }
     Refill(page, docklet, index);
 }
@@ -196,12 +197,15 @@ void ExportAccount(HWND page, const _DOCKLET_DATA& docklet) {
     if (index < 0)
         return;
     _ACCOUNT_DATA* account = docklet.AccountList[static_cast<unsigned>(index)];
-    if (ReviewsNewAccounts(docklet) && !SignedValuesSeen(*account)) {
+    if (ReviewsNewAccounts(docklet) && !SignedValuesSeen(*account, docklet.SignIns)) {
         if (!ReviewAccounts(docklet.hInstance, page, ReviewReason::Sign, &account, 1))
             return;
-        NoteValuesSeen(*account);
+        NoteValuesSeen(*account, docklet.SignIns);
     }
-    ExportConnectionFile(page, *account, docklet.SigningCertificate);
+    // The file carries the account's effective sign-in, as a click's does.
+    AccountReference effective = EffectiveAccount(*account, docklet.SignIns);
+    if (effective)
+        ExportConnectionFile(page, *effective, docklet.SigningCertificate);
 }
 
 // The line of the form Windows shows and its link, both hidden when the

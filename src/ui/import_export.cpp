@@ -143,7 +143,7 @@ unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::ve
         if (!ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size()))
             return 0;
         for (_ACCOUNT_DATA* account : shown)
-            NoteValuesSeen(*account);
+            NoteValuesSeen(*account, docklet.SignIns);
     }
     unsigned added = 0;
     for (AccountReference& account : read) {

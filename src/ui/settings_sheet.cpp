@@ -15,6 +15,7 @@ void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* conte
         {IDD_SETTINGS_ICONS, L"Icons", IconsPageProc},
         {IDD_SETTINGS_FONT, L"Font", FontPageProc},
         {IDD_SETTINGS_CONNECTION_FILES, L"Connection Files", ConnectionFilesPageProc},
+        {IDD_SETTINGS_SIGN_INS, L"Sign-ins", SignInsPageProc},
     };
     RunPropertySheet(module, parent, L"Configure Pelorin", pages, std::size(pages),
                      reinterpret_cast<LPARAM>(context), SettingsSheetCallback);

@@ -1,6 +1,6 @@
-// The docklet settings sheet, "Configure Pelorin": General, Icons, Font and
-// Connection Files pages over a working copy of the instance, committed only when the sheet is
-// closed with OK.
+// The docklet settings sheet, "Configure Pelorin": General, Icons, Font,
+// Connection Files and Sign-ins pages over a working copy of the instance,
+// committed only when the sheet is closed with OK.
 //
 // The working copy shares the account records with the live instance but
 // holds references of its own (see docklet/configure.cpp): an account edited in place
@@ -10,7 +10,20 @@
 #pragma once
 #include <windows.h>
 
+#include "ground/account.h"
+
+#include <string>
+#include <vector>
+
 struct _DOCKLET_DATA;
+
+// An account of the working list whose SignIn the Sign-ins page changed
+// from before to after (empty: the sign-in was deleted).
+struct SignInNameChange {
+    AccountReference account;
+    std::wstring before;
+    std::wstring after;
+};
 
 struct _SETTINGS_EDIT_DATA {
     // None (0) when the sheet opens; kEditAccepted once a page has been left
@@ -22,6 +35,8 @@ struct _SETTINGS_EDIT_DATA {
     // opened: a sheet that turns signing on has OK review every account
     // whose signed values the user has not seen (ui/account_review.h).
     BOOL SignedBefore = FALSE;
+    // In the order made; Cancel undoes them (docklet/configure.cpp).
+    std::vector<SignInNameChange> SignInNamesChanged{};
 };
 
 void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* context);
@@ -31,6 +46,7 @@ INT_PTR CALLBACK GeneralSettingsPageProc(HWND window, UINT message, WPARAM wPara
 INT_PTR CALLBACK IconsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK FontPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK ConnectionFilesPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR CALLBACK SignInsPageProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Empties the list box and adds, in list order, each account that find
 // matches (store/account_groups.h; null or empty: every account): its name,

@@ -286,7 +286,7 @@ TEST_F(TypedComputer, TheFileCarriesOnlyWhatTheLineSays) {
         // A typed computer is signed only once the user has seen the current
         // account's values, as in a review before its first signed launch.
         if (c.signing && c.current)
-            NoteValuesReviewed(*docklet->AccountList[1]);
+            NoteValuesReviewed(*docklet->AccountList[1], docklet->SignIns);
         Seen seen = InDialog(L"fresh-host.example.test:3390", c.tick, true);
         EXPECT_EQ(seen.note, c.note);
         std::vector<unsigned char> bytes;

@@ -82,6 +82,24 @@ TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
          },
          [](Docklet& d) { Sample(d, 3); }, Way::OneSectionWrite},
         {"no accounts", Bytes(kShared), [](Docklet& d) { d.CurrentAccount = -1; }, Way::OneSectionWrite},
+        {"shared sign-ins added to a file saved before", [](const std::wstring& f) { Saved(f, 2); },
+         [](Docklet& d) {
+             Sample(d, 2);
+             store_test::AddSignIns(d, 2);
+         },
+         Way::OneSectionWrite},
+        {"fewer shared sign-ins than the file held",
+         [](const std::wstring& f) {
+             Docklet d;
+             Sample(d, 2);
+             store_test::AddSignIns(d, 3);
+             store_test::WriteKeyByKey(store_test::ExpectedKeys(d), f, kSectionW);
+         },
+         [](Docklet& d) {
+             Sample(d, 2);
+             store_test::AddSignIns(d, 1);
+         },
+         Way::OneSectionWrite},
         {"groups past the count among keys that are no account's",
          Bytes("[Docklet_1]\r\nA5-Note=mine\r\na5-useGATEWAY=1\r\nA01-Port=2\r\nA2-Port=1\r\nA1-Port=9\r\n"
                "A2-Hotkey=1601\r\nA7-=x\r\n"),
@@ -167,7 +185,8 @@ TEST(SaveIdentity, OnSaveLeavesTheSameFileAsKeyByKeyWrites) {
         ProfileCallCounts calls = store_test::ProfileCallsOf([&] {
             OnSave(&d, const_cast<char*>(test::Narrow(merged).c_str()), const_cast<char*>(c.section), TRUE);
         });
-        unsigned removed = store_test::RemoveGroupsPast(d.AccountCount, keyed, section.c_str());
+        unsigned removed = store_test::RemoveGroupsPast(d.AccountCount, keyed, section.c_str(),
+                                                        static_cast<unsigned>(d.SignIns.size()));
         if (c.way == Way::KeyByKey) {
             EXPECT_EQ(calls.sectionWrites, 0u);
             EXPECT_EQ(calls.keyWrites, store_test::ExpectedKeys(d).size() + removed);

@@ -113,9 +113,13 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
         {L"CurrentAccount", Number(d.CurrentAccount)},
         {L"ConnectOnSelect", Number(d.ConnectOnSelect)},
     };
+    bool usedSignIn = false;
     for (unsigned i = 0; i < d.AccountCount; ++i) {
         const _ACCOUNT_DATA& a = *const_cast<_DOCKLET_DATA&>(d).AccountList[i];
         std::wstring p = L"A" + std::to_wstring(i) + L"-";
+        // A late key, once an account has written it, is written for every
+        // account after it.
+        usedSignIn = usedSignIn || a.SignIn[0];
         KeyValues group = {
             {p + L"AccountName", a.AccountName},
             {p + L"ComputerName", a.ComputerName},
@@ -161,14 +165,39 @@ inline KeyValues ExpectedKeys(const _DOCKLET_DATA& d) {
             {p + L"WakeAddress", a.WakeAddress},
             {p + L"WakePort", a.WakePort != 9 ? Number(a.WakePort) : L""},
             {p + L"Hotkey", a.Hotkey ? Number(a.Hotkey) : L""},
+            {p + L"SignIn", usedSignIn ? a.SignIn : L""},
             {p + L"ProtectSignIn", a.ProtectSignIn ? Number(a.ProtectSignIn) : L""},
         };
         for (const auto& kv : later)
-            if (!kv.second.empty())
+            if (!kv.second.empty() || (usedSignIn && kv.first == p + L"SignIn"))
                 group.push_back(kv);
         keys.insert(keys.end(), group.begin(), group.end());
     }
+    // The shared sign-ins after every other key, once there is one.
+    if (!d.SignIns.empty())
+        keys.push_back({L"SignIns", Number(static_cast<long long>(d.SignIns.size()))});
+    for (size_t i = 0; i < d.SignIns.size(); ++i) {
+        std::wstring p = L"S" + std::to_wstring(i) + L"-";
+        keys.push_back({p + L"Name", d.SignIns[i].Name});
+        keys.push_back({p + L"User", d.SignIns[i].User});
+        keys.push_back({p + L"Domain", d.SignIns[i].Domain});
+        keys.push_back({p + L"PasswordHash", d.SignIns[i].PasswordHash});
+    }
     return keys;
+}
+
+// count shared sign-ins "Sign-in <i>", the first used by the first account.
+inline void AddSignIns(_DOCKLET_DATA& d, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+        SignInSettings signIn{};
+        FormatText(signIn.Name, 128, L"Sign-in %u", i);
+        FormatText(signIn.User, 385, L"user%u", i);
+        CopyText(signIn.Domain, 256, i % 2 ? L"" : L"CORP");
+        FormatText(signIn.PasswordHash, 1498, L"01000000D08C9DDF%04u0", i);
+        d.SignIns.push_back(signIn);
+    }
+    if (count && d.AccountList.GetCount())
+        wcscpy(d.AccountList[0]->SignIn, L"Sign-in 0");
 }
 
 // The reference writer: one WritePrivateProfileStringW per key.
@@ -180,7 +209,10 @@ inline void WriteKeyByKey(const KeyValues& keys, const std::wstring& file, const
 // The reference remover: one WritePrivateProfileStringW deletion per key of
 // an account field ("A<n>-<field>", n in plain decimal, any case) in a group
 // from count on. Gives how many keys it deleted.
-inline unsigned RemoveGroupsPast(unsigned count, const std::wstring& file, const wchar_t* section) {
+// Sign-in fields ("S<n>-<field>") go from group signIns on.
+inline unsigned RemoveGroupsPast(unsigned count, const std::wstring& file, const wchar_t* section,
+                                 unsigned signIns = 0) {
+    static const wchar_t* const kSignInFields[] = {L"Name", L"User", L"Domain", L"PasswordHash"};
     static const wchar_t* const kFields[] = {L"AccountName",
                                              L"BackgroundImage",
                                              L"ComputerName",
@@ -221,6 +253,7 @@ inline unsigned RemoveGroupsPast(unsigned count, const std::wstring& file, const
                                              L"WakeAddress",
                                              L"WakePort",
                                              L"Hotkey",
+                                             L"SignIn",
                                              L"ProtectSignIn"};
     std::vector<wchar_t> names(1 << 16);
     DWORD got = GetPrivateProfileStringW(section, nullptr, L"", names.data(),
@@ -229,12 +262,20 @@ inline unsigned RemoveGroupsPast(unsigned count, const std::wstring& file, const
     for (DWORD at = 0; at < got; at += static_cast<DWORD>(wcslen(&names[at])) + 1) {
         std::wstring name = &names[at];
         size_t dash = name.find(L'-');
-        if (name.size() < 3 || (name[0] != L'A' && name[0] != L'a') || dash == std::wstring::npos ||
-            dash < 2 || (name[1] == L'0' && dash > 2))
+        bool signIn = !name.empty() && (name[0] == L'S' || name[0] == L's');
+        if (name.size() < 3 || (name[0] != L'A' && name[0] != L'a' && !signIn) ||
+            dash == std::wstring::npos || dash < 2 || (name[1] == L'0' && dash > 2))
             continue;
         std::wstring digits = name.substr(1, dash - 1);
-        if (digits.find_first_not_of(L"0123456789") != std::wstring::npos || std::stoul(digits) < count)
+        if (digits.find_first_not_of(L"0123456789") != std::wstring::npos ||
+            std::stoul(digits) < (signIn ? signIns : count))
             continue;
+        if (signIn) {
+            for (const wchar_t* field : kSignInFields)
+                if (_wcsicmp(name.c_str() + dash + 1, field) == 0)
+                    doomed.push_back(name);
+            continue;
+        }
         for (const wchar_t* field : kFields)
             if (_wcsicmp(name.c_str() + dash + 1, field) == 0)
                 doomed.push_back(name);
@@ -283,7 +324,8 @@ inline KeyValues ReadSection(const std::wstring& file, const wchar_t* section) {
     X(GatewayHostName)                                                                                       \
     X(Group)                                                                                                 \
     X(WakeMac)                                                                                               \
-    X(WakeAddress)
+    X(WakeAddress)                                                                                           \
+    X(SignIn)
 #define STORE_TEST_ACCOUNT_NUMBERS(X)                                                                        \
     X(Port)                                                                                                  \
     X(DesktopSize)                                                                                           \

@@ -217,12 +217,12 @@ TEST_F(SettingsSheet, OkRefreshesTheDockIconAndCancelDoesNot) {
     EXPECT_EQ(labels.back().text, "B");
 }
 
-TEST_F(SettingsSheet, ShowsThreePagesWithCommonControls6) {
+TEST_F(SettingsSheet, ShowsItsPagesWithCommonControls6) {
     WriteAccounts({"A"}, 0);
     Create();
     Configure([&](HWND sheet) {
-        EXPECT_EQ(test::TabTitles(sheet),
-                  (std::vector<std::wstring>{L"General", L"Icons", L"Font", L"Connection Files"}));
+        EXPECT_EQ(test::TabTitles(sheet), (std::vector<std::wstring>{L"General", L"Icons", L"Font",
+                                                                     L"Connection Files", L"Sign-ins"}));
         EXPECT_EQ(GetWindowLongW(sheet, GWL_EXSTYLE) & WS_EX_CONTEXTHELP, 0) << "no help button";
         RECT rect{};
         GetWindowRect(sheet, &rect);

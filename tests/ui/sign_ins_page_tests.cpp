@@ -1,0 +1,236 @@
+// The Sign-ins page of the settings sheet and its Sign-in dialog, driven as a
+// user would through OnConfigure of the real DLL, and "Sign in with:" on an
+// account's General page; the outcome is read back from what OnSave writes.
+#include "docklet_exports.h"
+#include "res/resource.h"
+#include "ui_support.h"
+
+#include <commctrl.h>
+#include <wincrypt.h>
+
+namespace {
+
+using test::ConfiguredDocklet;
+
+constexpr int kSignInsPage = 4;
+
+class SignInsPage : public ConfiguredDocklet {
+  protected:
+    void WriteSignIns() {
+        WriteSettings({"Accounts=3", "CurrentAccount=0", "A0-AccountName=A", "A0-SignIn=Ops",
+                       "A1-AccountName=B", "A1-SignIn=ops", "A2-AccountName=C", "A2-User=own", "SignIns=2",
+                       "S0-Name=Ops", "S0-User=admin", "S0-Domain=CORP", "S1-Name=Web", "S1-User=web"});
+    }
+    // A saved protected password, whole (longer than SavedKey reads).
+    std::wstring SavedPassword(const std::wstring& key) {
+        SavedKey(key);
+        std::vector<wchar_t> value(4096);
+        GetPrivateProfileStringW(L"Docklet1", key.c_str(), L"", value.data(), 4096, ini.c_str());
+        return value.data();
+    }
+};
+
+std::vector<std::wstring> Rows(HWND page) {
+    HWND list = GetDlgItem(page, IDC_SIGN_IN_LIST);
+    std::vector<std::wstring> rows;
+    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        std::wstring row;
+        for (int column = 0; column < 3; ++column) {
+            wchar_t text[400] = L"";
+            LVITEMW item{};
+            item.iSubItem = column;
+            item.pszText = text;
+            item.cchTextMax = 400;
+            SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+            row += (column ? L" | " : L"") + std::wstring(text);
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+void SelectRow(HWND page, int row) {
+    LVITEMW item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendDlgItemMessageW(page, IDC_SIGN_IN_LIST, LVM_SETITEMSTATE, static_cast<WPARAM>(row),
+                        reinterpret_cast<LPARAM>(&item));
+}
+
+// The Sign-in dialog a posted click opens; driver fills it.
+bool InSignInDialog(HWND page, int button, const wchar_t* title, const std::function<void(HWND)>& driver) {
+    test::Click(page, button);
+    HWND dialog = test::WaitForDialog(title);
+    if (!dialog)
+        return false;
+    driver(dialog);
+    return true;
+}
+
+void Choose(HWND page, int id, int index) {
+    SendDlgItemMessageW(page, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+// The password the stored text protects, by CryptUnprotectData itself.
+std::wstring Unprotected(const std::wstring& hex) {
+    std::vector<BYTE> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    DATA_BLOB input{static_cast<DWORD>(bytes.size()), bytes.data()}, output{};
+    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output))
+        return L"(does not decrypt)";
+    std::wstring plain(reinterpret_cast<const wchar_t*>(output.pbData), output.cbData / sizeof(wchar_t));
+    LocalFree(output.pbData);
+    return plain.substr(0, plain.find(L'\0'));
+}
+
+TEST_F(SignInsPage, AddRefusesATakenNameAndAnAccountSignsInWithTheSharedOne) {
+    WriteAccounts({"A", "B"}, 0);
+    Create();
+    Configure([&](HWND sheet) {
+        test::SelectPage(sheet, kSignInsPage);
+        HWND page = test::CurrentPage(sheet);
+        EXPECT_TRUE(InSignInDialog(page, IDC_ADD_SIGN_IN, L"New Sign-in", [](HWND dialog) {
+            test::SetText(dialog, IDC_SIGN_IN_NAME, L" Ops ");
+            test::SetText(dialog, IDC_SIGN_IN_USER, L"admin");
+            test::SetText(dialog, IDC_SIGN_IN_DOMAIN, L"CORP");
+            test::SetText(dialog, IDC_SIGN_IN_PASSWORD, L"pw one");
+            test::Click(dialog, IDOK);
+            EXPECT_TRUE(test::WaitUntilGone(dialog));
+        }));
+        EXPECT_TRUE(InSignInDialog(page, IDC_ADD_SIGN_IN, L"New Sign-in", [](HWND dialog) {
+            test::SetText(dialog, IDC_SIGN_IN_NAME, L"OPS");
+            test::Click(dialog, IDOK);
+            EXPECT_EQ(test::AnswerMessageBox(L"Sign-in", IDOK).text,
+                      L"There is already a sign-in named \x201COps\x201D. Give this one another name.");
+            test::SetText(dialog, IDC_SIGN_IN_NAME, L"");
+            test::Click(dialog, IDOK);
+            EXPECT_EQ(test::AnswerMessageBox(L"Sign-in", IDOK).text,
+                      L"Give the sign-in a name: accounts choose it by its name.");
+            test::Click(dialog, IDCANCEL);
+            EXPECT_TRUE(test::WaitUntilGone(dialog));
+        }));
+        EXPECT_EQ(Rows(page), (std::vector<std::wstring>{L"Ops | admin | CORP"}));
+
+        test::SelectPage(sheet, 0);
+        HWND general = test::CurrentPage(sheet);
+        test::SelectListItem(general, IDC_ACCOUNT_LIST, 0);
+        EXPECT_TRUE(InEditor(general, IDC_EDIT_ACCOUNT, [](HWND editor) {
+            HWND account = test::CurrentPage(editor);
+            test::SetText(account, IDC_ACCOUNT_USER, L"stale");
+            test::SetText(account, IDC_ACCOUNT_PASSWORD, L"stale secret");
+            Choose(account, IDC_ACCOUNT_SIGN_IN, 1);
+            EXPECT_EQ(test::Text(account, IDC_ACCOUNT_USER), L"CORP\\admin");
+            EXPECT_EQ(test::Text(account, IDC_ACCOUNT_PASSWORD), L"")
+                << "the sign-in's password is never shown";
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(account, IDC_ACCOUNT_USER)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(account, IDC_ACCOUNT_PASSWORD)));
+            // The account's own come back while the editor is open.
+            Choose(account, IDC_ACCOUNT_SIGN_IN, 0);
+            EXPECT_EQ(test::Text(account, IDC_ACCOUNT_USER), L"stale");
+            EXPECT_EQ(test::Text(account, IDC_ACCOUNT_PASSWORD), L"stale secret");
+            Choose(account, IDC_ACCOUNT_SIGN_IN, 1);
+            test::PressOk(editor);
+        }));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedKey(L"A0-SignIn"), L"Ops");
+    EXPECT_EQ(SavedKey(L"A0-User"), L"") << "no stale value of its own stays";
+    EXPECT_EQ(SavedKey(L"A0-PasswordHash"), L"");
+    EXPECT_EQ(SavedKey(L"SignIns"), L"1");
+    EXPECT_EQ(SavedKey(L"S0-Name"), L"Ops");
+    EXPECT_EQ(SavedKey(L"S0-Domain"), L"CORP");
+    EXPECT_EQ(Unprotected(SavedPassword(L"S0-PasswordHash")), L"pw one");
+}
+
+// An edit shows no password and keeps the stored one when its box is left
+// alone; a rename reaches the accounts that use the sign-in.
+TEST_F(SignInsPage, EditKeepsAnUntouchedPasswordAndARenameReachesItsAccounts) {
+    WriteSignIns();
+    Create();
+    Configure([&](HWND sheet) {
+        test::SelectPage(sheet, kSignInsPage);
+        HWND page = test::CurrentPage(sheet);
+        EXPECT_EQ(Rows(page), (std::vector<std::wstring>{L"Ops | admin | CORP", L"Web | web | "}));
+        SelectRow(page, 1);
+        EXPECT_TRUE(InSignInDialog(page, IDC_EDIT_SIGN_IN, L"Sign-in", [](HWND dialog) {
+            test::SetText(dialog, IDC_SIGN_IN_PASSWORD, L"web pw");
+            test::Click(dialog, IDOK);
+            EXPECT_TRUE(test::WaitUntilGone(dialog));
+        }));
+        SelectRow(page, 1);
+        EXPECT_TRUE(InSignInDialog(page, IDC_EDIT_SIGN_IN, L"Sign-in", [](HWND dialog) {
+            EXPECT_EQ(test::Text(dialog, IDC_SIGN_IN_NAME), L"Web");
+            EXPECT_EQ(test::Text(dialog, IDC_SIGN_IN_PASSWORD), L"");
+            test::SetText(dialog, IDC_SIGN_IN_USER, L"webmaster");
+            test::Click(dialog, IDOK);
+            EXPECT_TRUE(test::WaitUntilGone(dialog));
+        }));
+        SelectRow(page, 0);
+        EXPECT_TRUE(InSignInDialog(page, IDC_EDIT_SIGN_IN, L"Sign-in", [](HWND dialog) {
+            test::SetText(dialog, IDC_SIGN_IN_NAME, L"Admins");
+            test::Click(dialog, IDOK);
+            EXPECT_TRUE(test::WaitUntilGone(dialog));
+        }));
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedKey(L"S0-Name"), L"Admins");
+    EXPECT_EQ(SavedKey(L"A0-SignIn"), L"Admins");
+    EXPECT_EQ(SavedKey(L"A1-SignIn"), L"Admins");
+    EXPECT_EQ(SavedKey(L"A2-SignIn"), L"");
+    EXPECT_EQ(SavedKey(L"S1-User"), L"webmaster");
+    EXPECT_EQ(Unprotected(SavedPassword(L"S1-PasswordHash")), L"web pw") << "kept through the second edit";
+}
+
+TEST_F(SignInsPage, DeleteSaysHowManyAccountsUseItAndCancelGivesEveryNameBack) {
+    struct Case {
+        int row;
+        const wchar_t* question;
+    } const cases[] = {
+        {0,
+         L"2 accounts use the sign-in \x201COps\x201D. Deleting it leaves those accounts with their own user "
+         L"name and password, which are empty.\r\n\r\nDo you really want to delete it?"},
+        {1, L"Do you really want to delete the sign-in \x201CWeb\x201D? No account uses it."},
+    };
+    WriteSignIns();
+    Create();
+    for (const Case& c : cases) {
+        Configure([&](HWND sheet) {
+            test::SelectPage(sheet, kSignInsPage);
+            HWND page = test::CurrentPage(sheet);
+            SelectRow(page, c.row);
+            test::Click(page, IDC_DELETE_SIGN_IN);
+            EXPECT_EQ(test::AnswerMessageBox(L"Delete Sign-in", IDNO).text, c.question);
+            SendMessageW(page, WM_NULL, 0, 0);
+            EXPECT_EQ(Rows(page).size(), 2u) << "No deletes nothing";
+            SelectRow(page, c.row);
+            test::Click(page, IDC_DELETE_SIGN_IN);
+            test::AnswerMessageBox(L"Delete Sign-in", IDYES);
+            SendMessageW(page, WM_NULL, 0, 0);
+            EXPECT_EQ(Rows(page).size(), 1u);
+            test::PressCancel(sheet);
+        });
+        EXPECT_EQ(SavedKey(L"SignIns"), L"2");
+        EXPECT_EQ(SavedKey(L"A0-SignIn"), L"Ops") << "Cancel gives the accounts their sign-in back";
+        EXPECT_EQ(SavedKey(L"A1-SignIn"), L"ops");
+    }
+    Configure([&](HWND sheet) {
+        test::SelectPage(sheet, kSignInsPage);
+        HWND page = test::CurrentPage(sheet);
+        SelectRow(page, 0);
+        test::Click(page, IDC_DELETE_SIGN_IN);
+        test::AnswerMessageBox(L"Delete Sign-in", IDYES);
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(SavedKey(L"SignIns"), L"1");
+    EXPECT_EQ(SavedKey(L"S0-Name"), L"Web");
+    EXPECT_EQ(SavedKey(L"S1-Name"), L"<missing>") << "the group past the count goes";
+    EXPECT_EQ(SavedKey(L"A0-SignIn"), L"");
+    EXPECT_EQ(SavedKey(L"A1-SignIn"), L"");
+    EXPECT_EQ(SavedKey(L"A2-User"), L"own");
+}
+
+} // namespace
