@@ -38,7 +38,7 @@ run: dist
 # copied into docs/screenshots; with SCALE other than 100, the screenshots of
 # that display scale, each named with the scale (settings-General-150.png).
 SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png \
-	editor-Display.png editor-saved-sign-in.png editor-Advanced.png editor-Advanced-protected.png gateway-settings.png menu.png menu-groups.png connect-to.png connect-to-computer.png \
+	editor-Display.png editor-saved-sign-in.png editor-Advanced.png editor-Advanced-protected.png gateway-settings.png menu.png menu-groups.png menu-nested-groups.png connect-to.png connect-to-computer.png \
 	review.png quiet-setup.png settings-Sign-ins.png editor-General.png
 SCALED_SCREENSHOTS := settings-General.png
 screenshots: dist

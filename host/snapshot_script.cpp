@@ -316,13 +316,27 @@ bool IsConnectToEntry(HMENU menu, int position) {
     return wcscmp(text, L"Connect to...") == 0;
 }
 
+// Waits until at least count popup menu windows show; gives those that show.
+std::vector<HWND> WaitForMenuWindows(size_t count) {
+    DWORD start = GetTickCount();
+    while (MenuWindows().size() < count && GetTickCount() - start < kWindowWaitMs)
+        Pause(50);
+    return MenuWindows();
+}
+
 // The popup menu of a right click on the menu icon, while the session of its
 // current account runs when clients come at all; then, when it has groups,
-// the same menu with the submenu of its first group open.
+// the same menu with the submenu of its first group open, and when that
+// submenu holds a group, with that group's submenu open too. The menu opens
+// at the pointer, put near the screen's left edge for it, so that each
+// submenu opens to the right of its menu.
 void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession, HWND session = nullptr,
                HANDLE process = nullptr) {
     if (withSession && !process)
         session = StartSession(target.menuIcon, target.clickPoint, process);
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) / 16, pointer.y);
     WhileModal([&] { SendMessageW(target.menuIcon, WM_RBUTTONUP, 0, target.clickPoint); },
                [&](HANDLE returned) {
                    HWND menu = WaitForWindow(IsMenuWindow, kWindowWaitMs, returned);
@@ -332,15 +346,22 @@ void ShootMenu(ShotFolder& shots, const SnapshotTarget& target, bool withSession
                    int downs = DownsTo(menu, IsGroupEntry);
                    if (downs > 0) {
                        PostKeys(menu, {VK_RIGHT}, downs);
-                       DWORD start = GetTickCount();
-                       while (MenuWindows().size() < 2 && GetTickCount() - start < kWindowWaitMs)
-                           Pause(50);
-                       std::vector<HWND> open = MenuWindows();
-                       if (open.size() >= 2)
+                       std::vector<HWND> open = WaitForMenuWindows(2);
+                       if (open.size() >= 2) {
                            shots.CaptureTogether(open, L"menu-groups.png");
+                           // The submenu opens on its first entry.
+                           int inner = DownsTo(open[1], IsGroupEntry);
+                           if (inner > 0) {
+                               PostKeys(menu, {VK_RIGHT}, inner - 1);
+                               open = WaitForMenuWindows(3);
+                               if (open.size() >= 3)
+                                   shots.CaptureTogether(open, L"menu-nested-groups.png");
+                           }
+                       }
                    }
-                   PostKeys(menu, {VK_ESCAPE, VK_ESCAPE});
+                   PostKeys(menu, {VK_ESCAPE, VK_ESCAPE, VK_ESCAPE});
                });
+    SetCursorPos(pointer.x, pointer.y);
     EndSession(session, process);
 }
 

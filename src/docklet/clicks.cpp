@@ -15,6 +15,7 @@
 #include "render/image_thumbnails.h"
 #include "store/account_groups.h"
 
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -68,15 +69,16 @@ void EntryText(wchar_t (&text)[kEntryTextChars], _DOCKLET_DATA* docklet, _ACCOUN
     }
 }
 
-// A group's entry: its name with every "&" doubled, as account names show.
+// A group's entry: the name of its level with every "&" doubled, as account
+// names show.
 constexpr size_t kGroupTextChars = 2 * (sizeof(_ACCOUNT_DATA::Group) / sizeof(wchar_t));
 
-void GroupText(wchar_t (&text)[kGroupTextChars], const wchar_t* name) {
+void GroupText(wchar_t (&text)[kGroupTextChars], std::wstring_view name) {
     size_t at = 0;
-    for (const wchar_t* c = name; *c && at + 2 < kGroupTextChars; ++c) {
-        if (*c == L'&')
+    for (size_t i = 0; i < name.size() && at + 2 < kGroupTextChars; ++i) {
+        if (name[i] == L'&')
             text[at++] = L'&';
-        text[at++] = *c;
+        text[at++] = name[i];
     }
     text[at] = 0;
 }
@@ -95,32 +97,46 @@ void AppendAccount(HMENU menu, _DOCKLET_DATA* docklet, unsigned index) {
                        docklet->hMenuBitmap.get());
 }
 
-// The accounts without a group, in list order, then one submenu per group in
-// the order the groups first appear (store/account_groups.h). A group's entry
-// is checked when it holds the current account. Without groups the entries
-// are those of a plain list.
-void AppendAccounts(HMENU menu, _DOCKLET_DATA* docklet, unsigned accounts) {
-    std::vector<unsigned> ungrouped;
-    std::vector<AccountGroup> groups;
-    GroupAccounts(*docklet, accounts, ungrouped, groups);
-    for (unsigned index : ungrouped)
+bool AppendLevel(HMENU menu, _DOCKLET_DATA* docklet, const AccountGroups& grouped,
+                 const std::vector<unsigned>& accounts, const std::vector<unsigned>& groups);
+
+// The group's entry in menu, opening its submenu; checked when the group, or
+// a group inside it, holds the current account. Returns whether it does.
+bool AppendGroup(HMENU menu, _DOCKLET_DATA* docklet, const AccountGroups& grouped, unsigned group) {
+    UniqueMenu submenu(CreatePopupMenu());
+    if (!submenu)
+        return false;
+    const AccountGroup& shown = grouped.groups[group];
+    bool holdsCurrent = AppendLevel(submenu.get(), docklet, grouped, shown.accounts, shown.groups);
+    wchar_t text[kGroupTextChars];
+    GroupText(text, shown.name);
+    UINT flags = MF_POPUP | MF_STRING | (holdsCurrent ? MF_CHECKED : 0);
+    // The menu owns the submenu once it is appended.
+    if (AppendMenuW(menu, flags, reinterpret_cast<UINT_PTR>(submenu.get()), text))
+        submenu.release();
+    return holdsCurrent;
+}
+
+// One level of the menu: its own accounts in list order, then one submenu
+// per group it holds in the order they first appear
+// (store/account_groups.h). Without groups the entries are those of a plain
+// list. Returns whether the level holds the current account.
+bool AppendLevel(HMENU menu, _DOCKLET_DATA* docklet, const AccountGroups& grouped,
+                 const std::vector<unsigned>& accounts, const std::vector<unsigned>& groups) {
+    bool holdsCurrent = false;
+    for (unsigned index : accounts) {
         AppendAccount(menu, docklet, index);
-    for (const AccountGroup& group : groups) {
-        UniqueMenu submenu(CreatePopupMenu());
-        if (!submenu)
-            return;
-        bool holdsCurrent = false;
-        for (unsigned index : group.accounts) {
-            AppendAccount(submenu.get(), docklet, index);
-            holdsCurrent = holdsCurrent || static_cast<int>(index) == docklet->CurrentAccount;
-        }
-        wchar_t text[kGroupTextChars];
-        GroupText(text, group.name);
-        UINT flags = MF_POPUP | MF_STRING | (holdsCurrent ? MF_CHECKED : 0);
-        // The menu owns the submenu once it is appended.
-        if (AppendMenuW(menu, flags, reinterpret_cast<UINT_PTR>(submenu.get()), text))
-            submenu.release();
+        holdsCurrent = holdsCurrent || static_cast<int>(index) == docklet->CurrentAccount;
     }
+    for (unsigned group : groups)
+        holdsCurrent = AppendGroup(menu, docklet, grouped, group) || holdsCurrent;
+    return holdsCurrent;
+}
+
+void AppendAccounts(HMENU menu, _DOCKLET_DATA* docklet, unsigned accounts) {
+    AccountGroups grouped;
+    GroupAccounts(*docklet, accounts, grouped);
+    AppendLevel(menu, docklet, grouped, grouped.ungrouped, grouped.top);
 }
 
 // The accounts' menu bitmap drawn for a menu at dpi: made anew when the one

@@ -59,9 +59,10 @@
            UnsetAs(kDefaultGatewayCredentialsForComputer))                                                    \
     NUMBER(AdministrativeSession, INT, 32, 0, UnsetAs(0))                                                     \
     NUMBER(WebSignIn, INT, 33, 0, UnsetAs(0))                                                                 \
-    /* The group whose submenu shows the account, as the user wrote it; empty: */                             \
-    /* none, the account shows in the menu itself (store/account_groups.h). */                                \
-    TEXT(Group, 128, 128, 34, L"", UnsetAs(L""))                                                              \
+    /* The path of the group whose submenu shows the account, levels joined by */                             \
+    /* '\', as the user wrote it; empty: none, the account shows in the menu */                               \
+    /* itself (store/account_groups.h). */                                                                    \
+    TEXT(Group, 512, 512, 34, L"", UnsetAs(L""))                                                              \
     /* Waking the computer before connecting (store/wake_options.h). */                                       \
     NUMBER(WakeOnLan, INT, 35, 0, UnsetAs(0))                                                                 \
     TEXT(WakeMac, 32, 32, 36, L"", UnsetAs(L""))                                                              \

@@ -28,7 +28,7 @@
 #include "ui/saved_sign_in_notice.h"
 
 #include <iterator>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -68,47 +68,41 @@ void BrowseForImage(HWND page, _ACCOUNT_EDIT_DATA& edit) {
     ImageChosen(page, edit);
 }
 
-// The Group box offers the groups the list uses, in the order they first
-// appear (as the menu shows them), and shows the account's own.
+// The Group box offers every group path the list uses, each group before
+// the groups inside it, in the order the menu shows them, and shows the
+// account's own.
 void LoadGroups(HWND page, const _ACCOUNT_EDIT_DATA& edit) {
     HWND box = GetDlgItem(page, IDC_ACCOUNT_GROUP);
     SendMessageW(box, CB_RESETCONTENT, 0, 0);
     SendMessageW(box, CB_LIMITTEXT, kGroupChars - 1, 0);
     if (edit.Docklet) {
-        std::vector<unsigned> ungrouped;
-        std::vector<AccountGroup> groups;
-        GroupAccounts(*edit.Docklet, edit.Docklet->AccountList.GetCount(), ungrouped, groups);
-        for (const AccountGroup& group : groups)
-            SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(group.name));
+        AccountGroups grouped;
+        GroupAccounts(*edit.Docklet, edit.Docklet->AccountList.GetCount(), grouped);
+        for (const std::wstring& path : GroupPaths(grouped))
+            SendMessageW(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(path.c_str()));
     }
     SetWindowTextW(box, edit.Account->Group);
 }
 
-// The group as typed, one line without the spaces around it; a group the
-// list already uses, written another way, takes the way the box offers it.
+// The group as typed, settled (store/account_groups.h); a group the list
+// already uses, written another way, takes the way the box offers it.
 void StoreGroup(HWND page, _ACCOUNT_DATA& account) {
     HWND box = GetDlgItem(page, IDC_ACCOUNT_GROUP);
     wchar_t typed[kGroupChars] = L"";
     GetWindowTextW(box, typed, static_cast<int>(std::size(typed)));
-    if (wchar_t* cut = const_cast<wchar_t*>(FindLineBreak(typed, std::size(typed))))
-        *cut = 0;
-    size_t end = wcslen(typed);
-    while (end > 0 && typed[end - 1] == L' ')
-        typed[--end] = 0;
-    const wchar_t* start = typed;
-    while (*start == L' ')
-        ++start;
-    LRESULT offered = *start ? SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                            reinterpret_cast<LPARAM>(start))
-                             : CB_ERR;
+    SettleGroupPath(typed, std::size(typed));
+    const wchar_t* chosen = typed;
+    LRESULT offered = typed[0] ? SendMessageW(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                              reinterpret_cast<LPARAM>(typed))
+                               : CB_ERR;
     wchar_t spelled[kGroupChars] = L"";
     if (offered != CB_ERR && SendMessageW(box, CB_GETLBTEXTLEN, static_cast<WPARAM>(offered), 0) <
                                  static_cast<LRESULT>(std::size(spelled))) {
         SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(offered), reinterpret_cast<LPARAM>(spelled));
-        if (SameGroup(spelled, start))
-            start = spelled;
+        if (SameGroup(spelled, typed))
+            chosen = spelled;
     }
-    CopyText(account.Group, start);
+    CopyText(account.Group, chosen);
 }
 
 const SignInList kNoSignIns;

@@ -267,8 +267,8 @@ class ConnectToDialog : public ModalDialog {
         for (int pass = 0; pass < 2 && named < 0 && !whole.empty(); ++pass)
             for (size_t m = 0; m < matches_.size() && named < 0; ++m) {
                 const _ACCOUNT_DATA& account = AccountAt(matches_[m]);
-                bool same = pass == 0 ? SameGroup(account.AccountName, whole.c_str()) ||
-                                            SameGroup(account.ComputerName, whole.c_str())
+                bool same = pass == 0 ? SameTextNoCase(account.AccountName, whole.c_str()) ||
+                                            SameTextNoCase(account.ComputerName, whole.c_str())
                                       : SameGroup(account.Group, whole.c_str());
                 if (same)
                     named = static_cast<int>(m);

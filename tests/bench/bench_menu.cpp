@@ -91,14 +91,18 @@ HWND MakeMenuOwner() {
                            windowClass.hInstance, nullptr);
 }
 
-// count accounts, spread over `groups` groups in turn (none with 0).
-void AddAccounts(_DOCKLET_DATA& docklet, int count, int groups) {
+// count accounts, spread over `groups` groups in turn (none with 0); nested,
+// each group is the third level of a path ("Site 1\Rack 2\Group 5").
+void AddAccounts(_DOCKLET_DATA& docklet, int count, int groups, bool nested = false) {
     for (int i = 0; i < count; ++i) {
         _ACCOUNT_DATA* account = CreateAccount();
         SetNewAccountDefaults(account);
         FormatText(account->AccountName, std::size(account->AccountName), L"Server %d of rack %d", i, i % 7);
         FormatText(account->ComputerName, std::size(account->ComputerName), L"srv%03d.example.test", i);
-        if (groups > 0)
+        if (groups > 0 && nested)
+            FormatText(account->Group, std::size(account->Group), L"Site %d\\Rack %d\\Group %d", i % 4, i % 8,
+                       i % groups);
+        else if (groups > 0)
             FormatText(account->Group, std::size(account->Group), L"Group %d", i % groups);
         docklet.AccountList.Add(account);
     }
@@ -108,15 +112,16 @@ void AddAccounts(_DOCKLET_DATA& docklet, int count, int groups) {
 } // namespace
 
 void bench::Groups() {
-    _DOCKLET_DATA flat, grouped;
-    for (_DOCKLET_DATA* docklet : {&flat, &grouped}) {
+    _DOCKLET_DATA flat, grouped, nested;
+    for (_DOCKLET_DATA* docklet : {&flat, &grouped, &nested}) {
         docklet->hwndDocklet = MakeMenuOwner();
         docklet->hInstance = test::PelorinDll();
         docklet->CurrentAccount = 0;
     }
     AddAccounts(flat, 50, 0);
     AddAccounts(grouped, 500, 40);
-    MenuRounds flatTimes, groupedTimes;
+    AddAccounts(nested, 500, 40, true);
+    MenuRounds flatTimes, groupedTimes, nestedTimes;
     for (int i = 0; i < 30; ++i) {
         ShowWindow(flat.hwndDocklet, SW_SHOWNOACTIVATE);
         SetForegroundWindow(flat.hwndDocklet);
@@ -124,10 +129,14 @@ void bench::Groups() {
         ShowWindow(grouped.hwndDocklet, SW_SHOWNOACTIVATE);
         SetForegroundWindow(grouped.hwndDocklet);
         groupedTimes.Add(OpenMenu(grouped));
+        ShowWindow(nested.hwndDocklet, SW_SHOWNOACTIVATE);
+        SetForegroundWindow(nested.hwndDocklet);
+        nestedTimes.Add(OpenMenu(nested));
     }
     printf("Popup menu, from the click until it waits for the user:\n");
     PrintRounds("50 accounts, no group", flatTimes);
     PrintRounds("500 accounts in 40 groups", groupedTimes);
+    PrintRounds("500 accounts, 3 levels of groups", nestedTimes);
 
     // Find: the General page's list refilled as each character is typed.
     HWND list = CreateWindowExW(0, L"ListBox", L"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | LBS_NOTIFY, 0, 0,
@@ -141,7 +150,7 @@ void bench::Groups() {
         printf("  %-36s %8.0f us (median of 30)\n", label, time);
     }
     DestroyWindow(list);
-    for (_DOCKLET_DATA* docklet : {&flat, &grouped}) {
+    for (_DOCKLET_DATA* docklet : {&flat, &grouped, &nested}) {
         ReleaseAccounts(docklet);
         DestroyWindow(docklet->hwndDocklet);
     }

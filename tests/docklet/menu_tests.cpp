@@ -421,57 +421,16 @@ struct GroupCase {
     std::vector<std::pair<const wchar_t*, const wchar_t*>> accounts; // name, group
     int current;
     std::vector<Shown> entries; // before the separator
-    int downs;                  // to the entry chosen in the menu
-    int subDowns;               // then, with -1 none, into its submenu
-    int chosen;                 // the account that becomes current
+    // The presses of the down key that reach the entry chosen: in the menu,
+    // then in each submenu that the right key opens on its first entry.
+    std::vector<int> downs;
+    int chosen; // the account that becomes current
 };
 
-TEST_F(PopupMenu, GroupsShowAsSubmenusAfterTheAccountsWithoutOne) {
-    const GroupCase cases[] = {
-        {"no group",
-         {{L"Alpha", L""}, {L"B&eta", L""}, {L"Gamma", L""}},
-         1,
-         {{L"Alpha", 100, false, {}}, {L"B&&eta", 101, true, {}}, {L"Gamma", 102, false, {}}},
-         3,
-         -1,
-         2},
-        {"one group",
-         {{L"Alpha", L""}, {L"Web 1", L"Lab"}, {L"Web 2", L"Lab"}, {L"Delta", L""}},
-         0,
-         {{L"Alpha", 100, true, {}},
-          {L"Delta", 103, false, {}},
-          {L"Lab", 0, false, {{L"Web 1", 101, false, {}}, {L"Web 2", 102, false, {}}}}},
-         3,
-         1,
-         2},
-        {"groups interleaved, case ignored, named as first written",
-         {{L"A", L"Web"}, {L"B", L""}, {L"C", L"db"}, {L"D", L"WEB"}, {L"E", L"DB"}, {L"F", L""}},
-         5,
-         {{L"B", 101, false, {}},
-          {L"F", 105, true, {}},
-          {L"Web", 0, false, {{L"A", 100, false, {}}, {L"D", 103, false, {}}}},
-          {L"db", 0, false, {{L"C", 102, false, {}}, {L"E", 104, false, {}}}}},
-         4,
-         1,
-         4},
-        {"\"&\" in a group's name",
-         {{L"One", L"R&D"}, {L"Two", L"&"}, {L"Three", L"R&D"}},
-         -1,
-         {{L"R&&D", 0, false, {{L"One", 100, false, {}}, {L"Three", 102, false, {}}}},
-          {L"&&", 0, false, {{L"Two", 101, false, {}}}}},
-         2,
-         0,
-         1},
-        {"the current account inside a group",
-         {{L"Alpha", L""}, {L"Ops 1", L"Ops"}, {L"Ops 2", L"Ops"}},
-         2,
-         {{L"Alpha", 100, false, {}},
-          {L"Ops", 0, true, {{L"Ops 1", 101, false, {}}, {L"Ops 2", 102, true, {}}}}},
-         2,
-         0,
-         1},
-    };
-    for (const GroupCase& c : cases) {
+class GroupMenu : public PopupMenu {
+  protected:
+    // Shows the case's menu and reads it back, then chooses its entry.
+    void ShowsAndChooses(const GroupCase& c) {
         SCOPED_TRACE(c.what);
         ReleaseAccounts(docklet.get());
         for (const auto& [name, group] : c.accounts)
@@ -491,11 +450,10 @@ TEST_F(PopupMenu, GroupsShowAsSubmenusAfterTheAccountsWithoutOne) {
         EXPECT_EQ(docklet->CurrentAccount, c.current) << "dismissing changes nothing";
 
         RightClick([&](HWND menuWindow, const std::vector<MenuEntry>&) {
-            for (int i = 0; i < c.downs; ++i)
-                test::PostKey(menuWindow, VK_DOWN);
-            if (c.subDowns >= 0) {
-                test::PostKey(menuWindow, VK_RIGHT); // opens the submenu on its first entry
-                for (int i = 0; i < c.subDowns; ++i)
+            for (size_t level = 0; level < c.downs.size(); ++level) {
+                if (level > 0)
+                    test::PostKey(menuWindow, VK_RIGHT); // opens the submenu on its first entry
+                for (int i = 0; i < c.downs[level]; ++i)
                     test::PostKey(menuWindow, VK_DOWN);
             }
             test::PostKey(menuWindow, VK_RETURN);
@@ -504,6 +462,116 @@ TEST_F(PopupMenu, GroupsShowAsSubmenusAfterTheAccountsWithoutOne) {
         EXPECT_EQ(devhost::StateOf(window).label,
                   test::Narrow(docklet->AccountList[static_cast<unsigned>(c.chosen)]->AccountName));
     }
+};
+
+TEST_F(GroupMenu, GroupsShowAsSubmenusAfterTheAccountsWithoutOne) {
+    const GroupCase cases[] = {
+        {"no group",
+         {{L"Alpha", L""}, {L"B&eta", L""}, {L"Gamma", L""}},
+         1,
+         {{L"Alpha", 100, false, {}}, {L"B&&eta", 101, true, {}}, {L"Gamma", 102, false, {}}},
+         {3},
+         2},
+        {"one group",
+         {{L"Alpha", L""}, {L"Web 1", L"Lab"}, {L"Web 2", L"Lab"}, {L"Delta", L""}},
+         0,
+         {{L"Alpha", 100, true, {}},
+          {L"Delta", 103, false, {}},
+          {L"Lab", 0, false, {{L"Web 1", 101, false, {}}, {L"Web 2", 102, false, {}}}}},
+         {3, 1},
+         2},
+        {"groups interleaved, case ignored, named as first written",
+         {{L"A", L"Web"}, {L"B", L""}, {L"C", L"db"}, {L"D", L"WEB"}, {L"E", L"DB"}, {L"F", L""}},
+         5,
+         {{L"B", 101, false, {}},
+          {L"F", 105, true, {}},
+          {L"Web", 0, false, {{L"A", 100, false, {}}, {L"D", 103, false, {}}}},
+          {L"db", 0, false, {{L"C", 102, false, {}}, {L"E", 104, false, {}}}}},
+         {4, 1},
+         4},
+        {"\"&\" in a group's name",
+         {{L"One", L"R&D"}, {L"Two", L"&"}, {L"Three", L"R&D"}},
+         -1,
+         {{L"R&&D", 0, false, {{L"One", 100, false, {}}, {L"Three", 102, false, {}}}},
+          {L"&&", 0, false, {{L"Two", 101, false, {}}}}},
+         {2, 0},
+         1},
+        {"the current account inside a group",
+         {{L"Alpha", L""}, {L"Ops 1", L"Ops"}, {L"Ops 2", L"Ops"}},
+         2,
+         {{L"Alpha", 100, false, {}},
+          {L"Ops", 0, true, {{L"Ops 1", 101, false, {}}, {L"Ops 2", 102, true, {}}}}},
+         {2, 0},
+         1},
+    };
+    for (const GroupCase& c : cases)
+        ShowsAndChooses(c);
+}
+
+// Groups of up to three levels among accounts without one: at every level
+// the accounts in it first, then its groups, each a submenu inside its
+// group's; a group's entry is checked when the current account is in it at
+// any depth; the accounts keep their commands.
+TEST_F(GroupMenu, GroupsInsideGroupsShowAsSubmenusInsideTheirGroups) {
+    const std::vector<std::pair<const wchar_t*, const wchar_t*>> mixed = {
+        {L"Alpha", L""},
+        {L"Berlin 1", L"Ops\\Berlin"},
+        {L"Lab PC", L"Lab"},
+        {L"Ops desk", L"Ops"},
+        {L"Rack A", L"Ops\\Berlin\\Rack 1"},
+        {L"Omega", L""},
+        {L"Munich 1", L"ops\\Munich"},
+        {L"Berlin 2", L"OPS\\Berlin"},
+    };
+    const Shown rack = {L"Rack 1", 0, true, {{L"Rack A", 104, true, {}}}};
+    const GroupCase cases[] = {
+        {"three levels, the current account in the deepest",
+         mixed,
+         4,
+         {{L"Alpha", 100, false, {}},
+          {L"Omega", 105, false, {}},
+          {L"Ops",
+           0,
+           true,
+           {{L"Ops desk", 103, false, {}},
+            {L"Berlin", 0, true, {{L"Berlin 1", 101, false, {}}, {L"Berlin 2", 107, false, {}}, rack}},
+            {L"Munich", 0, false, {{L"Munich 1", 106, false, {}}}}}},
+          {L"Lab", 0, false, {{L"Lab PC", 102, false, {}}}}},
+         {3, 2, 0},
+         6},
+        {"chosen three levels down",
+         mixed,
+         -1,
+         {{L"Alpha", 100, false, {}},
+          {L"Omega", 105, false, {}},
+          {L"Ops",
+           0,
+           false,
+           {{L"Ops desk", 103, false, {}},
+            {L"Berlin",
+             0,
+             false,
+             {{L"Berlin 1", 101, false, {}},
+              {L"Berlin 2", 107, false, {}},
+              {L"Rack 1", 0, false, {{L"Rack A", 104, false, {}}}}}},
+            {L"Munich", 0, false, {{L"Munich 1", 106, false, {}}}}}},
+          {L"Lab", 0, false, {{L"Lab PC", 102, false, {}}}}},
+         {3, 1, 2, 0},
+         4},
+        {"a group that holds groups only",
+         {{L"East 1", L"R&D\\East"}, {L"West 1", L"R&D\\West & more"}, {L"Solo", L""}},
+         1,
+         {{L"Solo", 102, false, {}},
+          {L"R&&D",
+           0,
+           true,
+           {{L"East", 0, false, {{L"East 1", 100, false, {}}}},
+            {L"West && more", 0, true, {{L"West 1", 101, true, {}}}}}}},
+         {2, 0, 0},
+         0},
+    };
+    for (const GroupCase& c : cases)
+        ShowsAndChooses(c);
 }
 
 // ---- Connect to...

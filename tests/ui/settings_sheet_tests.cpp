@@ -415,4 +415,65 @@ TEST_F(FindAccounts, TheGroupBoxOffersTheGroupsInUse) {
     EXPECT_EQ(SavedKey(L"A4-Group"), L"New group");
 }
 
+// Paths of groups show as written in the list, Find finds them by any level,
+// and the Group box offers every path in use, each after the group holding
+// it; a path typed with spaces around its levels or another case is settled
+// and takes the offered spelling.
+TEST_F(FindAccounts, NestedGroupsShowAsPathsAndTheGroupBoxOffersEveryLevel) {
+    WriteListed({{"Build server", "build01.example.test", ""},
+                 {"Berlin 1", "b1.example.test", "Ops\\Berlin"},
+                 {"Lab printer", "lp.example.test", "Lab"},
+                 {"Rack A", "ra.example.test", "Ops\\Berlin\\Rack 1"},
+                 {"Munich 1", "m1.example.test", "Ops\\Munich"},
+                 {"Ops desk", "od.example.test", "Ops"}},
+                0);
+    Create();
+    std::vector<std::wstring> offered;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST),
+                  (std::vector<std::wstring>{L"Build server", L"Berlin 1 \x2014 Ops\\Berlin",
+                                             L"Lab printer \x2014 Lab", L"Rack A \x2014 Ops\\Berlin\\Rack 1",
+                                             L"Munich 1 \x2014 Ops\\Munich", L"Ops desk \x2014 Ops"}));
+        const std::pair<std::wstring, std::vector<std::wstring>> finds[] = {
+            {L"berlin", {L"Berlin 1 \x2014 Ops\\Berlin", L"Rack A \x2014 Ops\\Berlin\\Rack 1"}},
+            {L"RACK 1", {L"Rack A \x2014 Ops\\Berlin\\Rack 1"}},
+            {L"ops\\munich", {L"Munich 1 \x2014 Ops\\Munich"}},
+            {L"Ops\\Rack", {}},
+        };
+        for (const auto& [typed, shown] : finds) {
+            test::SetText(page, IDC_ACCOUNT_FIND, typed);
+            EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST), shown) << test::Narrow(typed);
+        }
+        test::SetText(page, IDC_ACCOUNT_FIND, L"");
+
+        test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
+        EXPECT_TRUE(InEditor(page, IDC_EDIT_ACCOUNT, [&](HWND editor) {
+            HWND general = test::CurrentPage(editor);
+            HWND box = GetDlgItem(general, IDC_ACCOUNT_GROUP);
+            int count = static_cast<int>(SendMessageW(box, CB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                wchar_t text[600] = L"";
+                SendMessageW(box, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                offered.push_back(text);
+            }
+            test::SetText(general, IDC_ACCOUNT_GROUP, L" ops \\ BERLIN \\ ");
+            test::PressOk(editor);
+        }));
+        EXPECT_TRUE(InEditor(page, IDC_ADD_ACCOUNT, [&](HWND editor) {
+            test::SetText(test::CurrentPage(editor), IDC_ACCOUNT_GROUP, L"\\Ops \\\\ New\\");
+            test::PressOk(editor);
+        }));
+        std::vector<std::wstring> items = test::ListItems(page, IDC_ACCOUNT_LIST);
+        ASSERT_EQ(items.size(), 7u);
+        EXPECT_EQ(items[0], L"Build server \x2014 Ops\\Berlin");
+        EXPECT_EQ(items[6], L"New Account \x2014 Ops\\New");
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(offered, (std::vector<std::wstring>{L"Ops", L"Ops\\Berlin", L"Ops\\Berlin\\Rack 1",
+                                                  L"Ops\\Munich", L"Lab"}));
+    EXPECT_EQ(SavedKey(L"A0-Group"), L"Ops\\Berlin");
+    EXPECT_EQ(SavedKey(L"A6-Group"), L"Ops\\New");
+}
+
 } // namespace
