@@ -170,9 +170,9 @@ TEST_F(Launching, ProtectedSignInGoesOnTheCommandLineAndSendsNoPassword) {
         _ACCOUNT_DATA* account = NewAccount(L"protected");
         CopyText(account->User, L"EXAMPLE\\ann");
         CopyText(account->PasswordHash, hash.c_str());
-        NoteValuesReviewed(*account);
+        NoteValuesReviewed(*account, docklet.SignIns);
         account->ProtectSignIn = c.mode;
-        EXPECT_TRUE(SignedValuesReviewed(*account));
+        EXPECT_TRUE(SignedValuesReviewed(*account, docklet.SignIns));
         ConnectAccount(&docklet, account);
         DWORD client = LaunchedClient(account);
         ASSERT_NE(client, 0u);
