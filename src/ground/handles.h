@@ -160,6 +160,20 @@ struct RegistryKey {
     static Handle Empty() { return nullptr; }
     static BOOL Release(Handle handle) { return RegCloseKey(handle) == ERROR_SUCCESS; }
 };
+struct Library {
+    using Handle = HMODULE;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) { return FreeLibrary(handle); }
+};
+// A COM interface pointer, let go with its Release.
+template <typename T> struct ComInterface {
+    using Handle = T*;
+    static Handle Empty() { return nullptr; }
+    static BOOL Release(Handle handle) {
+        handle->Release();
+        return TRUE;
+    }
+};
 struct Socket {
     using Handle = SOCKET;
     static Handle Empty() { return INVALID_SOCKET; }
@@ -216,6 +230,8 @@ inline Gdiplus::Status StartGdiplus(GdiplusSession& session) {
     return status;
 }
 using UniqueSocket = UniqueOwner<handle_traits::Socket>;
+using UniqueLibrary = UniqueOwner<handle_traits::Library>;
+template <typename T> using UniqueCom = UniqueOwner<handle_traits::ComInterface<T>>;
 
 // GDI+ objects come from GDI+'s own allocator (GdiplusBase) and go back to it
 // through their virtual destructors.
