@@ -56,6 +56,7 @@ WorkingCopy MakeWorkingCopy(const _DOCKLET_DATA* live) {
     copy->hwndDocklet = live->hwndDocklet;
     copy->hInstance = live->hInstance;
     static_cast<DockletSettings&>(*copy) = *live;
+    copy->SignIns = live->SignIns;         // may throw
     copy->AccountList = live->AccountList; // may throw; the copy then holds no record
     for (unsigned i = 0; i < copy->AccountList.GetCount(); ++i)
         AccountAddRef(copy->AccountList[i]);
@@ -77,6 +78,7 @@ void Commit(_DOCKLET_DATA* live, _DOCKLET_DATA* copy) {
 
     unsigned count = live->AccountList.GetCount();
     live->AccountCount = accepted < count ? accepted : count;
+    live->SignIns.swap(copy->SignIns);
     CopyEditedSettings(live, copy);
 }
 
@@ -86,6 +88,9 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
         return;
     _SETTINGS_EDIT_DATA context{0, copy.get()};
     context.SignedBefore = live->SigningCertificate[0] != 0;
+    // Offered once, on an empty list.
+    context.OfferFoundSources = live->OfferFoundSources && live->AccountList.GetCount() == 0;
+    live->OfferFoundSources = false;
     ShowSettingsSheet(live->hInstance, placeholder, &context);
     if (context.Result != kEditAccepted) {
         // An account edited in place stays edited: while the live instance

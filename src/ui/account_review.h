@@ -36,7 +36,10 @@ bool ReviewsNewAccounts(const _DOCKLET_DATA& docklet);
 std::wstring DescribeForReview(const _ACCOUNT_DATA& account);
 
 // The dialog IDD_ACCOUNT_REVIEW (module: the docklet library), owned by owner, listing the
-// accounts, after what restored sets when given. True when the user chose
+// accounts, after what restored sets when given: a list of them by name,
+// group and computer, sorted by the column whose header is clicked (a
+// second click: the other way), choosing a row brings its account's part
+// of the text below into view. True when the user chose
 // its first button (Add, Restore, Sign, Sign and Connect); false after
 // Cancel, or when the dialog could not be shown.
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,

@@ -22,6 +22,9 @@ struct _SETTINGS_EDIT_DATA {
     // opened: a sheet that turns signing on has OK review every account
     // whose signed values the user has not seen (ui/account_review.h).
     BOOL SignedBefore = FALSE;
+    // Whether the General page offers the lists found on this computer
+    // (ui/import_export.h) as the sheet opens; the page clears it.
+    BOOL OfferFoundSources = FALSE;
 };
 
 void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* context);
