@@ -97,6 +97,7 @@ namespace {
 constexpr DWORD kMaxSettingsBytes = 1024 * 1024;
 constexpr UINT kMaxSettingsDepth = 64;
 constexpr size_t kMaxOpenFiles = 100;
+constexpr unsigned kMaxSettingsNodes = 100000; // far more than a settings file of 1 MB holds
 
 using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
 
@@ -151,8 +152,15 @@ std::vector<std::wstring> FilesRdcmanOpens(const wchar_t* settingsFile) {
     // Depth of the FilesToOpen element being read, 0 outside it.
     UINT openAt = 0;
     XmlNodeType node = XmlNodeType_None;
-    HRESULT status;
-    while ((status = reader.get()->Read(&node)) == S_OK) {
+    HRESULT status = S_OK;
+    for (unsigned nodes = 0; status == S_OK; ++nodes) {
+        if (nodes >= kMaxSettingsNodes) {
+            status = E_FAIL;
+            break;
+        }
+        status = reader.get()->Read(&node);
+        if (status != S_OK)
+            break;
         UINT depth = 0;
         reader.get()->GetDepth(&depth);
         const wchar_t* name = nullptr;
@@ -175,7 +183,7 @@ std::vector<std::wstring> FilesRdcmanOpens(const wchar_t* settingsFile) {
             }
         }
     }
-    if (FAILED(status))
-        files.clear(); // a damaged file names nothing
+    if (status != S_FALSE)
+        files.clear(); // a damaged file names nothing: only the end of the file ends the reading
     return files;
 }
