@@ -114,7 +114,8 @@ TEST_F(RdpFiles, SummaryNamesWhatWasLeftOutAndFilesWithoutAccount) {
     });
     EXPECT_NE(summary.text.find(L"Imported 1 connection.\r\n"), std::wstring::npos)
         << test::Narrow(summary.text);
-    EXPECT_NE(summary.text.find(L"binary.rdp: nothing imported, it is no text."), std::wstring::npos);
+    EXPECT_NE(summary.text.find(L"binary.rdp: nothing imported, it is no text (it holds NUL bytes)."),
+              std::wstring::npos);
     EXPECT_NE(summary.text.find(L"separator.rdp: nothing imported, the user name (\"username\") holds a line "
                                 L"break or control character."),
               std::wstring::npos);
