@@ -79,6 +79,7 @@ void Commit(_DOCKLET_DATA* live, _DOCKLET_DATA* copy) {
 
     unsigned count = live->AccountList.GetCount();
     live->AccountCount = accepted < count ? accepted : count;
+    live->SignIns.swap(copy->SignIns);
     CopyEditedSettings(live, copy);
     WipeSignIns(live->SignIns);
     live->SignIns.swap(copy->SignIns); // the copy wipes the old ones as it goes
@@ -91,6 +92,9 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
     _SETTINGS_EDIT_DATA context{};
     context.Docklet = copy.get();
     context.SignedBefore = live->SigningCertificate[0] != 0;
+    // Offered once, on an empty list.
+    context.OfferFoundSources = live->OfferFoundSources && live->AccountList.GetCount() == 0;
+    live->OfferFoundSources = false;
     ShowSettingsSheet(live->hInstance, placeholder, &context);
     if (context.Result != kEditAccepted) {
         // The sign-ins stay as they were, and so do the accounts' names of them.

@@ -72,6 +72,18 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     return TRUE;
 }
 
+namespace {
+// Whether the section of the settings file holds an "Accounts" key: a
+// docklet that has saved its settings once has one.
+bool CountsAccounts(const char* path, const char* section) {
+    if (!path || !section)
+        return false;
+    char value[16] = "";
+    GetPrivateProfileStringA(section, "Accounts", "", value, sizeof value, path);
+    return value[0] != 0;
+}
+} // namespace
+
 _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* path, char* section) {
     _DOCKLET_DATA* docklet = nullptr;
     bool acquired = false;
@@ -86,6 +98,7 @@ _DOCKLET_DATA* __stdcall OnCreate(HWND hwndDocklet, HINSTANCE hInstance, char* p
         acquired = true;
         if (const char* label = LoadSettings(docklet, path, section))
             host::DockletSetLabel(hwndDocklet, label);
+        docklet->OfferFoundSources = docklet->AccountList.GetCount() == 0 && !CountsAccounts(path, section);
         if (status != 0) {
             char label[300];
             FormatText(label, sizeof label, "Error: GdiplusStartup, %d", status);

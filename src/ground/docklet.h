@@ -37,6 +37,11 @@ struct _DOCKLET_DATA : DockletSettings, RunningParts {
     // late key of the groups from there on, so that none of those keys
     // stays under an account that takes such a place.
     UINT StaleGroupsFrom = kNoStaleGroups;
+    // Run time: whether the first settings sheet offers the lists of other
+    // managers found on this computer (ui/import_export.h): set when the
+    // instance starts with no account and its file counts none (it has no
+    // "Accounts" key, or there is no file), cleared once offered.
+    bool OfferFoundSources = false;
 
     _DOCKLET_DATA() = default;
     _DOCKLET_DATA(const _DOCKLET_DATA&) = delete;

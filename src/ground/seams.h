@@ -90,6 +90,17 @@ struct Seams {
     unsigned short wakePort = 0;
     DWORD wakeLimitMs = 60000;
     DWORD wakePollMs = 250;
+
+    // Where the import looks for other managers' lists: the key below
+    // HKEY_CURRENT_USER that holds the system client's lists (null:
+    // "Software\Microsoft\Terminal Server Client"), and the user's roaming
+    // and local application data folders (null: the known folders).
+    const wchar_t* clientListsKey = nullptr;
+    const wchar_t* roamingAppData = nullptr;
+    const wchar_t* localAppData = nullptr;
+    // The import's reading waits this long at every step a reader reports,
+    // so that a small source takes as long as a large one.
+    DWORD importStepPauseMs = 0;
 };
 
 Seams CurrentSeams();

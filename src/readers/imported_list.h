@@ -17,6 +17,7 @@ enum class SkipReason {
     SettingNotKept,  // a setting that accounts do not keep
     Command,         // a program the other manager runs (never carried over)
     FileNotRead,     // one file of a folder that gave no account
+    EntryNotRead,    // an entry that names no computer Pelorin can keep (a recent computer)
 };
 
 // One thing left out: why, and the entry it belongs to ("Servers\web01:

@@ -25,6 +25,9 @@
 #define IDD_QUIET_SETUP 190
 #define IDD_SETTINGS_SIGN_INS 192
 #define IDD_SIGN_IN 193
+#define IDD_IMPORT_PROGRESS 172
+#define IDD_FILE_PASSWORD 173
+#define IDD_FOUND_SOURCES 174
 
 // Colour-depth strips of the Display page, one for each colour depth.
 #define IDB_COLORS_8 132
@@ -202,6 +205,18 @@
 // Review of imported or restored accounts.
 #define IDC_REVIEW_INTRO 1461
 #define IDC_REVIEW_TEXT 1462
+#define IDC_REVIEW_LIST 1463
+// Importing other managers' lists: the progress, a file's password, the
+// sources found, and the entries of Import...'s menu.
+#define IDC_IMPORT_PROGRESS_TEXT 1490
+#define IDC_IMPORT_PROGRESS_BAR 1491
+#define IDC_FILE_PASSWORD_TEXT 1492
+#define IDC_FILE_PASSWORD 1493
+#define IDC_FOUND_SOURCES_LIST 1494
+#define IDC_FOUND_SOURCES_NOTE 1495
+#define IDM_IMPORT_FILES 1496
+#define IDM_IMPORT_FOLDER 1497
+#define IDM_IMPORT_FIND 1498
 // The hotkey boxes of the two General pages.
 #define IDC_MENU_HOTKEY 1480
 #define IDC_ACCOUNT_HOTKEY 1481

@@ -18,6 +18,8 @@
 #include "store/wake_options.h"
 #include "ui/modal_dialog.h"
 
+#include <commctrl.h>
+
 #include <cwchar>
 #include <iterator>
 #include <vector>
@@ -152,10 +154,40 @@ std::wstring DescribeRestoredDocklet(const _DOCKLET_DATA& docklet, const _DOCKLE
     return text;
 }
 
+// One row of the review's list: what its columns show, and where the
+// account's part of the text begins.
+struct ReviewRow {
+    std::wstring columns[3]; // name, group, computer
+    size_t offset;
+};
+
 struct ReviewAction {
     ReviewReason reason;
     const std::wstring* text;
+    const std::vector<ReviewRow>* rows;
 };
+
+const wchar_t* const kColumnTitles[] = {L"Name", L"Group", L"Computer"};
+
+// The sort of the list: by one column, rising or falling.
+struct ReviewSort {
+    const std::vector<ReviewRow>* rows;
+    int column;
+    bool rising;
+};
+
+int CALLBACK CompareRows(LPARAM first, LPARAM second, LPARAM parameter) {
+    const auto* sort = reinterpret_cast<const ReviewSort*>(parameter);
+    const std::wstring& a = (*sort->rows)[static_cast<size_t>(first)].columns[sort->column];
+    const std::wstring& b = (*sort->rows)[static_cast<size_t>(second)].columns[sort->column];
+    int order = CompareStringEx(LOCALE_NAME_USER_DEFAULT, LINGUISTIC_IGNORECASE | SORT_DIGITSASNUMBERS,
+                                a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
+                                nullptr, nullptr, 0) -
+                CSTR_EQUAL;
+    if (order == 0)
+        order = first < second ? -1 : first > second ? 1 : 0; // the list's order among equals
+    return sort->rising ? order : -order;
+}
 
 struct Wording {
     const wchar_t* caption; // null: the template's
@@ -193,17 +225,101 @@ class ReviewDialog : public ModalDialog {
         if (wording.button)
             SetDlgItemTextW(dialog, IDOK, wording.button);
         SetDlgItemTextW(dialog, IDC_REVIEW_INTRO, wording.intro);
+        FillList(dialog);
         HWND list = GetDlgItem(dialog, IDC_REVIEW_TEXT);
         SendMessageW(list, EM_SETLIMITTEXT, 0, 0); // room for any number of accounts
         SetWindowTextW(list, action_->text->c_str());
-        // The list has the focus, for the keys that scroll it, with nothing selected.
+        // The text has the focus, for the keys that scroll it, with nothing selected.
         SetFocus(list);
         SendMessageW(list, EM_SETSEL, 0, 0);
         return FALSE;
     }
 
+    // A click on a column's header sorts by it (again: the other way); a
+    // row chosen brings its account's part of the text into view.
+    bool Message(HWND dialog, UINT message, WPARAM, LPARAM lParam, INT_PTR& result) override {
+        if (message != WM_NOTIFY || !action_ || !action_->rows)
+            return false;
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom != IDC_REVIEW_LIST)
+            return false;
+        if (header->code == LVN_COLUMNCLICK) {
+            int column = reinterpret_cast<const NMLISTVIEW*>(lParam)->iSubItem;
+            if (column < 0 || column >= static_cast<int>(std::size(kColumnTitles)))
+                return false;
+            sort_ = {action_->rows, column, column == sort_.column ? !sort_.rising : true};
+            HWND list = GetDlgItem(dialog, IDC_REVIEW_LIST);
+            ListView_SortItems(list, CompareRows, reinterpret_cast<LPARAM>(&sort_));
+            ShowSortArrow(list);
+        } else if (header->code == LVN_ITEMCHANGED) {
+            const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
+            if (!(change->uNewState & LVIS_SELECTED) || (change->uOldState & LVIS_SELECTED) ||
+                change->lParam < 0 || static_cast<size_t>(change->lParam) >= action_->rows->size())
+                return false;
+            HWND text = GetDlgItem(dialog, IDC_REVIEW_TEXT);
+            auto offset = static_cast<WPARAM>((*action_->rows)[static_cast<size_t>(change->lParam)].offset);
+            SendMessageW(text, EM_SETSEL, offset, static_cast<LPARAM>(offset));
+            SendMessageW(text, EM_SCROLLCARET, 0, 0);
+            // The account's first line at the top of the box.
+            LRESULT line = SendMessageW(text, EM_LINEFROMCHAR, offset, 0);
+            LRESULT top = SendMessageW(text, EM_GETFIRSTVISIBLELINE, 0, 0);
+            SendMessageW(text, EM_LINESCROLL, 0, line - top);
+        } else {
+            return false;
+        }
+        result = 0;
+        return true;
+    }
+
   private:
+    void FillList(HWND dialog) {
+        HWND list = GetDlgItem(dialog, IDC_REVIEW_LIST);
+        ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
+        RECT client{};
+        GetClientRect(list, &client);
+        int width = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
+        const int widths[] = {width * 2 / 5, width * 3 / 10, width - width * 2 / 5 - width * 3 / 10};
+        for (int i = 0; i < static_cast<int>(std::size(kColumnTitles)); ++i) {
+            LVCOLUMNW column{};
+            column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+            column.pszText = const_cast<wchar_t*>(kColumnTitles[i]);
+            column.cx = widths[i];
+            column.iSubItem = i;
+            ListView_InsertColumn(list, i, &column);
+        }
+        if (!action_->rows)
+            return;
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+        ListView_SetItemCount(list, static_cast<int>(action_->rows->size()));
+        for (size_t i = 0; i < action_->rows->size(); ++i) {
+            const ReviewRow& row = (*action_->rows)[i];
+            LVITEMW item{};
+            item.mask = LVIF_TEXT | LVIF_PARAM;
+            item.iItem = static_cast<int>(i);
+            item.pszText = const_cast<wchar_t*>(row.columns[0].c_str());
+            item.lParam = static_cast<LPARAM>(i);
+            int at = ListView_InsertItem(list, &item);
+            for (int column = 1; at >= 0 && column < static_cast<int>(std::size(kColumnTitles)); ++column)
+                ListView_SetItemText(list, at, column, const_cast<wchar_t*>(row.columns[column].c_str()));
+        }
+        SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    }
+
+    void ShowSortArrow(HWND list) const {
+        HWND header = ListView_GetHeader(list);
+        for (int i = 0; i < static_cast<int>(std::size(kColumnTitles)); ++i) {
+            HDITEMW item{};
+            item.mask = HDI_FORMAT;
+            Header_GetItem(header, i, &item);
+            item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+            if (i == sort_.column)
+                item.fmt |= sort_.rising ? HDF_SORTUP : HDF_SORTDOWN;
+            Header_SetItem(header, i, &item);
+        }
+    }
+
     const ReviewAction* action_;
+    ReviewSort sort_{nullptr, -1, true};
 };
 
 INT_PTR CALLBACK ReviewDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -249,6 +365,7 @@ std::wstring DescribeForReview(const _ACCOUNT_DATA& account) {
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,
                     size_t count, const _DOCKLET_DATA* restored, const _DOCKLET_DATA* replaced) {
     std::wstring text;
+    std::vector<ReviewRow> rows;
     if (restored)
         text = DescribeRestoredDocklet(*restored, replaced);
     for (size_t i = 0; i < count; ++i) {
@@ -256,9 +373,13 @@ bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_
             continue;
         if (!text.empty())
             text += L"\r\n";
-        text += DescribeForReview(*accounts[i]);
+        const _ACCOUNT_DATA& account = *accounts[i];
+        rows.push_back({{account.AccountName[0] ? Shown(account.AccountName) : L"(no name)",
+                         Shown(account.Group), Shown(account.ComputerName)},
+                        text.size()});
+        text += DescribeForReview(account);
     }
-    ReviewAction action{reason, &text};
+    ReviewAction action{reason, &text, &rows};
     return DialogBoxParamW(module, MAKEINTRESOURCEW(IDD_ACCOUNT_REVIEW), owner, ReviewDialogProc,
                            reinterpret_cast<LPARAM>(&action)) == IDOK;
 }

@@ -39,7 +39,10 @@ std::wstring DescribeForReview(const _ACCOUNT_DATA& account);
 
 // The dialog IDD_ACCOUNT_REVIEW (module: the docklet library), owned by owner, listing the
 // accounts, after what restored sets when given (its sign-ins compared with
-// replaced's, when given). True when the user chose
+// replaced's, when given): a list of them by name, group and computer,
+// sorted by the column whose header is clicked (a second click: the other
+// way), choosing a row brings its account's part of the text below into
+// view. True when the user chose
 // its first button (Add, Restore, Sign, Sign and Connect); false after
 // Cancel, or when the dialog could not be shown.
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,

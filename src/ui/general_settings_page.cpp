@@ -1,10 +1,12 @@
 // The General page of the settings sheet: the label, the account list with
-// its buttons, backup and restore, import and export of .rdp files (also
-// dropped on the page), "Connect on select" and "Show which computers
-// answer", and, while the Remote Desktop client does not open the working
-// copy's connection files quietly, the line saying which form it shows with
-// a link to the steps that quieten it (ui/quiet_setup.h), which leave
-// signing on in the working copy with the certificate they came to.
+// its buttons, backup and restore, import (also of files and folders
+// dropped on the page, and of the lists found on this computer, offered by
+// themselves when the sheet says so) and export, "Connect on select" and
+// "Show which computers answer", and, while the Remote Desktop client does
+// not open the working copy's connection files quietly, the line saying
+// which form it shows with a link to the steps that quieten it
+// (ui/quiet_setup.h), which leave signing on in the working copy with the
+// certificate they came to.
 //
 // "Find:" narrows the list to the accounts whose name, computer or group
 // holds its text (store/account_groups.h). Each entry carries its account's
@@ -179,16 +181,22 @@ void RestoreFromBackup(HWND page, _DOCKLET_DATA& docklet) {
     Refill(page, docklet, docklet.CurrentAccount);
 }
 
+// Posted to the page by its Load when the sheet offers the lists found on
+// this computer as it opens.
+constexpr UINT kOfferFoundSources = WM_APP + 40;
+
 // Like Add, into the working list: Cancel of the sheet leaves them out again.
-void ImportAccounts(HWND page, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths) {
-    if (paths.empty())
-        return;
-    unsigned added = ImportConnectionFiles(page, docklet, paths);
+void AfterImport(HWND page, _DOCKLET_DATA& docklet, unsigned added) {
     if (added == 0)
         return;
     if (docklet.CurrentAccount == -1)
         docklet.CurrentAccount = 0;
     Refill(page, docklet, static_cast<int>(docklet.AccountCount) - 1);
+}
+
+void ImportAccounts(HWND page, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths) {
+    if (!paths.empty())
+        AfterImport(page, docklet, ImportPaths(page, docklet, paths));
 }
 
 // Signed only once the user has seen what the signature covers.
@@ -232,6 +240,10 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         // .rdp files dropped on the list (or anywhere on the page) are imported. Set
         // here rather than in the template, where the sheet would lose its first tab.
         DragAcceptFiles(page, TRUE);
+        if (context.OfferFoundSources) {
+            context.OfferFoundSources = FALSE;
+            PostMessageW(page, kOfferFoundSources, 0, 0);
+        }
     }
 
     bool CanStore(HWND page, _SETTINGS_EDIT_DATA& context) override {
@@ -290,7 +302,8 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             RestoreFromBackup(page, docklet);
             return true;
         case IDC_IMPORT_ACCOUNTS:
-            ImportAccounts(page, docklet, ChooseConnectionFiles(page));
+            AfterImport(page, docklet,
+                        ImportThroughMenu(page, GetDlgItem(page, IDC_IMPORT_ACCOUNTS), docklet));
             return true;
         case IDC_EXPORT_ACCOUNT:
             ExportAccount(page, docklet);
@@ -302,6 +315,11 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
 
     bool Message(HWND page, _SETTINGS_EDIT_DATA& context, UINT message, WPARAM wParam, LPARAM lParam,
                  INT_PTR& result) override {
+        if (message == kOfferFoundSources) {
+            AfterImport(page, *context.Docklet, ImportFoundSources(GetParent(page), *context.Docklet, false));
+            result = 0;
+            return true;
+        }
         if (message == WM_NOTIFY) {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header->idFrom != IDC_QUIET_LINK || (header->code != NM_CLICK && header->code != NM_RETURN))

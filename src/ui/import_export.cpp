@@ -6,70 +6,204 @@
 #include "launch/signed_values.h"
 #include "rdp/connection_file.h"
 #include "rdp/rdp_import.h"
+#include "readers/found_sources.h"
+#include "readers/list_readers.h"
+#include "res/resource.h"
 #include "store/account_defaults.h"
 #include "store/connection_options.h"
+#include "store/settings_file.h"
+#include "store/sign_ins.h"
 #include "ui/account_review.h"
+#include "ui/found_sources_dialog.h"
+#include "ui/import_progress.h"
+#include "ui/import_report.h"
 
 #include <commdlg.h>
+#include <shobjidl.h>
 
 #include <iterator>
 #include <memory>
 
+const wchar_t kImportCaption[] = L"Import Connections";
+
 namespace {
 
 const wchar_t kFilter[] = L"Remote Desktop files (*.rdp)\0*.rdp\0All files (*.*)\0*.*\0";
-const wchar_t kImportCaption[] = L"Import Remote Desktop Files";
+const wchar_t kImportFilter[] = L"All connection lists (*.rdp, *.rdg, *.xml)\0*.rdp;*.rdg;*.xml\0"
+                                L"Remote Desktop files (*.rdp)\0*.rdp\0"
+                                L"Remote Desktop Connection Manager files (*.rdg)\0*.rdg\0"
+                                L"mRemoteNG files (*.xml)\0*.xml\0"
+                                L"All files (*.*)\0*.*\0";
+const wchar_t kFolderCaption[] = L"Import a Folder of Connection Files";
 constexpr size_t kSelectionChars = 32768; // the folder and every chosen name
 constexpr size_t kExportPathChars = 261;
-constexpr size_t kSummaryChars = 4000; // a message box longer than this helps nobody
-constexpr size_t kNotesPerFile = 8;
+constexpr size_t kMessageChars = 4000; // a message box longer than this helps nobody
+constexpr size_t kNamesShown = 5;      // accounts a question names before "and N more"
 
 std::wstring FileNameOf(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-std::wstring Counted(size_t count, const wchar_t* one, const wchar_t* many) {
-    return std::to_wstring(count) + L" " + (count == 1 ? one : many);
-}
-
-// One file's part of the summary; empty when nothing was left out.
-std::wstring Summary(const std::wstring& path, const RdpImportNotes& notes) {
-    std::wstring name = FileNameOf(path);
-    if (!notes.refused.empty())
-        return name + L": no account, " + notes.refused + L".\r\n";
-    if (notes.Empty())
-        return L"";
-    std::wstring text = name + L":\r\n";
-    for (size_t i = 0; i < notes.fields.size() && i < kNotesPerFile; ++i)
-        text += L"    " + notes.fields[i] + L"\r\n";
-    if (notes.fields.size() > kNotesPerFile)
-        text += L"    and " +
-                Counted(notes.fields.size() - kNotesPerFile, L"more setting", L"more settings") + L"\r\n";
-    if (notes.otherSettings)
-        text += L"    " +
-                Counted(notes.otherSettings, L"other setting that accounts do not keep",
-                        L"other settings that accounts do not keep") +
-                L"\r\n";
-    if (notes.badLines)
-        text += L"    " + Counted(notes.badLines, L"line that is no setting", L"lines that are no settings") +
-                L"\r\n";
+std::wstring Bounded(std::wstring text) {
+    if (text.size() > kMessageChars)
+        text = text.substr(0, kMessageChars) + L"...";
     return text;
 }
 
-// A new account read from path, with the values of a new account for what
-// its file does not say; null when the file gave none.
-AccountReference ReadOne(const _DOCKLET_DATA& docklet, const std::wstring& path, RdpImportNotes& notes) {
-    AccountReference account(CreateNewAccount());
-    if (!account) {
-        notes.refused = L"there is not enough memory";
-        return nullptr;
-    }
-    CopyText(account->BackgroundImage, docklet.BackgroundImage);
-    if (!ReadConnectionFile(path.c_str(), *account, notes))
-        return nullptr;
-    return account;
+bool SameText(const wchar_t* a, const wchar_t* b) {
+    return CompareStringOrdinal(a, -1, b, -1, TRUE) == CSTR_EQUAL;
 }
+
+struct Source {
+    const ListReader* reader; // null: no reader recognises the path
+    std::wstring path;        // empty for a list without one
+};
+
+// Reads every source on a worker; false after a cancel (or a failure), with nothing to import.
+bool ReadSources(HWND owner, const _DOCKLET_DATA& docklet, const std::vector<Source>& sources,
+                 std::vector<ImportedList>& lists) {
+    lists.clear();
+    lists.resize(sources.size());
+    return ReadWithProgress(docklet.hInstance, owner, [&](ImportContext& context) {
+        for (size_t i = 0; i < sources.size(); ++i) {
+            ImportedList& list = lists[i];
+            const Source& source = sources[i];
+            if (!source.reader) {
+                list.source = FileNameOf(source.path);
+                list.refused = L"it is no list of connections that Pelorin reads";
+                continue;
+            }
+            if (!source.reader->read(source.path.empty() ? nullptr : source.path.c_str(), list, context) &&
+                list.refused.empty())
+                list.refused = L"it could not be read";
+            if (list.source.empty())
+                list.source = FileNameOf(source.path);
+            if (!list.refused.empty()) {
+                list.accounts.clear();
+                list.signIns.clear();
+                list.skipped.clear();
+            }
+        }
+    });
+}
+
+bool AlreadyListed(const _DOCKLET_DATA& docklet, const _ACCOUNT_DATA& account) {
+    for (unsigned i = 0; i < docklet.AccountList.GetCount(); ++i) {
+        const _ACCOUNT_DATA* listed = docklet.AccountList[i];
+        if (listed && SameText(listed->ComputerName, account.ComputerName) &&
+            SameText(listed->AccountName, account.AccountName) && SameText(listed->Group, account.Group))
+            return true;
+    }
+    return false;
+}
+
+// Accounts already in the list are named and the user asked once; No
+// leaves them out of the lists.
+void AskAboutDuplicates(HWND owner, const _DOCKLET_DATA& docklet, std::vector<ImportedList>& lists) {
+    std::wstring names;
+    size_t count = 0;
+    for (const ImportedList& list : lists)
+        for (const AccountReference& account : list.accounts)
+            if (AlreadyListed(docklet, *account) && count++ < kNamesShown)
+                names += std::wstring(L"    ") + account->AccountName +
+                         (account->Group[0] ? std::wstring(L" (") + account->Group + L")" : std::wstring()) +
+                         L"\r\n";
+    if (!count)
+        return;
+    if (count > kNamesShown)
+        names += L"    and " + std::to_wstring(count - kNamesShown) + L" more\r\n";
+    std::wstring text =
+        (count == 1 ? std::wstring(L"This connection is already in the list:\r\n")
+                    : std::to_wstring(count) + L" of these connections are already in the list:\r\n") +
+        names + L"\r\nAdd " + (count == 1 ? L"it" : L"them") + L" again?";
+    if (MessageBoxW(owner, Bounded(text).c_str(), kImportCaption,
+                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES)
+        return;
+    for (ImportedList& list : lists) {
+        std::vector<AccountReference> kept;
+        for (AccountReference& account : list.accounts)
+            if (!AlreadyListed(docklet, *account))
+                kept.push_back(std::move(account));
+        list.accounts = std::move(kept);
+    }
+}
+
+// The list's shared sign-ins join the docklet's, each under a name no other
+// has; the list's accounts follow a renamed one.
+void AddSignIns(_DOCKLET_DATA& docklet, ImportedList& list) {
+    for (const SignInSettings& signIn : list.signIns)
+        AddSignIn(docklet.SignIns, signIn, list.accounts);
+}
+
+// The read lists into the working list: bounds, duplicates, review, sign-ins, report.
+unsigned AddLists(HWND owner, _DOCKLET_DATA& docklet, std::vector<ImportedList>& lists) {
+    size_t read = 0;
+    for (ImportedList& list : lists) {
+        read += list.accounts.size();
+        for (AccountReference& account : list.accounts)
+            CopyText(account->BackgroundImage, docklet.BackgroundImage);
+    }
+    if (read > kMaxImportedAccounts || read + docklet.AccountList.GetCount() > kMaxAccounts) {
+        std::wstring text = L"Nothing was imported: these lists hold " + std::to_wstring(read) +
+                            L" connections, and the list can hold " + std::to_wstring(kMaxAccounts) +
+                            L" accounts at most (one import brings " + std::to_wstring(kMaxImportedAccounts) +
+                            L" at most).";
+        MessageBoxW(owner, text.c_str(), kImportCaption, MB_OK | MB_ICONWARNING);
+        return 0;
+    }
+    if (read)
+        AskAboutDuplicates(owner, docklet, lists);
+    std::vector<_ACCOUNT_DATA*> shown;
+    for (const ImportedList& list : lists)
+        for (const AccountReference& account : list.accounts)
+            shown.push_back(account.get());
+    // A docklet that signs vouches for what it adds: the user sees it first.
+    bool reviewed = !shown.empty() && ReviewsNewAccounts(docklet);
+    if (reviewed &&
+        !ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size()))
+        return 0;
+    for (ImportedList& list : lists)
+        if (!list.accounts.empty())
+            AddSignIns(docklet, list);
+    // Seen with the sign-ins under the names they joined under.
+    if (reviewed)
+        for (_ACCOUNT_DATA* account : shown)
+            NoteValuesSeen(*account, docklet.SignIns);
+    unsigned added = 0;
+    for (ImportedList& list : lists) {
+        for (AccountReference& account : list.accounts) {
+            docklet.AccountList.Add(account.get()); // may throw: the accounts not added are then dropped
+            account.release();                      // the list's reference now
+            docklet.AccountCount = docklet.AccountList.GetCount();
+            ++added;
+        }
+    }
+    std::wstring report = ImportReport(lists, added);
+    if (!report.empty()) {
+        bool refused = false;
+        for (const ImportedList& list : lists)
+            refused = refused || !list.refused.empty();
+        MessageBoxW(owner, Bounded(report).c_str(), kImportCaption,
+                    MB_OK | (refused || !added ? MB_ICONWARNING : MB_ICONINFORMATION));
+    }
+    return added;
+}
+
+// Gives COM to this thread for a call, when it has none yet.
+class ComScope {
+  public:
+    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {}
+    ~ComScope() {
+        if (SUCCEEDED(result_))
+            CoUninitialize();
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+  private:
+    HRESULT result_;
+};
 
 } // namespace
 
@@ -79,7 +213,7 @@ std::vector<std::wstring> ChooseConnectionFiles(HWND owner) {
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = kFilter;
+    dialog.lpstrFilter = kImportFilter;
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = selection.data();
     dialog.nMaxFile = kSelectionChars;
@@ -106,6 +240,30 @@ std::vector<std::wstring> ChooseConnectionFiles(HWND owner) {
     return paths;
 }
 
+std::wstring ChooseConnectionFolder(HWND owner) {
+    ComScope com;
+    ComOwner<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
+                                reinterpret_cast<void**>(dialog.put()))))
+        return L"";
+    FILEOPENDIALOGOPTIONS options = 0;
+    dialog.get()->GetOptions(&options);
+    dialog.get()->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_NOCHANGEDIR |
+                             FOS_PATHMUSTEXIST);
+    dialog.get()->SetTitle(kFolderCaption);
+    if (FAILED(dialog.get()->Show(owner)))
+        return L"";
+    ComOwner<IShellItem> item;
+    if (FAILED(dialog.get()->GetResult(item.put())))
+        return L"";
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(item.get()->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path)
+        folder = path;
+    CoTaskMemFree(path);
+    return folder;
+}
+
 std::vector<std::wstring> DroppedFiles(HDROP drop) {
     UniqueDrop owner(drop);
     std::vector<std::wstring> paths;
@@ -123,43 +281,69 @@ std::vector<std::wstring> DroppedFiles(HDROP drop) {
     return paths;
 }
 
-unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths) {
-    std::vector<AccountReference> read;
-    bool failed = false;
-    std::wstring details;
-    for (const std::wstring& path : paths) {
-        RdpImportNotes notes;
-        if (AccountReference account = ReadOne(docklet, path, notes))
-            read.push_back(std::move(account));
-        else
-            failed = true;
-        details += Summary(path, notes);
+unsigned ImportThroughMenu(HWND page, HWND button, _DOCKLET_DATA& docklet) {
+    UniqueMenu menu(CreatePopupMenu());
+    if (!menu)
+        return 0;
+    AppendMenuW(menu.get(), MF_STRING, IDM_IMPORT_FILES, L"Connection &Files...");
+    AppendMenuW(menu.get(), MF_STRING, IDM_IMPORT_FOLDER, L"A F&older of .rdp Files...");
+    AppendMenuW(menu.get(), MF_STRING, IDM_IMPORT_FIND, L"Find Connections on This &Computer...");
+    RECT place{};
+    GetWindowRect(button, &place);
+    UINT chosen = static_cast<UINT>(
+        TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, place.left,
+                       place.bottom, 0, page, nullptr));
+    switch (chosen) {
+    case IDM_IMPORT_FILES: {
+        std::vector<std::wstring> paths = ChooseConnectionFiles(page);
+        return paths.empty() ? 0 : ImportPaths(page, docklet, paths);
     }
-    // A docklet that signs vouches for what it adds: the user sees it first.
-    if (!read.empty() && ReviewsNewAccounts(docklet)) {
-        std::vector<_ACCOUNT_DATA*> shown;
-        for (const AccountReference& account : read)
-            shown.push_back(account.get());
-        if (!ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size()))
-            return 0;
-        for (_ACCOUNT_DATA* account : shown)
-            NoteValuesSeen(*account, docklet.SignIns);
+    case IDM_IMPORT_FOLDER: {
+        std::wstring folder = ChooseConnectionFolder(page);
+        return folder.empty() ? 0 : ImportPaths(page, docklet, {folder});
     }
-    unsigned added = 0;
-    for (AccountReference& account : read) {
-        docklet.AccountList.Add(account.get()); // may throw: the accounts not added are then dropped
-        account.release();                      // the list's reference now
-        docklet.AccountCount = docklet.AccountList.GetCount();
-        ++added;
+    case IDM_IMPORT_FIND:
+        return ImportFoundSources(page, docklet, true);
+    default:
+        return 0;
     }
-    if (details.empty())
-        return added;
-    std::wstring text = L"Imported " + std::to_wstring(added) + L" of " + std::to_wstring(paths.size()) +
-                        (paths.size() == 1 ? L" file." : L" files.") + L" Left out:\r\n\r\n" + details;
-    if (text.size() > kSummaryChars)
-        text = text.substr(0, kSummaryChars) + L"...";
-    MessageBoxW(owner, text.c_str(), kImportCaption, MB_OK | (failed ? MB_ICONWARNING : MB_ICONINFORMATION));
-    return added;
+}
+
+unsigned ImportPaths(HWND owner, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths) {
+    std::vector<Source> sources;
+    for (const std::wstring& path : paths)
+        sources.push_back({ReaderFor(path.c_str()), path});
+    std::vector<ImportedList> lists;
+    if (!ReadSources(owner, docklet, sources, lists))
+        return 0;
+    return AddLists(owner, docklet, lists);
+}
+
+unsigned ImportFoundSources(HWND owner, _DOCKLET_DATA& docklet, bool asked) {
+    std::vector<FoundSource> found;
+    if (!ReadWithProgress(docklet.hInstance, owner,
+                          [&](ImportContext& context) { found = FindSources(context); }))
+        return 0;
+    if (found.empty()) {
+        if (asked)
+            MessageBoxW(
+                owner,
+                L"Pelorin found no connections on this computer: no list of mRemoteNG or of Remote "
+                L"Desktop Connection Manager in their usual places, and no recent computers of Remote "
+                L"Desktop Connection.",
+                kImportCaption, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    std::vector<size_t> ticked;
+    if (!ChooseFoundSources(docklet.hInstance, owner, found, ticked) || ticked.empty())
+        return 0;
+    std::vector<Source> sources;
+    for (size_t index : ticked)
+        sources.push_back({ReaderOf(found[index].kind), found[index].path});
+    std::vector<ImportedList> lists;
+    if (!ReadSources(owner, docklet, sources, lists))
+        return 0;
+    return AddLists(owner, docklet, lists);
 }
 
 void ExportConnectionFile(HWND owner, const _ACCOUNT_DATA& account, const wchar_t* signingThumbprint) {

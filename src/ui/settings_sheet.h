@@ -37,6 +37,9 @@ struct _SETTINGS_EDIT_DATA {
     BOOL SignedBefore = FALSE;
     // In the order made; Cancel undoes them (docklet/configure.cpp).
     std::vector<SignInNameChange> SignInNamesChanged{};
+    // Whether the General page offers the lists found on this computer
+    // (ui/import_export.h) as the sheet opens; the page clears it.
+    BOOL OfferFoundSources = FALSE;
 };
 
 void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* context);

@@ -24,7 +24,7 @@ using test::ConfiguredDocklet;
 
 const char kThumbprint[] = "0123456789ABCDEF0123456789ABCDEF01234567";
 const char kOtherThumbprint[] = "89ABCDEF0123456789ABCDEF0123456789ABCDEF";
-const wchar_t kImportTitle[] = L"Import Remote Desktop Files";
+const wchar_t kImportTitle[] = L"Import Connections";
 const wchar_t kBackupTitle[] = L"Pelorin Accounts BackUp File";
 const wchar_t kImportReview[] = L"Review Imported Connections";
 const wchar_t kRestoreReview[] = L"Review Restored Connections";
@@ -65,7 +65,7 @@ class AccountReview : public ConfiguredDocklet {
     void Bring(HWND page, Way way, const std::wstring& file) {
         switch (way) {
         case Way::Import:
-            test::Click(page, IDC_IMPORT_ACCOUNTS);
+            EXPECT_TRUE(ChooseImport(page, 0));
             EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, file));
             break;
         case Way::Drop:

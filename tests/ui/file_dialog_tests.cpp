@@ -39,23 +39,31 @@ TEST_F(FileDialogs, EveryFileDialogKeepsTheCurrentFolder) {
     struct Case {
         const char* what;
         int button;
-        bool question;
+        int entry;               // of the button's menu; -1: it has none
+        const wchar_t* question; // the caption of the question that follows, answered Yes; null: none
         const wchar_t* title;
         std::wstring file;
     } cases[] = {
-        {"Back Up", IDC_BACKUP, false, L"Pelorin Accounts BackUp File", chosen.File(L"saved.ini")},
-        {"Restore", IDC_RESTORE, true, L"Pelorin Accounts BackUp File", chosen.File(L"saved.ini")},
-        {"Export", IDC_EXPORT_ACCOUNT, false, L"Export Remote Desktop File", chosen.File(L"Kept.rdp")},
-        {"Import", IDC_IMPORT_ACCOUNTS, false, L"Import Remote Desktop Files", chosen.File(L"Kept.rdp")},
+        {"Back Up", IDC_BACKUP, -1, nullptr, L"Pelorin Accounts BackUp File", chosen.File(L"saved.ini")},
+        {"Restore", IDC_RESTORE, -1, L"Restore Accounts", L"Pelorin Accounts BackUp File",
+         chosen.File(L"saved.ini")},
+        {"Export", IDC_EXPORT_ACCOUNT, -1, nullptr, L"Export Remote Desktop File", chosen.File(L"Kept.rdp")},
+        // The exported account is in the list already: the import asks.
+        {"Import", IDC_IMPORT_ACCOUNTS, 0, L"Import Connections", L"Import Connections",
+         chosen.File(L"Kept.rdp")},
     };
     Configure([&](HWND sheet) {
         HWND page = test::CurrentPage(sheet);
         for (const Case& c : cases) {
             test::SelectListItem(page, IDC_ACCOUNT_LIST, 0);
-            test::Click(page, c.button);
+            if (c.entry >= 0)
+                EXPECT_TRUE(ChooseImport(page, c.entry)) << c.what;
+            else
+                test::Click(page, c.button);
             EXPECT_TRUE(test::AnswerFileDialog(c.title, c.file)) << c.what;
-            if (c.question)
-                test::AnswerMessageBox(L"Restore Accounts", IDYES);
+            if (c.question) {
+                EXPECT_FALSE(test::AnswerMessageBox(c.question, IDYES).text.empty()) << c.what;
+            }
             SendMessageW(page, WM_NULL, 0, 0);
             EXPECT_TRUE(test::FileExists(c.file)) << c.what << ": the dialog chose the file";
             EXPECT_EQ(CompareStringOrdinal(CurrentFolder().c_str(), -1, dock.Path().c_str(), -1, TRUE),

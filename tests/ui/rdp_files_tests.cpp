@@ -18,7 +18,7 @@ namespace {
 
 using test::ConfiguredDocklet;
 
-const wchar_t kImportTitle[] = L"Import Remote Desktop Files";
+const wchar_t kImportTitle[] = L"Import Connections";
 const wchar_t kExportTitle[] = L"Export Remote Desktop File";
 
 class RdpFiles : public ConfiguredDocklet {
@@ -39,7 +39,7 @@ class RdpFiles : public ConfiguredDocklet {
     }
     // Import... with names chosen together in this test's folder.
     void ImportThroughDialog(HWND page, const std::vector<std::wstring>& names) {
-        test::Click(page, IDC_IMPORT_ACCOUNTS);
+        EXPECT_TRUE(ChooseImport(page, 0));
         EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, folder.Path(), names));
     }
 };
@@ -112,14 +112,18 @@ TEST_F(RdpFiles, SummaryNamesWhatWasLeftOutAndFilesWithoutAccount) {
         EXPECT_EQ(AddedAfter(page, 1), (std::vector<std::wstring>{L"saved"}));
         test::PressOk(sheet);
     });
-    EXPECT_NE(summary.text.find(L"Imported 1 of 3 files. Left out:"), std::wstring::npos)
+    EXPECT_NE(summary.text.find(L"Imported 1 connection.\r\n"), std::wstring::npos)
         << test::Narrow(summary.text);
-    EXPECT_NE(summary.text.find(L"binary.rdp: no account, it is no text"), std::wstring::npos);
-    EXPECT_NE(summary.text.find(L"separator.rdp: no account, the user name (\"username\") holds a line break "
-                                L"or control character."),
+    EXPECT_NE(summary.text.find(L"binary.rdp: nothing imported, it is no text (it holds NUL bytes)."),
               std::wstring::npos);
-    EXPECT_NE(summary.text.find(L"session bpp: \"12\" taken as High Color (15 bit)"), std::wstring::npos);
-    EXPECT_NE(summary.text.find(L"1 other setting that accounts do not keep"), std::wstring::npos);
+    EXPECT_NE(summary.text.find(L"separator.rdp: nothing imported, the user name (\"username\") holds a line "
+                                L"break or control character."),
+              std::wstring::npos);
+    EXPECT_NE(summary.text.find(L"Settings that accounts do not keep (2):\r\n"
+                                L"    saved.rdp: session bpp: \"12\" taken as High Color (15 bit)\r\n"
+                                L"    saved.rdp: 1 other setting\r\n"),
+              std::wstring::npos)
+        << test::Narrow(summary.text);
     EXPECT_EQ(SavedAccounts(), (std::vector<std::wstring>{L"A", L"saved"}));
 }
 
@@ -137,7 +141,7 @@ TEST_F(RdpFiles, ExportedPasswordComesBackThroughImport) {
         test::Click(page, IDC_EXPORT_ACCOUNT);
         EXPECT_TRUE(test::AnswerFileDialog(kExportTitle, exported));
         SendMessageW(page, WM_NULL, 0, 0);
-        test::Click(page, IDC_IMPORT_ACCOUNTS);
+        EXPECT_TRUE(ChooseImport(page, 0));
         EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, exported));
         SendMessageW(page, WM_NULL, 0, 0);
         test::PressOk(sheet);

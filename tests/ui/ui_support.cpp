@@ -170,4 +170,15 @@ bool ConfiguredDocklet::InEditor(HWND generalPage, int button,
     return true;
 }
 
+bool ConfiguredDocklet::ChooseImport(HWND generalPage, int entry) {
+    Click(generalPage, IDC_IMPORT_ACCOUNTS);
+    HWND menu = WaitForWindow(L"#32768", nullptr);
+    if (!menu)
+        return false;
+    for (int i = 0; i <= entry; ++i)
+        PostKey(menu, VK_DOWN);
+    PostKey(menu, VK_RETURN);
+    return true;
+}
+
 } // namespace test

@@ -51,6 +51,11 @@ class ConfiguredDocklet : public ::testing::Test {
     // driver gets its sheet; false when it never showed.
     static bool InEditor(HWND generalPage, int button, const std::function<void(HWND editor)>& driver);
 
+    // Import... on the General page, and the entry of its menu at position
+    // entry (0: connection files, 1: a folder, 2: the lists found on this
+    // computer) chosen with the keys; false when the menu never showed.
+    static bool ChooseImport(HWND generalPage, int entry);
+
     TempFolder folder;
     std::wstring ini;
     HWND window = nullptr;

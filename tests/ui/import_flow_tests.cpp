@@ -1,0 +1,287 @@
+// Importing whole lists through the real settings sheet of the code linked
+// into the test program (whose seams the tests set): a folder dropped on the
+// General page, the question about accounts already listed, Cancel at the
+// progress, the review's sortable list, the lists found on this computer
+// offered on an empty list, and the report's grouped text.
+#include "client_lists_key.h"
+#include "dialog_driver.h"
+#include "modal.h"
+#include "seams_scope.h"
+#include "test_support.h"
+
+#include "docklet/exports.h"
+#include "ground/docklet.h"
+#include "res/resource.h"
+#include "ui/import_report.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const wchar_t kImportCaption[] = L"Import Connections";
+const char kThumbprint[] = "0123456789ABCDEF0123456789ABCDEF01234567";
+
+HGLOBAL MakeDrop(const std::wstring& path) {
+    std::wstring paths = path + L'\0' + L'\0';
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    memcpy(header + 1, paths.data(), paths.size() * sizeof(wchar_t));
+    GlobalUnlock(drop);
+    return drop;
+}
+
+std::wstring ItemText(HWND list, int item, int column) {
+    wchar_t text[512] = L"";
+    LVITEMW entry{};
+    entry.iSubItem = column;
+    entry.pszText = text;
+    entry.cchTextMax = 512;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&entry));
+    return text;
+}
+
+std::vector<std::wstring> Column(HWND list, int column) {
+    std::vector<std::wstring> texts;
+    int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        texts.push_back(ItemText(list, i, column));
+    return texts;
+}
+
+// A click on a list view's column header, as the mouse gives it.
+void ClickHeader(HWND list, int column) {
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    RECT place{};
+    SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&place));
+    LPARAM at = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
+    PostMessageW(header, WM_MOUSEMOVE, 0, at);
+    PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(header, WM_LBUTTONUP, 0, at);
+    SendMessageW(header, WM_NULL, 0, 0);
+}
+
+class ImportFlow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(test::PelorinDll(), nullptr);
+        window = test::MakeDockletWindow();
+    }
+    void TearDown() override {
+        if (instance)
+            OnDestroy(instance, window);
+        DestroyWindow(window);
+    }
+    void Create(const std::string& settings) {
+        test::WriteBytes(ini.File(L"dock.ini"), "[Docklet1]\r\n" + settings);
+        instance = OnCreate(window, test::PelorinDll(), const_cast<char*>(ini.FileA(L"dock.ini").c_str()),
+                            const_cast<char*>("Docklet1"));
+        ASSERT_NE(instance, nullptr);
+    }
+    void Configure(const std::function<void(HWND sheet)>& driver) {
+        test::WhileModal<INT_PTR>([&] { return OnConfigure(instance); },
+                                  [&] {
+                                      HWND sheet = test::WaitForDialog(L"Configure Pelorin");
+                                      ASSERT_NE(sheet, nullptr);
+                                      driver(sheet);
+                                      if (IsWindow(sheet) && !test::WaitUntilGone(sheet, 15000)) {
+                                          ADD_FAILURE() << "the sheet was left open";
+                                          test::CloseModals(sheet);
+                                          test::PressCancel(sheet);
+                                          test::WaitUntilGone(sheet);
+                                      }
+                                  });
+    }
+    void Drop(HWND page, const std::wstring& path) {
+        PostMessageW(page, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(path)), 0);
+    }
+    void Write(const std::wstring& below, const std::string& text) {
+        std::wstring path = lists.Path() + L"\\" + below;
+        SHCreateDirectoryExW(nullptr, path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+        test::WriteBytes(path, text);
+    }
+    std::vector<std::wstring> Names() const {
+        std::vector<std::wstring> names;
+        for (unsigned i = 0; i < instance->AccountList.GetCount(); ++i)
+            names.push_back(std::wstring(instance->AccountList[i]->AccountName) +
+                            (instance->AccountList[i]->Group[0]
+                                 ? L" @ " + std::wstring(instance->AccountList[i]->Group)
+                                 : L""));
+        return names;
+    }
+
+    HWND window = nullptr;
+    _DOCKLET_DATA* instance = nullptr;
+    test::TempFolder ini, lists;
+};
+
+const std::string kOneAccount = "Accounts=1\r\nCurrentAccount=0\r\nA0-AccountName=web\r\n"
+                                "A0-ComputerName=web.example.test\r\nA0-Group=Servers\r\n";
+
+// A folder dropped on the list: each subfolder a group; the account already
+// listed by computer, name and group is named, and No leaves it out.
+TEST_F(ImportFlow, ADroppedFolderAsksOnceAboutAccountsAlreadyListed) {
+    Write(L"a.rdp", "full address:s:a.example.test\r\n");
+    Write(L"Servers\\web.rdp", "full address:s:web.example.test\r\n");
+    Write(L"Servers\\Lab\\lab.rdp", "full address:s:lab.example.test\r\n");
+    Create(kOneAccount);
+    test::MessageBoxSeen question, again;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        Drop(page, lists.Path());
+        question = test::AnswerMessageBox(kImportCaption, IDNO);
+        SendMessageW(page, WM_NULL, 0, 0);
+        Drop(page, lists.Path());
+        again = test::AnswerMessageBox(kImportCaption, IDYES);
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(question.text,
+              L"This connection is already in the list:\r\n    web (Servers)\r\n\r\nAdd it again?");
+    EXPECT_EQ(again.text, L"3 of these connections are already in the list:\r\n    a\r\n    web (Servers)\r\n"
+                          L"    lab (Servers\\Lab)\r\n\r\nAdd them again?");
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"web @ Servers", L"a", L"lab @ Servers\\Lab", L"a",
+                                                  L"web @ Servers", L"lab @ Servers\\Lab"}));
+}
+
+// Cancel at the progress imports nothing and shows nothing more.
+TEST_F(ImportFlow, CancelAtTheProgressImportsNothing) {
+    for (int i = 0; i < 4; ++i)
+        Write(L"slow" + std::to_wstring(i) + L".rdp", "full address:s:slow.example.test\r\n");
+    test::SeamsScope seams([](Seams& s) { s.importStepPauseMs = 1000; });
+    Create(kOneAccount);
+    std::vector<std::wstring> after;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        Drop(page, lists.Path());
+        HWND progress = test::WaitForDialog(L"Importing Connections", 10000);
+        ASSERT_NE(progress, nullptr) << "a reading that takes long shows its progress";
+        EXPECT_FALSE(IsWindowEnabled(sheet)) << "the sheet takes no input meanwhile";
+        test::Click(progress, IDCANCEL);
+        EXPECT_TRUE(test::WaitUntilGone(progress, 15000));
+        SendMessageW(page, WM_NULL, 0, 0);
+        after = test::ListItems(page, IDC_ACCOUNT_LIST);
+        EXPECT_EQ(test::WaitForDialog(kImportCaption, 1500), nullptr) << "no report after a cancel";
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(after, (std::vector<std::wstring>{L"web \x2014 Servers"}));
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"web @ Servers"}));
+}
+
+// While the docklet signs, the review lists every account brought, and a
+// click on a column's header sorts by it; Cancel adds none.
+TEST_F(ImportFlow, TheReviewSortsByTheColumnClicked) {
+    Write(L"zeta.rdp", "full address:s:zeta.example.test\r\n");
+    Write(L"Beta\\alpha.rdp", "full address:s:alpha.example.test\r\n");
+    Write(L"Alpha\\omega.rdp", "full address:s:omega.example.test\r\n");
+    Create(kOneAccount + "SigningCertificate=" + kThumbprint + "\r\n");
+    std::vector<std::wstring> shown, byName, byGroup, byGroupFalling;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        Drop(page, lists.Path());
+        HWND review = test::WaitForDialog(L"Review Imported Connections");
+        ASSERT_NE(review, nullptr);
+        HWND list = GetDlgItem(review, IDC_REVIEW_LIST);
+        shown = Column(list, 0);
+        ClickHeader(list, 0);
+        byName = Column(list, 0);
+        ClickHeader(list, 1);
+        byGroup = Column(list, 1);
+        ClickHeader(list, 1);
+        byGroupFalling = Column(list, 0);
+        test::Click(review, IDCANCEL);
+        EXPECT_TRUE(test::WaitUntilGone(review));
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"zeta", L"omega", L"alpha"})) << "in the order read";
+    EXPECT_EQ(byName, (std::vector<std::wstring>{L"alpha", L"omega", L"zeta"}));
+    EXPECT_EQ(byGroup, (std::vector<std::wstring>{L"", L"Alpha", L"Beta"}));
+    EXPECT_EQ(byGroupFalling, (std::vector<std::wstring>{L"alpha", L"omega", L"zeta"}))
+        << "Beta, Alpha, none";
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"web @ Servers"}));
+}
+
+// A docklet whose file counts no accounts offers the lists found on this
+// computer as its first sheet opens, once; the ticked ones come together.
+TEST_F(ImportFlow, AnEmptyListIsOfferedTheListsFoundOnce) {
+    test::TempFolder roaming, local;
+    test::ClientListsKey key;
+    key.SetText(L"Default", L"MRU0", L"web01");
+    key.SetText(L"Default", L"MRU1", L"web02:3390");
+    key.SetText(L"Servers\\web01", L"UsernameHint", L"CORP\\ann");
+    test::SeamsScope seams([&](Seams& s) {
+        s.roamingAppData = roaming.Path().c_str();
+        s.localAppData = local.Path().c_str();
+    });
+    Create("Title=RDP\r\n");
+    std::vector<std::wstring> sources, counts;
+    Configure([&](HWND sheet) {
+        HWND found = test::WaitForDialog(L"Connections on This Computer");
+        ASSERT_NE(found, nullptr) << "offered as the sheet opens";
+        HWND list = GetDlgItem(found, IDC_FOUND_SOURCES_LIST);
+        sources = Column(list, 0);
+        counts = Column(list, 1);
+        EXPECT_TRUE(ListView_GetCheckState(list, 0)) << "ticked";
+        test::Click(found, IDOK);
+        EXPECT_TRUE(test::WaitUntilGone(found));
+        SendMessageW(test::CurrentPage(sheet), WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(sources, (std::vector<std::wstring>{L"Recent computers of Remote Desktop Connection"}));
+    EXPECT_EQ(counts, (std::vector<std::wstring>{L"2"}));
+    EXPECT_EQ(Names(),
+              (std::vector<std::wstring>{L"web01 @ Recent computers", L"web02:3390 @ Recent computers"}));
+    EXPECT_STREQ(instance->AccountList[0]->User, L"CORP\\ann");
+    // Emptied again, the list is not offered anything a second time.
+    Configure([&](HWND sheet) {
+        EXPECT_EQ(test::WaitForDialog(L"Connections on This Computer", 1500), nullptr);
+        test::PressCancel(sheet);
+    });
+}
+
+TEST(ImportReport, GroupsWhatCouldNotComeByReason) {
+    ImportedList refused, read;
+    refused.source = L"broken.rdg";
+    refused.refused = L"the file ends inside an element";
+    read.source = L"confCons.xml";
+    for (int i = 1; i <= 7; ++i)
+        read.skipped.push_back({SkipReason::OtherProtocol, L"Servers\\ssh" + std::to_wstring(i) + L": SSH2"});
+    read.skipped.push_back({SkipReason::Command, L"Servers\\web: PreExtApp"});
+    read.skipped.push_back({SkipReason::PasswordNotRead, L"Servers\\db"});
+    std::vector<ImportedList> lists;
+    lists.push_back(std::move(refused));
+    lists.push_back(std::move(read));
+    EXPECT_EQ(ImportReport(lists, 12), L"Imported 12 connections.\r\n"
+                                       L"\r\n"
+                                       L"broken.rdg: nothing imported, the file ends inside an element.\r\n"
+                                       L"\r\n"
+                                       L"Left out:\r\n"
+                                       L"\r\n"
+                                       L"Connections of other protocols (7):\r\n"
+                                       L"    Servers\\ssh1: SSH2\r\n"
+                                       L"    Servers\\ssh2: SSH2\r\n"
+                                       L"    Servers\\ssh3: SSH2\r\n"
+                                       L"    Servers\\ssh4: SSH2\r\n"
+                                       L"    Servers\\ssh5: SSH2\r\n"
+                                       L"    and 2 more\r\n"
+                                       L"\r\n"
+                                       L"Passwords that do not decrypt for this Windows user (1):\r\n"
+                                       L"    Servers\\db\r\n"
+                                       L"\r\n"
+                                       L"Programs the other manager runs, never carried over (1):\r\n"
+                                       L"    Servers\\web: PreExtApp\r\n");
+    std::vector<ImportedList> clean(1);
+    EXPECT_EQ(ImportReport(clean, 1), L"") << "nothing to report";
+    EXPECT_EQ(ImportReport(clean, 0), L"No connection was imported.\r\n");
+}
+
+} // namespace
