@@ -79,7 +79,6 @@ void Commit(_DOCKLET_DATA* live, _DOCKLET_DATA* copy) {
 
     unsigned count = live->AccountList.GetCount();
     live->AccountCount = accepted < count ? accepted : count;
-    live->SignIns.swap(copy->SignIns);
     CopyEditedSettings(live, copy);
     WipeSignIns(live->SignIns);
     live->SignIns.swap(copy->SignIns); // the copy wipes the old ones as it goes

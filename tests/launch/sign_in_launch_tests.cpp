@@ -25,22 +25,6 @@ std::wstring LineValue(const std::wstring& text, const std::wstring& prefix) {
     return text.substr(at, text.find(L"\r\n", at) - at);
 }
 
-// The password a "password 51:b:" value protects, by CryptUnprotectData: the
-// text up to its first terminator. Empty when it does not decrypt.
-std::wstring Unprotected(const std::wstring& hex) {
-    std::vector<BYTE> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    DATA_BLOB input{static_cast<DWORD>(bytes.size()), bytes.data()};
-    DATA_BLOB output{};
-    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output))
-        return L"";
-    std::wstring plain(reinterpret_cast<const wchar_t*>(output.pbData), output.cbData / sizeof(wchar_t));
-    SecureZeroMemory(output.pbData, output.cbData);
-    LocalFree(output.pbData);
-    return plain.substr(0, plain.find(L'\0'));
-}
-
 // Whether the UTF-16 text occurs anywhere in the bytes.
 bool Holds(const void* bytes, size_t size, const std::wstring& text) {
     const char* begin = static_cast<const char*>(bytes);
@@ -91,13 +75,13 @@ TEST_F(SignInLaunching, AccountsUsingOneSignInSendItsUserDomainAndPasswordAndACh
     for (_ACCOUNT_DATA* account : {first, second}) {
         std::wstring text = Launched(account);
         EXPECT_EQ(LineValue(text, L"username:s:"), L"CORP\\admin");
-        EXPECT_EQ(Unprotected(LineValue(text, L"password 51:b:")), L"first s3cret");
+        EXPECT_EQ(test::UnprotectedPassword(LineValue(text, L"password 51:b:")), L"first s3cret");
         EXPECT_FALSE(Holds(text.data(), text.size() * sizeof(wchar_t), L"first s3cret"));
     }
     // A user that names its domain itself is sent as it is.
     std::wstring webText = Launched(web);
     EXPECT_EQ(LineValue(webText, L"username:s:"), L"web@corp.example");
-    EXPECT_EQ(Unprotected(LineValue(webText, L"password 51:b:")), L"other");
+    EXPECT_EQ(test::UnprotectedPassword(LineValue(webText, L"password 51:b:")), L"other");
     // An account of its own sign-in sends what it holds, as before there were sign-ins.
     std::wstring ownText = Launched(own);
     EXPECT_EQ(LineValue(ownText, L"username:s:"), L"someone");
@@ -108,7 +92,7 @@ TEST_F(SignInLaunching, AccountsUsingOneSignInSendItsUserDomainAndPasswordAndACh
     for (_ACCOUNT_DATA* account : {first, second}) {
         std::wstring text = Launched(account);
         EXPECT_EQ(LineValue(text, L"username:s:"), L"CORP\\root");
-        EXPECT_EQ(Unprotected(LineValue(text, L"password 51:b:")), L"changed s3cret");
+        EXPECT_EQ(test::UnprotectedPassword(LineValue(text, L"password 51:b:")), L"changed s3cret");
     }
 
     // The accounts keep no copy of the sign-in's values, and nothing the

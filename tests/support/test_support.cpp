@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <dpapi.h>
 #include <gdiplus.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -170,6 +171,20 @@ void StopProgramGdiplus() {
         return;
     Gdiplus::GdiplusShutdown(g_programGdiplus);
     g_programGdiplus = 0;
+}
+
+std::wstring UnprotectedPassword(const std::wstring& hex) {
+    std::vector<BYTE> bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    DATA_BLOB input{static_cast<DWORD>(bytes.size()), bytes.data()};
+    DATA_BLOB output{};
+    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output))
+        return L"";
+    std::wstring plain(reinterpret_cast<const wchar_t*>(output.pbData), output.cbData / sizeof(wchar_t));
+    SecureZeroMemory(output.pbData, output.cbData);
+    LocalFree(output.pbData);
+    return plain.substr(0, plain.find(L'\0'));
 }
 
 } // namespace test

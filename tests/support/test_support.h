@@ -35,6 +35,10 @@ void WriteBytes(const std::wstring& path, const std::string& bytes);
 // holds nothing but its handle.
 HANDLE PeekHandle(UniqueHandle& owner);
 bool FileExists(const std::wstring& path);
+// The password that a stored or "password 51:b:" value (hexadecimal text)
+// protects for this user, by CryptUnprotectData itself: the text up to its
+// first terminator; empty when it does not decrypt.
+std::wstring UnprotectedPassword(const std::wstring& hex);
 // The name of the first file that pattern (a path with wildcards) finds, or
 // empty text.
 std::wstring FirstFileName(const std::wstring& pattern);

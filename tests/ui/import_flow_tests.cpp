@@ -210,6 +210,116 @@ TEST_F(ImportFlow, TheReviewSortsByTheColumnClicked) {
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"web @ Servers"}));
 }
 
+// An .rdg file and a password-protected mRemoteNG file dropped while the
+// docklet signs: the file's password is asked once, the review lists both
+// lists' accounts with their group paths, the credential profile joins the
+// sign-ins, the connection of another protocol is named in the report, and
+// sheet Cancel takes back all of it.
+TEST_F(ImportFlow, ListsOfBothManagersComeWithTheirGroupsSignInsAndPasswords) {
+    Write(L"team.rdg", R"(<?xml version="1.0" encoding="utf-8"?>
+<RDCMan programVersion="2.90" schemaVersion="3">
+  <file>
+    <credentialsProfiles>
+      <credentialsProfile inherit="None">
+        <profileName scope="Local">Admins</profileName>
+        <userName>admin</userName><password></password><domain>CORP</domain>
+      </credentialsProfile>
+    </credentialsProfiles>
+    <properties><name>team</name></properties>
+    <group>
+      <properties><name>Ops</name></properties>
+      <logonCredentials inherit="None">
+        <profileName scope="File">Admins</profileName>
+      </logonCredentials>
+      <group>
+        <properties><name>Berlin</name></properties>
+        <server><properties><name>ber01.example.test</name></properties></server>
+      </group>
+    </group>
+  </file>
+</RDCMan>
+)");
+    // Under the file password "Kelp-42": the check value and "Fjord#7".
+    Write(L"confCons.xml",
+          "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<mrng:Connections xmlns:mrng=\"http://mremoteng.org\" "
+          "Name=\"Connections\" EncryptionEngine=\"AES\" BlockCipherMode=\"GCM\" KdfIterations=\"1000\" "
+          "FullFileEncryption=\"False\" ConfVersion=\"2.6\" Protected=\""
+          "/jbMtrLXcu0NLPA3DPPhAUZxQAwakYiYld3DjiJK8Glw18AToicDf48QcWgXweQNk4614wV8j8BdUahanZZP\">\n"
+          "<Node Name=\"Vault\" Type=\"Container\">\n"
+          "<Node Name=\"db01\" Type=\"Connection\" Protocol=\"RDP\" Hostname=\"db01.example.test\" "
+          "Username=\"dba\" Password=\""
+          "UmPGxtT5v0a8jWESJJoh5HhcXiaAv+1pr1Jx4k227QNO2x/DraDBYok6ryx2OgvrG3tFWR1kcQ==\" />\n"
+          "<Node Name=\"shell\" Type=\"Connection\" Protocol=\"SSH2\" Hostname=\"shell.example.test\" />\n"
+          "</Node>\n</mrng:Connections>\n");
+    Create(kOneAccount + "SigningCertificate=" + kThumbprint + "\r\n");
+    std::vector<std::wstring> reviewed[2], afterImport;
+    std::wstring asked, report;
+    auto importAndReview = [&](HWND page, const wchar_t* file, std::vector<std::wstring>& shown) {
+        Drop(page, lists.Path() + L"\\" + file);
+        if (wcscmp(file, L"confCons.xml") == 0) {
+            HWND password = test::WaitForDialog(L"Password of a Connection List", 10000);
+            ASSERT_NE(password, nullptr) << "the file's own password is asked";
+            asked = test::Text(password, IDC_FILE_PASSWORD_TEXT);
+            test::SetText(password, IDC_FILE_PASSWORD, L"Kelp-42");
+            test::Click(password, IDOK);
+        }
+        HWND review = test::WaitForDialog(L"Review Imported Connections", 10000);
+        ASSERT_NE(review, nullptr);
+        HWND list = GetDlgItem(review, IDC_REVIEW_LIST);
+        for (const std::wstring& name : Column(list, 0))
+            shown.push_back(name);
+        std::vector<std::wstring> groups = Column(list, 1);
+        for (size_t i = 0; i < groups.size() && i < shown.size(); ++i)
+            shown[i] += L" @ " + groups[i];
+        test::Click(review, IDOK);
+        EXPECT_TRUE(test::WaitUntilGone(review));
+    };
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        importAndReview(page, L"team.rdg", reviewed[0]);
+        SendMessageW(page, WM_NULL, 0, 0);
+        importAndReview(page, L"confCons.xml", reviewed[1]);
+        report = test::AnswerMessageBox(kImportCaption, IDOK).text;
+        SendMessageW(page, WM_NULL, 0, 0);
+        afterImport = test::ListItems(page, IDC_ACCOUNT_LIST);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(reviewed[0], (std::vector<std::wstring>{L"ber01.example.test @ Ops\\Berlin"}));
+    EXPECT_EQ(reviewed[1], (std::vector<std::wstring>{L"db01 @ Vault"}));
+    EXPECT_NE(asked.find(L"confCons.xml"), std::wstring::npos) << test::Narrow(asked);
+    EXPECT_NE(report.find(L"shell"), std::wstring::npos) << test::Narrow(report);
+    EXPECT_EQ(afterImport,
+              (std::vector<std::wstring>{L"web \x2014 Servers", L"ber01.example.test \x2014 Ops\\Berlin",
+                                         L"db01 \x2014 Vault"}));
+    const std::vector<std::wstring> accepted{L"web @ Servers", L"ber01.example.test @ Ops\\Berlin",
+                                             L"db01 @ Vault"};
+    ASSERT_EQ(Names(), accepted);
+    EXPECT_EQ(std::wstring(instance->AccountList[1]->SignIn), L"Admins");
+    ASSERT_EQ(instance->SignIns.size(), 1u);
+    EXPECT_EQ(std::wstring(instance->SignIns[0].Name), L"Admins");
+    EXPECT_EQ(std::wstring(instance->SignIns[0].User), L"admin");
+    EXPECT_EQ(std::wstring(instance->SignIns[0].Domain), L"CORP");
+    EXPECT_EQ(test::UnprotectedPassword(instance->AccountList[2]->PasswordHash), L"Fjord#7");
+
+    // The same file again: asked about, added, then the sheet cancelled.
+    std::wstring again;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        Drop(page, lists.Path() + L"\\team.rdg");
+        again = test::AnswerMessageBox(kImportCaption, IDYES).text;
+        HWND review = test::WaitForDialog(L"Review Imported Connections", 10000);
+        ASSERT_NE(review, nullptr);
+        test::Click(review, IDOK);
+        EXPECT_TRUE(test::WaitUntilGone(review));
+        SendMessageW(page, WM_NULL, 0, 0);
+        EXPECT_EQ(test::ListItems(page, IDC_ACCOUNT_LIST).size(), 4u);
+        test::PressCancel(sheet);
+    });
+    EXPECT_NE(again.find(L"ber01.example.test (Ops\\Berlin)"), std::wstring::npos) << test::Narrow(again);
+    EXPECT_EQ(Names(), accepted) << "Cancel takes the import back";
+    EXPECT_EQ(instance->SignIns.size(), 1u) << "and its sign-in";
+}
+
 // A docklet whose file counts no accounts offers the lists found on this
 // computer as its first sheet opens, once; the ticked ones come together.
 TEST_F(ImportFlow, AnEmptyListIsOfferedTheListsFoundOnce) {

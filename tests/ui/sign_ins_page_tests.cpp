@@ -73,19 +73,6 @@ void Choose(HWND page, int id, int index) {
                  reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
 }
 
-// The password the stored text protects, by CryptUnprotectData itself.
-std::wstring Unprotected(const std::wstring& hex) {
-    std::vector<BYTE> bytes;
-    for (size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<BYTE>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    DATA_BLOB input{static_cast<DWORD>(bytes.size()), bytes.data()}, output{};
-    if (!CryptUnprotectData(&input, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &output))
-        return L"(does not decrypt)";
-    std::wstring plain(reinterpret_cast<const wchar_t*>(output.pbData), output.cbData / sizeof(wchar_t));
-    LocalFree(output.pbData);
-    return plain.substr(0, plain.find(L'\0'));
-}
-
 TEST_F(SignInsPage, AddRefusesATakenNameAndAnAccountSignsInWithTheSharedOne) {
     WriteAccounts({"A", "B"}, 0);
     Create();
@@ -142,7 +129,7 @@ TEST_F(SignInsPage, AddRefusesATakenNameAndAnAccountSignsInWithTheSharedOne) {
     EXPECT_EQ(SavedKey(L"SignIns"), L"1");
     EXPECT_EQ(SavedKey(L"S0-Name"), L"Ops");
     EXPECT_EQ(SavedKey(L"S0-Domain"), L"CORP");
-    EXPECT_EQ(Unprotected(SavedPassword(L"S0-PasswordHash")), L"pw one");
+    EXPECT_EQ(test::UnprotectedPassword(SavedPassword(L"S0-PasswordHash")), L"pw one");
 }
 
 // An edit shows no password and keeps the stored one when its box is left
@@ -181,7 +168,8 @@ TEST_F(SignInsPage, EditKeepsAnUntouchedPasswordAndARenameReachesItsAccounts) {
     EXPECT_EQ(SavedKey(L"A1-SignIn"), L"Admins");
     EXPECT_EQ(SavedKey(L"A2-SignIn"), L"");
     EXPECT_EQ(SavedKey(L"S1-User"), L"webmaster");
-    EXPECT_EQ(Unprotected(SavedPassword(L"S1-PasswordHash")), L"web pw") << "kept through the second edit";
+    EXPECT_EQ(test::UnprotectedPassword(SavedPassword(L"S1-PasswordHash")), L"web pw")
+        << "kept through the second edit";
 }
 
 TEST_F(SignInsPage, DeleteSaysHowManyAccountsUseItAndCancelGivesEveryNameBack) {
