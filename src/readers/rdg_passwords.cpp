@@ -1,6 +1,7 @@
 #include "readers/rdg_passwords.h"
 #include "ground/handles.h"
 #include "ground/text.h"
+#include "readers/base64.h"
 #include "store/password.h"
 
 #include <wincrypt.h>
@@ -29,20 +30,6 @@ class WipedBytes {
   private:
     std::vector<BYTE> bytes_;
 };
-
-bool DecodeBase64(const std::wstring& text, std::vector<BYTE>& bytes) {
-    DWORD size = 0;
-    if (!CryptStringToBinaryW(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr,
-                              &size, nullptr, nullptr) ||
-        size == 0)
-        return false;
-    bytes.resize(size);
-    if (!CryptStringToBinaryW(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64,
-                              bytes.data(), &size, nullptr, nullptr))
-        return false;
-    bytes.resize(size);
-    return true;
-}
 
 // UTF-16LE bytes (a final NUL dropped) protected into hashText.
 RdgPasswordOutcome Protect(const BYTE* plain, size_t size, wchar_t* hashText) {
@@ -96,8 +83,10 @@ RdgPasswordOutcome ReadRdgPassword(const std::wstring& text, bool certificate, w
     hashText[0] = 0;
     if (text.empty())
         return RdgPasswordOutcome::None;
+    size_t first = text.find_first_not_of(L" \t\r\n");
+    size_t last = text.find_last_not_of(L" \t\r\n");
     std::vector<BYTE> blob;
-    if (!DecodeBase64(text, blob))
+    if (first == std::wstring::npos || !DecodeBase64(text.c_str() + first, last + 1 - first, blob))
         return RdgPasswordOutcome::NotRead;
     RdgPasswordOutcome outcome =
         certificate ? FromCertificate(blob, hashText) : FromDataProtection(blob, hashText);

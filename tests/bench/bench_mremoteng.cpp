@@ -155,27 +155,28 @@ bool XmlPass(const std::string& bytes, CreateReader create, unsigned& attributes
         return false;
     memcpy(GlobalLock(memory.get()), bytes.data(), bytes.size());
     GlobalUnlock(memory.get());
-    ComReference<IStream> stream;
-    ComReference<IXmlReader> reader;
+    ComOwner<IStream> stream;
+    ComOwner<IXmlReader> reader;
     if (FAILED(CreateStreamOnHGlobal(memory.get(), FALSE, stream.put())) ||
         FAILED(create(__uuidof(IXmlReader), reinterpret_cast<void**>(reader.put()), nullptr)) ||
-        FAILED(reader->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
-        FAILED(reader->SetInput(stream.get())))
+        FAILED(reader.get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
+        FAILED(reader.get()->SetInput(stream.get())))
         return false;
     XmlNodeType type;
     attributes = 0;
     const wchar_t* text = nullptr;
     UINT chars = 0;
-    while (reader->Read(&type) == S_OK) {
+    while (reader.get()->Read(&type) == S_OK) {
         if (type != XmlNodeType_Element)
             continue;
-        reader->GetLocalName(&text, &chars);
-        for (HRESULT at = reader->MoveToFirstAttribute(); at == S_OK; at = reader->MoveToNextAttribute()) {
-            reader->GetLocalName(&text, &chars);
-            reader->GetValue(&text, &chars);
+        reader.get()->GetLocalName(&text, &chars);
+        for (HRESULT at = reader.get()->MoveToFirstAttribute(); at == S_OK;
+             at = reader.get()->MoveToNextAttribute()) {
+            reader.get()->GetLocalName(&text, &chars);
+            reader.get()->GetValue(&text, &chars);
             ++attributes;
         }
-        reader->MoveToElement();
+        reader.get()->MoveToElement();
     }
     return true;
 }
