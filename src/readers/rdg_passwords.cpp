@@ -54,27 +54,61 @@ RdgPasswordOutcome FromDataProtection(const std::vector<BYTE>& blob, wchar_t* ha
     return Protect(out.pbData, out.cbData, hashText);
 }
 
+// The content of an enveloped message, opened with the key of a recipient
+// whose certificate, with its private key, is in the user's personal store.
+// Read through the message functions, which every crypt32 has (Wine's lacks
+// CryptDecryptMessage).
 RdgPasswordOutcome FromCertificate(const std::vector<BYTE>& blob, wchar_t* hashText) {
+    constexpr DWORD kEncoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
     UniqueCertStore store(CertOpenStore(
         CERT_STORE_PROV_SYSTEM_W, 0, 0,
         CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_OPEN_EXISTING_FLAG | CERT_STORE_READONLY_FLAG, L"MY"));
-    if (!store)
+    UniqueCryptMessage message(CryptMsgOpenToDecode(kEncoding, 0, 0, 0, nullptr, nullptr));
+    if (!store || !message ||
+        !CryptMsgUpdate(message.get(), blob.data(), static_cast<DWORD>(blob.size()), TRUE))
         return RdgPasswordOutcome::NotRead;
-    HCERTSTORE stores[] = {store.get()};
-    CRYPT_DECRYPT_MESSAGE_PARA para{};
-    para.cbSize = sizeof para;
-    para.dwMsgAndCertEncodingType = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
-    para.cCertStore = 1;
-    para.rghCertStore = stores;
-    DWORD size = 0;
-    if (!CryptDecryptMessage(&para, blob.data(), static_cast<DWORD>(blob.size()), nullptr, &size, nullptr) ||
-        size == 0)
+    DWORD type = 0;
+    DWORD size = sizeof type;
+    DWORD recipients = 0;
+    DWORD countSize = sizeof recipients;
+    if (!CryptMsgGetParam(message.get(), CMSG_TYPE_PARAM, 0, &type, &size) || type != CMSG_ENVELOPED ||
+        !CryptMsgGetParam(message.get(), CMSG_RECIPIENT_COUNT_PARAM, 0, &recipients, &countSize))
         return RdgPasswordOutcome::NotRead;
-    WipedBytes plain(size);
-    if (!CryptDecryptMessage(&para, blob.data(), static_cast<DWORD>(blob.size()), plain.data(), &size,
-                             nullptr))
+    bool opened = false;
+    // The key stays open until the message, which may use it, is read.
+    UniqueCryptProvider provider;
+    for (DWORD index = 0; index < recipients && !opened; ++index) {
+        DWORD infoSize = 0;
+        if (!CryptMsgGetParam(message.get(), CMSG_RECIPIENT_INFO_PARAM, index, nullptr, &infoSize))
+            continue;
+        std::vector<BYTE> info(infoSize);
+        if (!CryptMsgGetParam(message.get(), CMSG_RECIPIENT_INFO_PARAM, index, info.data(), &infoSize))
+            continue;
+        UniqueCertificate certificate(CertGetSubjectCertificateFromStore(
+            store.get(), kEncoding, reinterpret_cast<PCERT_INFO>(info.data())));
+        HCRYPTPROV_OR_NCRYPT_KEY_HANDLE key = 0;
+        DWORD keySpec = 0;
+        BOOL release = FALSE;
+        if (!certificate ||
+            !CryptAcquireCertificatePrivateKey(certificate.get(), 0, nullptr, &key, &keySpec, &release))
+            continue;
+        if (release)
+            provider.reset(static_cast<HCRYPTPROV>(key));
+        CMSG_CTRL_DECRYPT_PARA decrypt{};
+        decrypt.cbSize = sizeof decrypt;
+        decrypt.hCryptProv = static_cast<HCRYPTPROV>(key);
+        decrypt.dwKeySpec = keySpec;
+        decrypt.dwRecipientIndex = index;
+        opened = CryptMsgControl(message.get(), 0, CMSG_CTRL_DECRYPT, &decrypt) != FALSE;
+    }
+    DWORD plainSize = 0;
+    if (!opened || !CryptMsgGetParam(message.get(), CMSG_CONTENT_PARAM, 0, nullptr, &plainSize) ||
+        plainSize == 0)
         return RdgPasswordOutcome::NotRead;
-    return Protect(plain.data(), size, hashText);
+    WipedBytes plain(plainSize);
+    if (!CryptMsgGetParam(message.get(), CMSG_CONTENT_PARAM, 0, plain.data(), &plainSize))
+        return RdgPasswordOutcome::NotRead;
+    return Protect(plain.data(), plainSize, hashText);
 }
 
 } // namespace
