@@ -254,31 +254,6 @@ using UniqueRegistryKey = UniqueOwner<handle_traits::RegistryKey>;
 using UniqueModule = UniqueOwner<handle_traits::Module>;
 using UniqueGlobal = UniqueOwner<handle_traits::GlobalMemory>;
 
-// One reference to a COM object, released when the owner goes.
-template <typename T> class ComReference {
-  public:
-    ComReference() = default;
-    ~ComReference() { reset(); }
-    ComReference(const ComReference&) = delete;
-    ComReference& operator=(const ComReference&) = delete;
-
-    T* get() const { return object_; }
-    T* operator->() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    void reset() {
-        if (object_)
-            object_->Release();
-        object_ = nullptr;
-    }
-    // For a call that hands out a reference through an out-parameter.
-    T** put() {
-        reset();
-        return &object_;
-    }
-
-  private:
-    T* object_ = nullptr;
-};
 using UniqueCredential = UniqueOwner<handle_traits::Credential>;
 using GdiplusSession = UniqueOwner<handle_traits::GdiplusToken>;
 template <typename T> using ComOwner = UniqueOwner<handle_traits::ComObject<T>>;

@@ -117,11 +117,6 @@ enum class UnsealResult {
     Failed,    // the system's cryptography failed
 };
 
-// The base64 alphabet with '=' padding, as the file writes it; no spaces
-// or line breaks. false for any other text.
-bool DecodeBase64(const wchar_t* text, size_t chars, std::vector<BYTE>& bytes);
-std::wstring EncodeBase64(const BYTE* bytes, size_t count);
-
 // The values of one file under one password: each salt's key is derived
 // once, whatever number of values share it, and kept (wiped) until the
 // password changes.

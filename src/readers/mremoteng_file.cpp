@@ -3,9 +3,11 @@
 #include "ground/handles.h"
 #include "ground/numbers.h"
 #include "ground/text.h"
-#include "readers/element_tree.h"
+#include "readers/group_path.h"
 #include "readers/mremoteng_cipher.h"
 #include "readers/mremoteng_fields.h"
+#include "readers/reader_bounds.h"
+#include "readers/xml_file.h"
 #include "store/account_defaults.h"
 #include "store/password.h"
 #include "store/settings_file.h"
@@ -14,25 +16,22 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
 using Field = MremotengField;
 
-// Each attribute's value, and each element's text but the encrypted root's.
-constexpr size_t kMaxValueChars = 4096;
 // Between connections told to the context.
 constexpr unsigned kProgressStep = 16;
 // Two sign-ins of folders whose paths differ only in case: "path (2)" and on.
 constexpr unsigned kMaxSameNames = 100;
 
-const wchar_t kBreaksLine[] = L"holds a line break or control character";
-
-bool IsTrue(const std::wstring* value) {
-    return value && value->size() == 4 && LowerAscii((*value)[0]) == L't' &&
-           LowerAscii((*value)[1]) == L'r' && LowerAscii((*value)[2]) == L'u' &&
-           LowerAscii((*value)[3]) == L'e';
+bool IsTrue(std::wstring_view value) {
+    return value.size() == 4 && LowerAscii(value[0]) == L't' && LowerAscii(value[1]) == L'r' &&
+           LowerAscii(value[2]) == L'u' && LowerAscii(value[3]) == L'e';
 }
 
 bool SameNoCase(const std::wstring& a, const std::wstring& b) {
@@ -66,53 +65,64 @@ void WipeText(std::wstring& text) {
     text.clear();
 }
 
-// The name of every attribute read and of its Inherit<name>: the field, and
-// whether it is the inheritance flag.
+// What an attribute of a Node is to the reader.
+enum class Role { Field, Inherit, Name, Type, Protocol };
 struct AttributeCode {
+    Role role;
     Field field;
-    bool inherit;
 };
-const std::unordered_map<std::wstring, AttributeCode>& AttributeCodes() {
-    static const std::unordered_map<std::wstring, AttributeCode> codes = [] {
-        std::unordered_map<std::wstring, AttributeCode> made;
+// Every attribute read, by its name: the fields, each field's
+// Inherit<name>, and the node's own name, type and protocol.
+const std::unordered_map<std::wstring_view, AttributeCode>& AttributeCodes() {
+    static const std::vector<std::wstring> inheritNames = [] {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < kMremotengFieldCount; ++i)
+            names.push_back(std::wstring(L"Inherit") + MremotengFieldName(static_cast<Field>(i)));
+        return names;
+    }();
+    static const std::unordered_map<std::wstring_view, AttributeCode> codes = [] {
+        std::unordered_map<std::wstring_view, AttributeCode> made;
         for (int i = 0; i < kMremotengFieldCount; ++i) {
             Field field = static_cast<Field>(i);
-            made.emplace(MremotengFieldName(field), AttributeCode{field, false});
-            made.emplace(std::wstring(L"Inherit") + MremotengFieldName(field), AttributeCode{field, true});
+            made.emplace(MremotengFieldName(field), AttributeCode{Role::Field, field});
+            made.emplace(inheritNames[i], AttributeCode{Role::Inherit, field});
         }
+        made.emplace(L"Name", AttributeCode{Role::Name, Field::Count});
+        made.emplace(L"Type", AttributeCode{Role::Type, Field::Count});
+        made.emplace(L"Protocol", AttributeCode{Role::Protocol, Field::Count});
         return made;
     }();
     return codes;
 }
 
-// One Node element as inheritance resolved it.
-struct ResolvedNode {
+// One Node element as inheritance resolved it; its values point into its
+// own and the folders' above, which stay open while it is read.
+struct Node {
+    std::array<std::wstring, kMremotengFieldCount> own;
     MremotengValues values;
-    // The element whose attribute gave each value, or -1.
+    // The node whose attribute gave each value (its serial), or -1.
     std::array<int, kMremotengFieldCount> holder;
-    std::wstring path; // its folder's path and its name, levels joined by '\'
+    std::wstring name;
+    std::wstring type;
+    std::wstring protocol;
+    bool hasProtocol = false;
+    // A folder's: its group path; a connection's: the entry that names it
+    // ("Servers\web01").
+    std::wstring path;
+    int serial = -1;
+    const Node* parent = nullptr;
 };
 
 class FileReader {
   public:
     FileReader(ImportedList& list, ImportContext& context) : list_(list), context_(context) {}
 
-    bool Read(const BYTE* bytes, size_t count) {
-        if (count > kMaxMremotengBytes)
-            return Refuse(L"it is larger than " + std::to_wstring(kMaxMremotengBytes / (1024 * 1024)) +
-                          L" MiB");
-        XmlLimits limits;
-        limits.maxDepth = kMaxMremotengDepth;
-        limits.maxValueChars = kMaxValueChars;
-        limits.maxTextChars = kMaxMremotengBytes;
-        std::wstring why;
-        if (!ReadElementTree(bytes, count, limits, elements_, why))
-            return Refuse(why);
-        if (!ReadRoot())
+    bool Read(XmlFile& xml) {
+        if (!ReadRoot(xml))
             return false;
-        if (fullyEncrypted_ && !ReadEncryptedBody(limits))
-            return false;
-        return ReadNodes();
+        if (fullyEncrypted_)
+            return ReadEncryptedBody(xml);
+        return ReadChildren(xml, nullptr) && Finish(xml);
     }
 
     bool Refuse(const std::wstring& why) {
@@ -123,35 +133,53 @@ class FileReader {
     }
 
   private:
-    bool ReadRoot() {
-        const XmlElement& root = elements_[0];
-        if (root.name != L"Connections")
+    bool RefuseXml(const XmlFile& xml) {
+        return Refuse(xml.Failed() ? xml.Refusal() : L"the file's XML is damaged");
+    }
+
+    // After the root's end: the input's end.
+    bool Finish(XmlFile& xml) {
+        if (xml.Next() != XmlFile::Step::Done)
+            return RefuseXml(xml);
+        context_.Continue(done_, done_);
+        return true;
+    }
+
+    bool ReadRoot(XmlFile& xml) {
+        if (xml.Next() != XmlFile::Step::Start)
+            return RefuseXml(xml);
+        if (xml.Name() != L"Connections")
             return Refuse(L"it is no mRemoteNG connection file (its root element is \"" +
-                          root.name.substr(0, 40) + L"\")");
-        const std::wstring* version = root.Attribute(L"ConfVersion");
-        if (!version)
+                          xml.Name().substr(0, 40) + L"\")");
+        std::wstring version, engine, mode, full, kdf, check;
+        bool hasVersion = xml.Attribute(L"ConfVersion", version, kMaxValueChars);
+        bool hasEngine = xml.Attribute(L"EncryptionEngine", engine, kMaxValueChars);
+        bool hasMode = xml.Attribute(L"BlockCipherMode", mode, kMaxValueChars);
+        xml.Attribute(L"FullFileEncryption", full, kMaxValueChars);
+        bool hasKdf = xml.Attribute(L"KdfIterations", kdf, kMaxValueChars);
+        bool hasCheck = xml.Attribute(L"Protected", check, kMaxValueChars);
+        if (xml.Failed())
+            return RefuseXml(xml);
+        if (!hasVersion)
             return Refuse(
                 L"it is no mRemoteNG connection file of version 2.6 or later (it has no ConfVersion)");
-        if (!VersionAtLeast(*version, 2, 6))
+        if (!VersionAtLeast(version, 2, 6))
             return Refuse(
-                L"it was written by an older mRemoteNG (ConfVersion " + version->substr(0, 16) +
+                L"it was written by an older mRemoteNG (ConfVersion " + version.substr(0, 16) +
                 L"), whose passwords are kept another way: save it again in mRemoteNG 1.76 or later");
-        const std::wstring* engine = root.Attribute(L"EncryptionEngine");
-        const std::wstring* mode = root.Attribute(L"BlockCipherMode");
-        readable_ = (!engine || *engine == L"AES") && (!mode || *mode == L"GCM");
+        readable_ = (!hasEngine || engine == L"AES") && (!hasMode || mode == L"GCM");
         if (!readable_)
-            cipherName_ = (engine ? *engine : L"AES") + L"-" + (mode ? *mode : L"GCM");
-        fullyEncrypted_ = IsTrue(root.Attribute(L"FullFileEncryption"));
+            cipherName_ = (hasEngine ? engine : L"AES") + L"-" + (hasMode ? mode : L"GCM");
+        fullyEncrypted_ = IsTrue(full);
         if (fullyEncrypted_ && !readable_)
             return Refuse(L"it is encrypted whole with " + cipherName_.substr(0, 40) +
                           L", which Pelorin does not read (only AES-GCM)");
         long long iterations = kMinKdfIterations;
-        if (const std::wstring* text = root.Attribute(L"KdfIterations"))
-            if (!ParseDecimal(*text, kMinKdfIterations, kMaxKdfIterations, iterations))
-                return Refuse(L"its KdfIterations is no number from " + std::to_wstring(kMinKdfIterations) +
-                              L" to " + std::to_wstring(kMaxKdfIterations));
+        if (hasKdf && !ParseDecimal(kdf, kMinKdfIterations, kMaxKdfIterations, iterations))
+            return Refuse(L"its KdfIterations is no number from " + std::to_wstring(kMinKdfIterations) +
+                          L" to " + std::to_wstring(kMaxKdfIterations));
         iterations_ = static_cast<unsigned long>(iterations);
-        return readable_ ? FindPassword(root.Attribute(L"Protected")) : true;
+        return readable_ ? FindPassword(hasCheck ? &check : nullptr) : true;
     }
 
     // The file's password: the default, or the user's until Protected
@@ -190,10 +218,16 @@ class FileReader {
 
     // The root's text is the sealed XML of its children: read as the
     // children of a root of their own.
-    bool ReadEncryptedBody(const XmlLimits& limits) {
+    bool ReadEncryptedBody(XmlFile& xml) {
         if (!passwordKnown_)
             return Refuse(L"it is encrypted whole with a password that was not given");
-        std::wstring sealed = Trimmed(elements_[0].text);
+        std::wstring text;
+        if (!xml.Text(text, kMaxXmlBytes) || xml.Next() != XmlFile::Step::End ||
+            xml.Next() != XmlFile::Step::Done)
+            return RefuseXml(xml);
+        std::wstring sealed = Trimmed(text);
+        text.clear();
+        text.shrink_to_fit();
         SecretBytes plain;
         UnsealResult result = cipher_.OpenBytes(sealed.c_str(), sealed.size(), plain);
         if (result == UnsealResult::Damaged)
@@ -208,45 +242,100 @@ class FileReader {
             memcpy(document.data() + sizeof kOpen - 1, plain.data(), plain.size());
         memcpy(document.data() + sizeof kOpen - 1 + plain.size(), kClose, sizeof kClose - 1);
         plain.Wipe();
-        std::wstring why;
-        std::vector<XmlElement> body;
-        if (!ReadElementTree(document.data(), document.size(), limits, body, why))
-            return Refuse(L"its encrypted connections: " + why);
-        elements_.swap(body);
+        XmlFile body;
+        bool read = body.OpenBytes(document.data(), document.size()) && body.Next() == XmlFile::Step::Start &&
+                    ReadChildren(body, nullptr) && Finish(body);
+        if (!read && (body.Failed() || list_.refused.empty()))
+            return Refuse(L"its encrypted connections: " +
+                          (body.Failed() ? body.Refusal() : std::wstring(L"the file's XML is damaged")));
+        return read;
+    }
+
+    // The Node elements inside the element whose start was read last (the
+    // root or a folder, parent), up to its end; every other element is
+    // passed over.
+    bool ReadChildren(XmlFile& xml, const Node* parent) {
+        for (;;) {
+            XmlFile::Step step = xml.Next();
+            if (step == XmlFile::Step::End)
+                return true;
+            if (step != XmlFile::Step::Start)
+                return RefuseXml(xml);
+            if (xml.Name() != L"Node") {
+                if (!xml.Skip() || xml.Next() != XmlFile::Step::End)
+                    return RefuseXml(xml);
+                continue;
+            }
+            Node node;
+            if (!Resolve(xml, parent, node))
+                return false;
+            bool read = true;
+            if (node.type == L"Container")
+                read = ReadChildren(xml, &node);
+            else if (node.type == L"Connection")
+                read = ReadConnection(node) && PassOver(xml);
+            else
+                read = PassOver(xml);
+            if (!read)
+                return false;
+        }
+    }
+
+    // At a start: past the element's content and its end.
+    bool PassOver(XmlFile& xml) {
+        if (!xml.Skip() || xml.Next() != XmlFile::Step::End)
+            return RefuseXml(xml);
         return true;
     }
 
-    // Every attribute read of element, resolved against its parent's.
-    bool Resolve(int index, ResolvedNode& node) {
-        const XmlElement& element = elements_[index];
-        const ResolvedNode* parent = nullptr;
-        if (element.parent >= 0 && slots_[element.parent] >= 0)
-            parent = &nodes_[slots_[element.parent]];
-        bool inherits[kMremotengFieldCount] = {};
+    // The node's attributes read, resolved against its parent's.
+    bool Resolve(XmlFile& xml, const Node* parent, Node& node) {
+        node.serial = nextSerial_++;
+        node.parent = parent;
         node.holder.fill(-1);
+        bool inherits[kMremotengFieldCount] = {};
         const auto& codes = AttributeCodes();
-        for (const auto& attribute : element.attributes) {
-            auto code = codes.find(attribute.first);
+        bool read = xml.Attributes(kMaxValueChars, [&](std::wstring_view name, std::wstring_view value) {
+            auto code = codes.find(name);
             if (code == codes.end())
-                continue;
+                return true;
             int field = static_cast<int>(code->second.field);
-            if (code->second.inherit)
-                inherits[field] = IsTrue(&attribute.second);
-            else {
-                node.values.value[field] = &attribute.second;
-                node.holder[field] = index;
+            switch (code->second.role) {
+            case Role::Field:
+                node.own[field].assign(value);
+                node.values.value[field] = &node.own[field];
+                node.holder[field] = node.serial;
+                break;
+            case Role::Inherit:
+                inherits[field] = IsTrue(value);
+                break;
+            case Role::Name:
+                node.name.assign(value);
+                break;
+            case Role::Type:
+                node.type.assign(value);
+                break;
+            case Role::Protocol:
+                node.protocol.assign(value);
+                node.hasProtocol = true;
+                break;
             }
-        }
+            return true;
+        });
+        if (!read)
+            return RefuseXml(xml);
         for (int field = 0; field < kMremotengFieldCount; ++field)
             if (inherits[field]) {
                 node.values.value[field] = parent ? parent->values.value[field] : nullptr;
                 node.holder[field] = parent ? parent->holder[field] : -1;
             }
-        const std::wstring* name = element.Attribute(L"Name");
-        std::wstring own = name ? *name : L"";
-        if (FindLineBreak(own.c_str(), own.size()))
-            return RefuseEntry(parent ? parent->path : L"", L"Name");
-        node.path = parent && !parent->path.empty() ? parent->path + L"\\" + own : own;
+        const std::wstring& above = parent ? parent->path : std::wstring();
+        if (FindLineBreak(node.name.c_str(), node.name.size()))
+            return RefuseEntry(above, L"Name");
+        if (node.type == L"Container")
+            node.path = GroupPathWith(above, node.name);
+        else
+            node.path = above.empty() ? node.name : above + L"\\" + node.name;
         return true;
     }
 
@@ -254,56 +343,18 @@ class FileReader {
         return Refuse((entry.empty() ? L"" : entry + L": ") + field + L" " + kBreaksLine);
     }
 
-    bool ReadNodes() {
-        unsigned total = 0;
-        for (const XmlElement& element : elements_)
-            if (element.name == L"Node" && element.Attribute(L"Type") &&
-                *element.Attribute(L"Type") == L"Connection")
-                ++total;
-        slots_.assign(elements_.size(), -1);
-        nodes_.clear();
-        nodes_.reserve(elements_.size());
-        unsigned done = 0;
-        for (int index = 1; index < static_cast<int>(elements_.size()); ++index) {
-            const XmlElement& element = elements_[index];
-            // Only Nodes inside the root or inside folders count.
-            bool inside = element.parent == 0 || (element.parent > 0 && slots_[element.parent] >= 0 &&
-                                                  IsFolder(elements_[element.parent]));
-            if (element.name != L"Node" || !inside)
-                continue;
-            slots_[index] = static_cast<int>(nodes_.size());
-            nodes_.emplace_back();
-            if (!Resolve(index, nodes_.back()))
-                return false;
-            const std::wstring* type = element.Attribute(L"Type");
-            if (!type || *type != L"Connection")
-                continue;
-            if (done % kProgressStep == 0 && !context_.Continue(done, total))
-                return Refuse(L"the import was cancelled");
-            ++done;
-            if (!ReadConnection(index, nodes_.back()))
-                return false;
-        }
-        context_.Continue(total, total);
-        return true;
-    }
-
-    static bool IsFolder(const XmlElement& element) {
-        const std::wstring* type = element.Attribute(L"Type");
-        return element.name == L"Node" && type && *type == L"Container";
-    }
-
-    bool ReadConnection(int index, const ResolvedNode& node) {
-        const XmlElement& element = elements_[index];
-        const std::wstring* protocol = element.Attribute(L"Protocol");
-        if (!protocol || *protocol != L"RDP") {
+    bool ReadConnection(const Node& node) {
+        if (done_ % kProgressStep == 0 && !context_.Continue(done_, 0))
+            return Refuse(L"the import was cancelled");
+        ++done_;
+        if (!node.hasProtocol || node.protocol != L"RDP") {
             list_.skipped.push_back(
                 {SkipReason::OtherProtocol,
-                 node.path + L": " + (protocol ? protocol->substr(0, 40) : L"no protocol")});
+                 node.path + L": " + (node.hasProtocol ? node.protocol.substr(0, 40) : L"no protocol")});
             return true;
         }
-        if (list_.accounts.size() >= kMaxAccounts)
-            return Refuse(L"it holds more than " + std::to_wstring(kMaxAccounts) +
+        if (list_.accounts.size() >= kMaxImportedAccounts)
+            return Refuse(L"it holds more than " + std::to_wstring(kMaxImportedAccounts) +
                           L" Remote Desktop connections");
         for (int field = 0; field < kMremotengFieldCount; ++field) {
             const std::wstring* value = node.values.value[field];
@@ -316,18 +367,16 @@ class FileReader {
         std::wstring why;
         if (!MapMremotengFields(node.values, node.path, *account, list_, why))
             return Refuse(why);
-        const std::wstring* name = element.Attribute(L"Name");
-        CopyText(account->AccountName, name && !name->empty() ? name->c_str() : account->ComputerName);
-        size_t slash = node.path.rfind(L'\\');
-        CopyText(account->Group, slash == std::wstring::npos ? L"" : node.path.substr(0, slash).c_str());
-        if (!ReadSignIn(index, node, *account))
+        CopyText(account->AccountName, !node.name.empty() ? node.name.c_str() : account->ComputerName);
+        SetGroupPath(*account, node.parent ? node.parent->path : std::wstring());
+        if (!ReadSignIn(node, *account))
             return false;
         list_.accounts.push_back(std::move(account));
         return true;
     }
 
     // The user as an account keeps it: DOMAIN\user, unless it names a domain itself.
-    static std::wstring UserOf(const ResolvedNode& node) {
+    static std::wstring UserOf(const Node& node) {
         const std::wstring* user = node.values[Field::Username];
         const std::wstring* domain = node.values[Field::Domain];
         std::wstring text = user ? *user : L"";
@@ -337,15 +386,14 @@ class FileReader {
         return text;
     }
 
-    static bool Given(const ResolvedNode& node, Field field) {
+    static bool Given(const Node& node, Field field) {
         const std::wstring* value = node.values[field];
         return value && !value->empty();
     }
 
     // The password's stored text into hash (empty when there is none or it
     // is not read, which is noted).
-    template <size_t N>
-    void ReadPassword(const ResolvedNode& node, const std::wstring& entry, WCHAR (&hash)[N]) {
+    template <size_t N> void ReadPassword(const Node& node, const std::wstring& entry, WCHAR (&hash)[N]) {
         hash[0] = 0;
         const std::wstring* sealed = node.values[Field::Password];
         if (!sealed || sealed->empty())
@@ -362,12 +410,12 @@ class FileReader {
 
     // A user and password taken from one folder above become that folder's
     // shared sign-in; any other the account's own.
-    bool ReadSignIn(int index, const ResolvedNode& node, _ACCOUNT_DATA& account) {
+    bool ReadSignIn(const Node& node, _ACCOUNT_DATA& account) {
         int holder = node.holder[static_cast<int>(Field::Username)];
         auto sameHolder = [&](Field field) {
             return node.holder[static_cast<int>(field)] == holder || !Given(node, field);
         };
-        bool shared = Given(node, Field::Username) && holder >= 0 && holder != index &&
+        bool shared = Given(node, Field::Username) && holder >= 0 && holder != node.serial &&
                       sameHolder(Field::Password) && sameHolder(Field::Domain);
         if (!shared) {
             std::wstring user = UserOf(node);
@@ -379,7 +427,12 @@ class FileReader {
         }
         auto made = signInOf_.find(holder);
         if (made == signInOf_.end()) {
-            const ResolvedNode& folder = nodes_[slots_[holder]];
+            const Node* holding = node.parent;
+            while (holding && holding->serial != holder)
+                holding = holding->parent;
+            if (!holding)
+                return Refuse(L"the file's XML is damaged");
+            const Node& folder = *holding;
             SignInSettings signIn;
             const std::wstring* user = folder.values[Field::Username];
             const std::wstring* domain = folder.values[Field::Domain];
@@ -416,11 +469,9 @@ class FileReader {
 
     ImportedList& list_;
     ImportContext& context_;
-    std::vector<XmlElement> elements_;
-    // Each element's place in nodes_, or -1 for an element that is no Node.
-    std::vector<int> slots_;
-    std::vector<ResolvedNode> nodes_;
-    // The sign-in of each folder element that gave one.
+    int nextSerial_ = 0;
+    unsigned done_ = 0; // connections read
+    // The sign-in of each folder (by its serial) that gave one.
     std::map<int, std::wstring> signInOf_;
     MremotengCipher cipher_;
     unsigned long iterations_ = kMinKdfIterations;
@@ -440,11 +491,16 @@ std::wstring FileNameOf(const wchar_t* path) {
 
 } // namespace
 
-bool ReadMremotengBytes(const BYTE* bytes, size_t count, ImportedList& list, ImportContext& context) {
+namespace {
+
+// Reads the file whose input xml holds; every failure leaves list refused.
+bool ReadXml(XmlFile& xml, bool opened, ImportedList& list, ImportContext& context) {
     list.refused.clear();
     try {
         FileReader reader(list, context);
-        return reader.Read(bytes, count);
+        if (!opened)
+            return reader.Refuse(xml.Refusal());
+        return reader.Read(xml);
     } catch (const std::exception&) {
         // Memory ran short (or a length overflowed) on the way.
         list.accounts.clear();
@@ -454,31 +510,18 @@ bool ReadMremotengBytes(const BYTE* bytes, size_t count, ImportedList& list, Imp
     }
 }
 
+} // namespace
+
+bool ReadMremotengBytes(const BYTE* bytes, size_t count, ImportedList& list, ImportContext& context) {
+    XmlFile xml;
+    bool opened = xml.OpenBytes(bytes, count);
+    return ReadXml(xml, opened, list, context);
+}
+
 bool ReadMremotengFile(const wchar_t* path, ImportedList& list, ImportContext& context) {
-    if (!path || !path[0]) {
-        list.refused = L"it has no name";
-        return false;
-    }
-    if (list.source.empty())
+    if (list.source.empty() && path)
         list.source = FileNameOf(path);
-    UniqueFile file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size)) {
-        list.refused = L"it cannot be read";
-        return false;
-    }
-    if (size.QuadPart > kMaxMremotengBytes) {
-        list.refused = L"it is larger than " + std::to_wstring(kMaxMremotengBytes / (1024 * 1024)) + L" MiB";
-        return false;
-    }
-    std::vector<BYTE> bytes(static_cast<size_t>(size.QuadPart));
-    DWORD read = 0;
-    if (!bytes.empty() &&
-        (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-         read != bytes.size())) {
-        list.refused = L"it cannot be read";
-        return false;
-    }
-    return ReadMremotengBytes(bytes.data(), bytes.size(), list, context);
+    XmlFile xml;
+    bool opened = xml.OpenFile(path);
+    return ReadXml(xml, opened, list, context);
 }

@@ -22,19 +22,18 @@
 // inheritance become one shared sign-in named after the folder's path, and
 // the account names it.
 //
-// The file is outside input, read within bounds (kMaxMremotengBytes, the
-// depth, the count of accounts, each value's length): a file beyond them, a
-// file that is no such file, or one with a value that cannot be stored as
-// given (a line break or control character, a computer or gateway that is
-// no computer name or too long for its field, a user too long for its
-// field) is refused whole, naming the connection and the attribute.
+// The file is outside input, read within the readers' bounds
+// (reader_bounds.h: its size, its depth, the count of accounts, each
+// value's length): a file beyond them, a file that is no such file, or one
+// with a value that cannot be stored as given (a line break or control
+// character, a computer or gateway that is no computer name or too long for
+// its field, a user too long for its field) is refused whole, naming the
+// connection and the attribute. Folders deeper than a group path keeps
+// (kMaxGroupDepth) put their connections in the deepest group it keeps.
 #pragma once
 #include <windows.h>
 
 #include "readers/imported_list.h"
-
-constexpr DWORD kMaxMremotengBytes = 32 * 1024 * 1024;
-constexpr unsigned kMaxMremotengDepth = 64;
 
 // Fills list (source: the file's name, when empty) from the file at path;
 // false, with list.refused saying why, when the file gives nothing, which

@@ -3,9 +3,11 @@
 #include "ground/host_port.h"
 #include "ground/numbers.h"
 #include "ground/text.h"
+#include "readers/group_path.h"
 #include "readers/rdg_file.h"
 #include "readers/rdg_passwords.h"
 #include "readers/rdg_tree.h"
+#include "readers/reader_bounds.h"
 #include "store/account_defaults.h"
 #include "store/connection_options.h"
 #include "store/option_tables.h"
@@ -20,22 +22,10 @@ namespace {
 // program's defaults hold.
 using Effective = const Block* [kKinds];
 
-const wchar_t kBreaksLine[] = L" holds a line break or control character";
-
+// The words after a field's name.
+const std::wstring kHoldsBreak = std::wstring(L" ") + kBreaksLine;
 std::wstring Longer(size_t fieldChars) {
-    return L" is longer than " + std::to_wstring(fieldChars - 1) + L" characters";
-}
-
-// A name as the menu shows it at one level of a group path: no '\', which
-// would make two levels of it, and cut to the field.
-std::wstring LevelName(std::wstring name) {
-    for (wchar_t& c : name)
-        if (c == L'\\')
-            c = L'/';
-    constexpr size_t kGroupChars = std::size(AccountSettings{}.Group);
-    if (name.size() >= kGroupChars)
-        name.resize(kGroupChars - 1);
-    return name;
+    return L" " + LongerThanField(fieldChars);
 }
 
 class AccountMaker {
@@ -62,16 +52,8 @@ class AccountMaker {
             Group& child = *group.groups[nextGroup++];
             if (FindLineBreak(child.name.c_str(), child.name.size()))
                 return Refuse(L"a group in \"" + (path.empty() ? L"the file" : path) + L"\": its name" +
-                              kBreaksLine);
-            std::wstring name = LevelName(child.name);
-            std::wstring inner = name.empty() ? path : Joined(path, name);
-            constexpr size_t kGroupChars = std::size(AccountSettings{}.Group);
-            if (inner.size() >= kGroupChars) {
-                inner.resize(kGroupChars - 1);
-                while (!inner.empty() && inner.back() == L'\\')
-                    inner.pop_back();
-            }
-            if (!Walk(child, here, inner))
+                              kHoldsBreak);
+            if (!Walk(child, here, GroupPathWith(path, child.name)))
                 return false;
         }
         return true;
@@ -109,7 +91,7 @@ class AccountMaker {
     // or does not fit.
     template <size_t N> bool Keep(WCHAR (&field)[N], const std::wstring& value, const wchar_t* name) {
         if (FindLineBreak(value.c_str(), value.size()))
-            return RefuseField(name, kBreaksLine);
+            return RefuseField(name, kHoldsBreak);
         if (value.size() >= N)
             return RefuseField(name, Longer(N));
         CopyText(field, value.c_str());
@@ -161,9 +143,9 @@ class AccountMaker {
         if (!account)
             return Refuse(L"there is not enough memory");
         if (FindLineBreak(shown.c_str(), shown.size()))
-            return RefuseField(L"its name", kBreaksLine);
+            return RefuseField(L"its name", kHoldsBreak);
         CopyText(account->AccountName, shown.c_str());
-        CopyText(account->Group, path.c_str());
+        SetGroupPath(*account, path);
         if (!ReadAddress(*account, server, blocks) || !ReadSignIn(*account, blocks) ||
             !ReadConnection(*account, blocks) || !ReadGateway(*account, blocks))
             return false;
@@ -181,7 +163,7 @@ class AccountMaker {
         if (server.computer.empty())
             return RefuseField(L"its computer", L" is empty");
         if (FindLineBreak(server.computer.c_str(), server.computer.size()))
-            return RefuseField(L"its computer", kBreaksLine);
+            return RefuseField(L"its computer", kHoldsBreak);
         HostAndPort address;
         if (!ParseHostAndPort(server.computer, address))
             return RefuseField(L"its computer", L" \"" + server.computer + L"\" is no computer name");
@@ -214,7 +196,7 @@ class AccountMaker {
                 profile = &candidate;
         if (!profile)
             return true;
-        std::wstring shown = LevelName(profile->name);
+        std::wstring shown = GroupPathWith(std::wstring(), profile->name); // as one level names it
         for (size_t i = 0; i < list_.signIns.size(); ++i)
             if (SameWord(list_.signIns[i].Name, shown.c_str())) {
                 index = static_cast<int>(i);
@@ -222,13 +204,13 @@ class AccountMaker {
             }
         SignInSettings signIn;
         if (FindLineBreak(profile->name.c_str(), profile->name.size()))
-            return Refuse(L"the credential profile \"" + shown + L"\": its name" + kBreaksLine);
+            return Refuse(L"the credential profile \"" + shown + L"\": its name" + kHoldsBreak);
         CopyText(signIn.Name, shown.c_str());
         std::wstring what = L"the credential profile \"" + shown + L"\": ";
         for (auto field : {std::make_pair(&profile->user, L"its user name"),
                            std::make_pair(&profile->domain, L"its domain")})
             if (FindLineBreak(field.first->c_str(), field.first->size()))
-                return Refuse(what + field.second + kBreaksLine);
+                return Refuse(what + field.second + kHoldsBreak);
         if (profile->user.size() >= std::size(signIn.User))
             return Refuse(what + L"its user name" + Longer(std::size(signIn.User)));
         if (profile->domain.size() >= std::size(signIn.Domain))
@@ -263,7 +245,7 @@ class AccountMaker {
         std::wstring user = Value(blocks, Logon, L"userName");
         std::wstring domain = Value(blocks, Logon, L"domain");
         if (FindLineBreak(domain.c_str(), domain.size()))
-            return RefuseField(L"its domain", kBreaksLine);
+            return RefuseField(L"its domain", kHoldsBreak);
         if (!domain.empty() && !user.empty() && user.find(L'\\') == std::wstring::npos &&
             user.find(L'@') == std::wstring::npos)
             user = domain + L"\\" + user;
@@ -301,7 +283,7 @@ class AccountMaker {
             return true;
         }
         if (FindLineBreak(host.c_str(), host.size()))
-            return RefuseField(L"its gateway", kBreaksLine);
+            return RefuseField(L"its gateway", kHoldsBreak);
         if (!IsGatewayAddress(host.c_str()))
             return RefuseField(L"its gateway", L" \"" + host + L"\" is no computer name");
         if (!Keep(account.GatewayHostName, host, L"its gateway"))

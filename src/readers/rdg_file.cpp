@@ -1,5 +1,6 @@
 #include "readers/rdg_file.h"
 #include "readers/rdg_tree.h"
+#include "readers/reader_bounds.h"
 #include "readers/xml_file.h"
 
 #include <cwchar>
@@ -57,7 +58,7 @@ class TreeReader {
 
   private:
     // At an element's start: the text of the element, bounded.
-    bool Text(std::wstring& text) { return xml_.Text(text, kMaxRdgValueChars) && Close(); }
+    bool Text(std::wstring& text) { return xml_.Text(text, kMaxValueChars) && Close(); }
     // Passes over the element at its start, to its end.
     bool Pass() { return xml_.Skip() && Close(); }
     bool Close() { return xml_.Next() == XmlFile::Step::End; }
@@ -111,8 +112,9 @@ class TreeReader {
     }
 
     bool ReadServer(Group& group) {
-        if (++servers_ > kMaxRdgServers)
-            return xml_.Fail(L"the file holds more than " + std::to_wstring(kMaxRdgServers) + L" servers");
+        if (++servers_ > kMaxImportedAccounts)
+            return xml_.Fail(L"the file holds more than " + std::to_wstring(kMaxImportedAccounts) +
+                             L" servers");
         if (servers_ % 100 == 0 && !context_.Continue(static_cast<unsigned>(servers_), 0)) {
             cancelled_ = true;
             return false;

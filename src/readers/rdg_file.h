@@ -23,15 +23,11 @@
 
 #include "readers/imported_list.h"
 
-#include <cstddef>
-
-constexpr size_t kMaxRdgServers = 10000;   // servers of one file; more refuse it
-constexpr size_t kMaxRdgValueChars = 8192; // text of one value the reader keeps or decrypts
-
 // Reads the file at path into list (source: the file's name). false with
 // list.refused set when the file is refused whole: damaged, truncated or
 // hostile XML (xml_file.h), no Remote Desktop Connection Manager file, a
-// schema other than 3, more than kMaxRdgServers servers, a value that
+// schema other than 3, more servers than one import brings
+// (reader_bounds.h), a value that
 // cannot be stored as given (a line break or control character in a value
 // that is kept, a computer or gateway name, a user or a program too long for
 // its field), or a cancel through context.Continue ("cancelled"). Names only

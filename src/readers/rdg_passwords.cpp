@@ -1,6 +1,7 @@
 #include "readers/rdg_passwords.h"
 #include "ground/handles.h"
 #include "ground/text.h"
+#include "readers/base64.h"
 #include "store/password.h"
 
 #include <wincrypt.h>
@@ -30,20 +31,6 @@ class WipedBytes {
     std::vector<BYTE> bytes_;
 };
 
-bool DecodeBase64(const std::wstring& text, std::vector<BYTE>& bytes) {
-    DWORD size = 0;
-    if (!CryptStringToBinaryW(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64, nullptr,
-                              &size, nullptr, nullptr) ||
-        size == 0)
-        return false;
-    bytes.resize(size);
-    if (!CryptStringToBinaryW(text.c_str(), static_cast<DWORD>(text.size()), CRYPT_STRING_BASE64,
-                              bytes.data(), &size, nullptr, nullptr))
-        return false;
-    bytes.resize(size);
-    return true;
-}
-
 // UTF-16LE bytes (a final NUL dropped) protected into hashText.
 RdgPasswordOutcome Protect(const BYTE* plain, size_t size, wchar_t* hashText) {
     size_t chars = size / sizeof(wchar_t);
@@ -67,27 +54,61 @@ RdgPasswordOutcome FromDataProtection(const std::vector<BYTE>& blob, wchar_t* ha
     return Protect(out.pbData, out.cbData, hashText);
 }
 
+// The content of an enveloped message, opened with the key of a recipient
+// whose certificate, with its private key, is in the user's personal store.
+// Read through the message functions, which every crypt32 has (Wine's lacks
+// CryptDecryptMessage).
 RdgPasswordOutcome FromCertificate(const std::vector<BYTE>& blob, wchar_t* hashText) {
+    constexpr DWORD kEncoding = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
     UniqueCertStore store(CertOpenStore(
         CERT_STORE_PROV_SYSTEM_W, 0, 0,
         CERT_SYSTEM_STORE_CURRENT_USER | CERT_STORE_OPEN_EXISTING_FLAG | CERT_STORE_READONLY_FLAG, L"MY"));
-    if (!store)
+    UniqueCryptMessage message(CryptMsgOpenToDecode(kEncoding, 0, 0, 0, nullptr, nullptr));
+    if (!store || !message ||
+        !CryptMsgUpdate(message.get(), blob.data(), static_cast<DWORD>(blob.size()), TRUE))
         return RdgPasswordOutcome::NotRead;
-    HCERTSTORE stores[] = {store.get()};
-    CRYPT_DECRYPT_MESSAGE_PARA para{};
-    para.cbSize = sizeof para;
-    para.dwMsgAndCertEncodingType = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
-    para.cCertStore = 1;
-    para.rghCertStore = stores;
-    DWORD size = 0;
-    if (!CryptDecryptMessage(&para, blob.data(), static_cast<DWORD>(blob.size()), nullptr, &size, nullptr) ||
-        size == 0)
+    DWORD type = 0;
+    DWORD size = sizeof type;
+    DWORD recipients = 0;
+    DWORD countSize = sizeof recipients;
+    if (!CryptMsgGetParam(message.get(), CMSG_TYPE_PARAM, 0, &type, &size) || type != CMSG_ENVELOPED ||
+        !CryptMsgGetParam(message.get(), CMSG_RECIPIENT_COUNT_PARAM, 0, &recipients, &countSize))
         return RdgPasswordOutcome::NotRead;
-    WipedBytes plain(size);
-    if (!CryptDecryptMessage(&para, blob.data(), static_cast<DWORD>(blob.size()), plain.data(), &size,
-                             nullptr))
+    bool opened = false;
+    // The key stays open until the message, which may use it, is read.
+    UniqueCryptProvider provider;
+    for (DWORD index = 0; index < recipients && !opened; ++index) {
+        DWORD infoSize = 0;
+        if (!CryptMsgGetParam(message.get(), CMSG_RECIPIENT_INFO_PARAM, index, nullptr, &infoSize))
+            continue;
+        std::vector<BYTE> info(infoSize);
+        if (!CryptMsgGetParam(message.get(), CMSG_RECIPIENT_INFO_PARAM, index, info.data(), &infoSize))
+            continue;
+        UniqueCertificate certificate(CertGetSubjectCertificateFromStore(
+            store.get(), kEncoding, reinterpret_cast<PCERT_INFO>(info.data())));
+        HCRYPTPROV_OR_NCRYPT_KEY_HANDLE key = 0;
+        DWORD keySpec = 0;
+        BOOL release = FALSE;
+        if (!certificate ||
+            !CryptAcquireCertificatePrivateKey(certificate.get(), 0, nullptr, &key, &keySpec, &release))
+            continue;
+        if (release)
+            provider.reset(static_cast<HCRYPTPROV>(key));
+        CMSG_CTRL_DECRYPT_PARA decrypt{};
+        decrypt.cbSize = sizeof decrypt;
+        decrypt.hCryptProv = static_cast<HCRYPTPROV>(key);
+        decrypt.dwKeySpec = keySpec;
+        decrypt.dwRecipientIndex = index;
+        opened = CryptMsgControl(message.get(), 0, CMSG_CTRL_DECRYPT, &decrypt) != FALSE;
+    }
+    DWORD plainSize = 0;
+    if (!opened || !CryptMsgGetParam(message.get(), CMSG_CONTENT_PARAM, 0, nullptr, &plainSize) ||
+        plainSize == 0)
         return RdgPasswordOutcome::NotRead;
-    return Protect(plain.data(), size, hashText);
+    WipedBytes plain(plainSize);
+    if (!CryptMsgGetParam(message.get(), CMSG_CONTENT_PARAM, 0, plain.data(), &plainSize))
+        return RdgPasswordOutcome::NotRead;
+    return Protect(plain.data(), plainSize, hashText);
 }
 
 } // namespace
@@ -96,8 +117,10 @@ RdgPasswordOutcome ReadRdgPassword(const std::wstring& text, bool certificate, w
     hashText[0] = 0;
     if (text.empty())
         return RdgPasswordOutcome::None;
+    size_t first = text.find_first_not_of(L" \t\r\n");
+    size_t last = text.find_last_not_of(L" \t\r\n");
     std::vector<BYTE> blob;
-    if (!DecodeBase64(text, blob))
+    if (first == std::wstring::npos || !DecodeBase64(text.c_str() + first, last + 1 - first, blob))
         return RdgPasswordOutcome::NotRead;
     RdgPasswordOutcome outcome =
         certificate ? FromCertificate(blob, hashText) : FromDataProtection(blob, hashText);

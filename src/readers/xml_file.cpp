@@ -372,6 +372,50 @@ bool XmlFile::Attribute(const wchar_t* name, std::wstring& value, size_t maxChar
     return true;
 }
 
+bool XmlFile::Attributes(size_t maxChars,
+                         const std::function<bool(std::wstring_view, std::wstring_view)>& visit) {
+    if (failed_ || !reader_)
+        return false;
+    IXmlReader* xml = reader_.get();
+    HRESULT at = xml->MoveToFirstAttribute();
+    for (; at == S_OK; at = xml->MoveToNextAttribute()) {
+        const wchar_t* prefix = nullptr;
+        const wchar_t* local = nullptr;
+        const wchar_t* text = nullptr;
+        UINT prefixChars = 0;
+        UINT localChars = 0;
+        UINT length = 0;
+        if (FAILED(xml->GetPrefix(&prefix, &prefixChars)) || FAILED(xml->GetLocalName(&local, &localChars)) ||
+            !local) {
+            xml->MoveToElement();
+            return Fail(kDamaged);
+        }
+        std::wstring_view name(local, localChars);
+        if (std::wstring_view(prefix ? prefix : L"", prefix ? prefixChars : 0) == L"xmlns" ||
+            (prefixChars == 0 && name == L"xmlns"))
+            continue;
+        HRESULT read = xml->GetValue(&text, &length);
+        if (FAILED(read) || !text) {
+            xml->MoveToElement();
+            return Fail(ReasonOf(read));
+        }
+        if (length > maxChars) {
+            std::wstring named(name);
+            xml->MoveToElement();
+            return Fail(L"the attribute \"" + named + L"\" of <" + name_ + L"> is longer than " +
+                        std::to_wstring(maxChars) + L" characters");
+        }
+        if (!visit(name, std::wstring_view(text, length))) {
+            xml->MoveToElement();
+            return false;
+        }
+    }
+    xml->MoveToElement();
+    if (FAILED(at))
+        return Fail(ReasonOf(at));
+    return true;
+}
+
 bool XmlFile::Text(std::wstring& text, size_t maxChars) {
     text.clear();
     return ReadToEnd(&text, maxChars);

@@ -15,7 +15,9 @@
 
 #include "ground/handles.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 struct IXmlReader;
 
@@ -56,6 +58,12 @@ class XmlFile {
     // empty), or when its value is longer than maxChars, which fails the
     // reader naming the attribute.
     bool Attribute(const wchar_t* name, std::wstring& value, size_t maxChars);
+    // At a start: each attribute of the element but the namespace
+    // declarations, in the file's order, given to visit as its name (without
+    // prefix) and value, which hold only during the call. false when visit
+    // returns false, on any failure, or when a value is longer than
+    // maxChars, which fails the reader naming the attribute.
+    bool Attributes(size_t maxChars, const std::function<bool(std::wstring_view, std::wstring_view)>& visit);
     // At a start: the element's text (character data and CDATA of the
     // element itself; elements inside it are passed over), after which the
     // next step is the element's end. false when the text is longer than

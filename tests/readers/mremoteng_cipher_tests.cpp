@@ -2,6 +2,7 @@
 // published GCM test vectors, and sealed values made by Python's
 // `cryptography` package (PBKDF2-HMAC-SHA1 and AES-GCM with 16-byte nonces),
 // written out here as they came.
+#include "readers/base64.h"
 #include "readers/mremoteng_cipher.h"
 
 #include <gtest/gtest.h>
@@ -269,26 +270,6 @@ TEST(MremotengCipher, SealsWhatItOpensWithTheSaltAndNonceGiven) {
     SecretText plain;
     ASSERT_EQ(UnsealResult::Opened, Open(cipher, sealed, plain));
     EXPECT_STREQ(L"round trip", plain.c_str());
-}
-
-TEST(Base64, DecodesOnlyTheStrictAlphabet) {
-    struct {
-        const wchar_t* text;
-        bool ok;
-        const char* bytes;
-    } cases[] = {
-        {L"", true, ""},          {L"TWFu", true, "Man"}, {L"TWE=", true, "Ma"},    {L"TQ==", true, "M"},
-        {L"TQ=", false, ""},      {L"T===", false, ""},   {L"TQ==TWFu", false, ""}, {L"TW=u", false, ""},
-        {L"TW\r\nFu", false, ""}, {L"TWF-", false, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        std::vector<BYTE> bytes;
-        EXPECT_EQ(c.ok, DecodeBase64(c.text, wcslen(c.text), bytes));
-        EXPECT_EQ(std::string(c.bytes), std::string(bytes.begin(), bytes.end()));
-    }
-    const BYTE man[] = {'M', 'a', 'n', 'M'};
-    EXPECT_EQ(L"TWFuTQ==", EncodeBase64(man, sizeof man));
 }
 
 } // namespace

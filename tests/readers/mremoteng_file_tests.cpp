@@ -4,6 +4,8 @@
 // notes each gives, and the files that give nothing.
 #include "test_support.h"
 
+#include "deep_groups.h"
+
 #include "ground/account.h"
 #include "readers/mremoteng_file.h"
 #include "store/connection_options.h"
@@ -14,6 +16,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -295,6 +298,19 @@ TEST(MremotengFile, FoldersNestAsGroupPaths) {
     EXPECT_STREQ(L"Servers\\Web", list.accounts[2]->Group);
 }
 
+TEST(MremotengFile, DeepFoldersKeepTheLevelsAndCharactersAGroupPathHolds) {
+    for (const test::DeepGroups& c : test::DeepGroupCases()) {
+        SCOPED_TRACE(c.name);
+        std::wstring body = L"<Node Name=\"deep\" Type=\"Connection\" Protocol=\"RDP\" Hostname=\"deep\" />";
+        for (size_t i = c.folders.size(); i-- > 0;)
+            body = L"<Node Name=\"" + c.folders[i] + L"\" Type=\"Container\">" + body + L"</Node>";
+        ImportedList list = Read(Root(body));
+        ASSERT_EQ(L"", list.refused);
+        ASSERT_EQ(1u, list.accounts.size());
+        EXPECT_EQ(c.group, list.accounts[0]->Group);
+    }
+}
+
 TEST(MremotengFile, InheritsFromTheFoldersAboveAtEveryLevel) {
     ImportedList list = Read(Root(LR"(
 <Node Name="A" Type="Container" Colors="Colors16Bit" Port="3390" Resolution="Res800x600"
@@ -443,7 +459,7 @@ TEST(MremotengFile, AFullyEncryptedFileIsReadUnderItsPassword) {
         {"no XML inside",
          kSealedBroken,
          {L"Kelp-42"},
-         L"its encrypted connections: it is no well-formed XML"},
+         L"its encrypted connections: line 1: the file's XML is damaged"},
         {"cut", std::wstring(kSealedBody).substr(0, 101), {L"Kelp-42"}, L"damaged"},
     };
     for (auto& c : cases) {
@@ -515,14 +531,14 @@ TEST(MremotengFile, RefusesDamagedAndHostileFilesWhole) {
         {"an entity bomb",
          L"<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [<!ENTITY lol \"lol\"><!ENTITY lol2 "
          L"\"&lol;&lol;&lol;&lol;&lol;&lol;\">]>\n<Connections ConfVersion=\"2.6\">&lol2;</Connections>",
-         L"declares a document type"},
+         L"document type definition"},
         {"an external entity",
          L"<?xml version=\"1.0\"?>\n<!DOCTYPE c [<!ENTITY x SYSTEM \"file:///c:/windows/win.ini\">]>\n"
          L"<Connections ConfVersion=\"2.6\">&x;</Connections>",
-         L"declares a document type"},
-        {"no XML", L"Name=web Hostname=web.test", L"it holds no XML element"},
-        {"no XML at all", L"\x01\x02", L"no well-formed XML"},
-        {"truncated", Root(web).substr(0, 200), L"no well-formed XML"},
+         L"document type definition"},
+        {"no XML", L"Name=web Hostname=web.test", L"the file holds no XML"},
+        {"no XML at all", L"\x01\x02", L"the file ends in the middle of its XML"},
+        {"truncated", Root(web).substr(0, 200), L"the file's XML is damaged"},
         {"another root", L"<RDCMan schemaVersion=\"3\" />", L"its root element is \"RDCMan\""},
         {"an older version", Root(web, L"ConfVersion=\"2.5\""), L"ConfVersion 2.5"},
         {"no version", L"<Connections Name=\"c\" />", L"has no ConfVersion"},
@@ -530,7 +546,7 @@ TEST(MremotengFile, RefusesDamagedAndHostileFilesWhole) {
         {"absurd iterations", Root(web, L"KdfIterations=\"4000000000\""), L"KdfIterations"},
         {"iterations no number", Root(web, L"KdfIterations=\"lots\""), L"KdfIterations"},
         {"a damaged check", Root(web, L"Protected=\"AAAA\""), L"Protected"},
-        {"folders nested without end", Root(Nested(100000)), L"nested deeper than 64 levels"},
+        {"folders nested without end", Root(Nested(100000)), L"the file nests deeper than 64 levels"},
         {"a line separator in the computer",
          Root(L"<Node Name=\"F\" Type=\"Container\"><Node Name=\"web\" Type=\"Connection\" Protocol=\"RDP\" "
               L"Hostname=\"web\u2028full address:s:evil\" /></Node>"),
@@ -556,7 +572,7 @@ TEST(MremotengFile, RefusesDamagedAndHostileFilesWhole) {
          L"web: Port is no port"},
         {"a value of 1 MB",
          Root(L"<Node Name=\"" + std::wstring(1 << 20, L'n') + L"\" Type=\"Container\" />"),
-         L"longer than 4096 characters"},
+         L"the attribute \"Name\" of <Node> is longer than 8192 characters"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -602,13 +618,13 @@ TEST(MremotengFile, ReadsTheFileAndRefusesOneTooLarge) {
     {
         UniqueFile file(CreateFileW(large.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
         LARGE_INTEGER end;
-        end.QuadPart = kMaxMremotengBytes + 1;
+        end.QuadPart = 64 * 1024 * 1024 + 1;
         ASSERT_TRUE(SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN));
         ASSERT_TRUE(SetEndOfFile(file.get()));
     }
     ImportedList refused;
     EXPECT_FALSE(ReadMremotengFile(large.c_str(), refused, context));
-    EXPECT_EQ(L"it is larger than 32 MiB", refused.refused);
+    EXPECT_EQ(L"the file is larger than 64 MB", refused.refused);
     EXPECT_EQ(L"large.xml", refused.source);
 }
 

@@ -4,6 +4,7 @@
 #include "test_support.h"
 
 #include "account_builder.h"
+#include "deep_groups.h"
 #include "ground/account.h"
 #include "readers/rdg_file.h"
 #include "store/password.h"
@@ -257,8 +258,21 @@ TEST(RdgFile, GroupsNestAsPathsAndSavedSearchesAndListsAfterTheFileBringNothing)
     ASSERT_TRUE(read.ok) << test::Narrow(read.list.refused);
     ASSERT_EQ(read.list.accounts.size(), 2u);
     EXPECT_STREQ(read.list.accounts[0]->Group, L"A\\B/C\\D") << "a '\\' inside a name makes no level";
-    EXPECT_EQ(read.list.accounts[1]->Group, std::wstring(127, L'g'));
+    EXPECT_EQ(read.list.accounts[1]->Group, longName) << "a level is kept whole";
     EXPECT_EQ(read.list.accounts[1]->AccountName, std::wstring(255, L'n')) << "shown names are cut";
+}
+
+TEST(RdgFile, DeepGroupsKeepTheLevelsAndCharactersAGroupPathHolds) {
+    for (const test::DeepGroups& c : test::DeepGroupCases()) {
+        SCOPED_TRACE(c.name);
+        std::wstring body = Server(L"deep");
+        for (size_t i = c.folders.size(); i-- > 0;)
+            body = GroupOf(c.folders[i], body);
+        Read read = ReadText(File(body));
+        ASSERT_TRUE(read.ok) << test::Narrow(read.list.refused);
+        ASSERT_EQ(read.list.accounts.size(), 1u);
+        EXPECT_EQ(read.list.accounts[0]->Group, c.group);
+    }
 }
 
 TEST(RdgFile, CredentialProfilesBecomeSharedSignInsAndCustomOnesTheAccountsOwn) {
