@@ -39,7 +39,7 @@ run: dist
 # that display scale, each named with the scale (settings-General-150.png).
 SCREENSHOTS := about.png settings-General.png settings-Font.png settings-Connection-Files.png settings-imported.png \
 	editor-Display.png editor-saved-sign-in.png editor-Advanced.png editor-Advanced-protected.png gateway-settings.png menu.png menu-groups.png menu-nested-groups.png connect-to.png connect-to-computer.png \
-	review.png quiet-setup.png settings-Sign-ins.png editor-General.png
+	review.png quiet-setup.png settings-Sign-ins.png editor-General.png found-sources.png import-report.png
 SCALED_SCREENSHOTS := settings-General.png
 screenshots: dist
 	@env -u DISPLAY PELORIN_SCALE=$(SCALE) bash cmake/run-demo.sh $(BUILD)

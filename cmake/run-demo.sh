@@ -11,9 +11,12 @@
 # refused). Nothing the demo does goes beyond the loopback address; the first
 # icon's names are never looked up, since its option stays off.
 #
-# PELORIN_SCALE (a percentage: 125, 150, 200) runs the demo at that display
-# scale, in a Wine prefix of its own whose LogPixels says so, on a virtual
-# display large enough for the windows at that scale.
+# The demo runs in a Wine prefix of its own (wineprefix-demo in the build
+# folder), where it places the lists of other managers that "Find
+# Connections on This Computer..." finds: only there, never on this
+# machine's own paths. PELORIN_SCALE (a percentage: 125, 150, 200) runs the
+# demo at that display scale, in a prefix of its own whose LogPixels says
+# so, on a virtual display large enough for the windows at that scale.
 set -euo pipefail
 build="$(cd "${1:-build}" && pwd)"
 scale="${PELORIN_SCALE:-100}"
@@ -26,6 +29,8 @@ if [ "$scale" != 100 ]; then
     export PELORIN_XVFB_SCREENS="$((1024 * scale / 100))x$((768 * scale / 100))x24"
     "$build/wine-run" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
         /d "$((96 * scale / 100))" /f >/dev/null
+else
+    export PELORIN_WINEPREFIX="${PELORIN_WINEPREFIX:-$build/wineprefix-demo}"
 fi
 root="$build/demo"
 rm -rf "$root"
@@ -110,6 +115,52 @@ mkdir -p "$root/import"
 } >"$root/import/Test lab.rdp"
 printf 'full address:s:jump.example.test\nusername:s:EXAMPLE\\support\ndesktopwidth:i:1366\ndesktopheight:i:768\n' \
     >"$root/import/Support jump host.rdp"
+# Lists of other managers in their usual places inside the demo's prefix, for
+# "Find Connections on This Computer...": mRemoteNG's list (one connection of
+# another protocol among them), a file of Remote Desktop Connection Manager
+# that its settings file names, and two recent computers of the system's
+# client. Every name ends in .example.test, and nothing connects to them.
+mapfile -t folders < <("$build/wine-run" cmd.exe /c 'echo %APPDATA%& echo %LOCALAPPDATA%& echo %USERPROFILE%' |
+    tr -d '\r')
+mapfile -t places < <("$build/wine-run" winepath.exe -u "${folders[@]}" | tr -d '\r')
+if [ "${#places[@]}" -eq 3 ] && [[ "${places[0]}" == "$PELORIN_WINEPREFIX"/* ]] &&
+    [[ "${places[1]}" == "$PELORIN_WINEPREFIX"/* ]] && [[ "${places[2]}" == "$PELORIN_WINEPREFIX"/* ]]; then
+    mkdir -p "${places[0]}/mRemoteNG" "${places[1]}/Microsoft/Remote Desktop Connection Manager" \
+        "${places[2]}/Documents"
+    cat >"${places[0]}/mRemoteNG/confCons.xml" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<mrng:Connections xmlns:mrng="http://mremoteng.org" Name="Connections" Export="False" EncryptionEngine="AES" BlockCipherMode="GCM" KdfIterations="1000" FullFileEncryption="False" Protected="UJhp+qK8gGUAOYUKB+Rm3X7AE9ZUcLy5rFKTLyOnBDhvG6NRG3JaD7hVwKN8FPXy500e58D1eCx42wQpGEKfbdmN" ConfVersion="2.6">
+    <Node Name="Web farm" Type="Container">
+        <Node Name="Web 1" Type="Connection" Protocol="RDP" Hostname="web1.example.test" Username="deploy" Domain="EXAMPLE" />
+        <Node Name="Web 2" Type="Connection" Protocol="RDP" Hostname="web2.example.test" Port="3390" />
+    </Node>
+    <Node Name="Router console" Type="Connection" Protocol="SSH2" Hostname="router.example.test" />
+</mrng:Connections>
+XML
+    rdg="${folders[2]}\Documents\Lab servers.rdg"
+    cat >"${places[2]}/Documents/Lab servers.rdg" <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<RDCMan programVersion="2.93" schemaVersion="3">
+<file>
+<credentialsProfiles />
+<properties><expanded>True</expanded><name>Lab servers</name></properties>
+<group><properties><expanded>True</expanded><name>Databases</name></properties>
+<server><properties><name>db1.example.test</name></properties></server>
+<server><properties><displayName>Reports</displayName><name>reports.example.test</name></properties></server>
+</group>
+</file>
+<connected /><favorites /><recentlyUsed />
+</RDCMan>
+XML
+    printf '<?xml version="1.0" encoding="utf-8"?>\r\n<Settings programVersion="2.93">\r\n  <FilesToOpen>\r\n    <item>%s</item>\r\n  </FilesToOpen>\r\n</Settings>\r\n' \
+        "$rdg" >"${places[1]}/Microsoft/Remote Desktop Connection Manager/RDCMan.settings"
+    for entry in 'MRU0 kiosk.example.test' 'MRU1 printers.example.test:3390'; do
+        "$build/wine-run" reg add 'HKCU\Software\Microsoft\Terminal Server Client\Default' /v "${entry% *}" \
+            /t REG_SZ /d "${entry#* }" /f >/dev/null
+    done
+else
+    echo "The demo's prefix gave no folders of its own; the lists of other managers are left out" >&2
+fi
 drops=()
 for file in "$root/import/"*.rdp; do
     drops+=(--drop "Z:${file//\//\\}")

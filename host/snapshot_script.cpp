@@ -30,10 +30,47 @@ const int kGatewayButton = 1332;         // "Gateway..." (Advanced page)
 const int kProtectSignInList = 1338;     // "Protect my sign-in:" (Advanced page)
 const int kGatewayUse = 1321;            // "Use this gateway:" in Gateway Settings
 const int kGatewayAddress = 1322;
-const int kConnectToBox = 1350; // the box of Connect to
-const int kComputerBox = 1018;  // "Computer Name:" on the editor's General page
+const int kConnectToBox = 1350;     // the box of Connect to
+const int kComputerBox = 1018;      // "Computer Name:" on the editor's General page
+const int kImportButton = 1080;     // "Import..." (General page of the settings sheet)
+const UINT kImportFindEntry = 1498; // "Find Connections on This Computer..." in its menu
 // The computer whose sign-in Windows keeps in the editor's screenshot of it.
 const wchar_t kSavedSignInComputer[] = L"files.example.test";
+
+bool IsMenuWindow(HWND window) {
+    wchar_t name[16] = L"";
+    GetClassNameW(window, name, 16);
+    return wcscmp(name, L"#32768") == 0;
+}
+
+void PostKeys(HWND window, std::initializer_list<WPARAM> keys, int downs = 0) {
+    for (int i = 0; i < downs; ++i) {
+        PostMessageW(window, WM_KEYDOWN, VK_DOWN, 1);
+        PostMessageW(window, WM_KEYUP, VK_DOWN, 0xC0000001);
+    }
+    for (WPARAM key : keys) {
+        PostMessageW(window, WM_KEYDOWN, key, 1);
+        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+    }
+}
+
+// How many presses of the down key reach the first entry of the shown menu
+// that fits (separators are passed over), or -1 when none does.
+int DownsTo(HWND menuWindow, const std::function<bool(HMENU, int)>& fits) {
+    DWORD_PTR handle = 0;
+    if (!SendMessageTimeoutW(menuWindow, MN_GETHMENU, 0, 0, SMTO_NORMAL, kCloseWaitMs, &handle) || !handle)
+        return -1;
+    HMENU menu = reinterpret_cast<HMENU>(handle);
+    int downs = 0;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)
+            continue;
+        ++downs;
+        if (fits(menu, i))
+            return downs;
+    }
+    return -1;
+}
 
 // The About dialog, while the docklet's OnAbout runs.
 void ShootAbout(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -167,6 +204,49 @@ void ShootSavedSignIn(ShotFolder& shots, HWND editor) {
     CredDeleteW(target.c_str(), CRED_TYPE_DOMAIN_PASSWORD, 0);
 }
 
+// Import... and "Find Connections on This Computer...": the dialog of the
+// lists found in the demo prefix's usual places, then the report of their
+// import, with the question about accounts already listed answered No should
+// it come. The sheet is cancelled afterwards, so the imported accounts stay
+// in its copy only.
+void ShootFoundSources(ShotFolder& shots, HWND sheet, HANDLE returned) {
+    if (!ClickSheetControl(sheet, kImportButton))
+        return;
+    HWND menu = WaitForWindow(IsMenuWindow, kWindowWaitMs, returned);
+    if (!menu)
+        return;
+    int downs = DownsTo(menu, [](HMENU entries, int position) {
+        return GetMenuItemID(entries, position) == kImportFindEntry;
+    });
+    if (downs < 0) {
+        PostKeys(menu, {VK_ESCAPE});
+        return;
+    }
+    PostKeys(menu, {VK_RETURN}, downs);
+    HWND dialog = WaitForCaption(L"Connections on This Computer", kSessionWaitMs, returned);
+    if (!dialog)
+        return;
+    shots.Capture(dialog, L"found-sources.png");
+    CloseWindowAndWait(dialog, WM_COMMAND, IDOK, kCloseWaitMs);
+    auto report = [&](HWND window) {
+        return window != sheet && GetWindow(window, GW_OWNER) == sheet &&
+               CaptionOf(window) == L"Import Connections";
+    };
+    for (int asked = 0; asked < 2; ++asked) {
+        HWND message = WaitForWindow(report, kSessionWaitMs, returned);
+        if (!message)
+            return;
+        // The question has Yes and No; the report has only OK.
+        if (GetDlgItem(message, IDNO)) {
+            CloseWindowAndWait(message, WM_COMMAND, IDNO, kCloseWaitMs);
+            continue;
+        }
+        shots.Capture(message, L"import-report.png");
+        CloseWindowAndWait(message, WM_COMMAND, IDOK, kCloseWaitMs);
+        return;
+    }
+}
+
 // Every page of the settings sheet, while the docklet's OnConfigure runs, and
 // every page of the connection editor that the sheet's Add button opens.
 void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE returned) {
@@ -187,6 +267,7 @@ void ShootSettings(ShotFolder& shots, const SnapshotTarget& target, HANDLE retur
         }
     if (!target.drops.empty())
         ShootDrop(shots, target, sheet, returned);
+    ShootFoundSources(shots, sheet, returned);
     CloseWindowAndWait(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, kCloseWaitMs);
 }
 
@@ -256,12 +337,6 @@ bool ShootSession(ShotFolder& shots, const SnapshotTarget& target) {
     return session != nullptr;
 }
 
-bool IsMenuWindow(HWND window) {
-    wchar_t name[16] = L"";
-    GetClassNameW(window, name, 16);
-    return wcscmp(name, L"#32768") == 0;
-}
-
 BOOL CALLBACK CollectMenuWindow(HWND window, LPARAM found) {
     auto* windows = reinterpret_cast<std::vector<HWND>*>(found);
     if (IsWindowVisible(window) && IsMenuWindow(window))
@@ -275,35 +350,6 @@ std::vector<HWND> MenuWindows() {
     std::vector<HWND> windows;
     EnumWindows(CollectMenuWindow, reinterpret_cast<LPARAM>(&windows));
     return windows;
-}
-
-void PostKeys(HWND window, std::initializer_list<WPARAM> keys, int downs = 0) {
-    for (int i = 0; i < downs; ++i) {
-        PostMessageW(window, WM_KEYDOWN, VK_DOWN, 1);
-        PostMessageW(window, WM_KEYUP, VK_DOWN, 0xC0000001);
-    }
-    for (WPARAM key : keys) {
-        PostMessageW(window, WM_KEYDOWN, key, 1);
-        PostMessageW(window, WM_KEYUP, key, 0xC0000001);
-    }
-}
-
-// How many presses of the down key reach the first entry of the shown menu
-// that fits (separators are passed over), or -1 when none does.
-int DownsTo(HWND menuWindow, const std::function<bool(HMENU, int)>& fits) {
-    DWORD_PTR handle = 0;
-    if (!SendMessageTimeoutW(menuWindow, MN_GETHMENU, 0, 0, SMTO_NORMAL, kCloseWaitMs, &handle) || !handle)
-        return -1;
-    HMENU menu = reinterpret_cast<HMENU>(handle);
-    int downs = 0;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        if (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR)
-            continue;
-        ++downs;
-        if (fits(menu, i))
-            return downs;
-    }
-    return -1;
 }
 
 bool IsGroupEntry(HMENU menu, int position) {

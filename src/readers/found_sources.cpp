@@ -3,12 +3,12 @@
 #include "ground/seams.h"
 #include "ground/text.h"
 #include "readers/recent_computers.h"
+#include "readers/xml_file.h"
 
 #include <initguid.h>
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>
-#include <xmllite.h>
 
 namespace {
 
@@ -95,11 +95,9 @@ std::vector<FoundSource> FindSources(ImportContext& outer) {
 namespace {
 
 constexpr DWORD kMaxSettingsBytes = 1024 * 1024;
-constexpr UINT kMaxSettingsDepth = 64;
 constexpr size_t kMaxOpenFiles = 100;
-constexpr unsigned kMaxSettingsNodes = 100000; // far more than a settings file of 1 MB holds
-
-using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);
+constexpr unsigned kMaxSettingsElements = 100000; // far more than the program's own settings file holds
+constexpr size_t kMaxPathChars = 32767;           // a longer text is no path the program could open
 
 // The file's bytes, up to kMaxSettingsBytes; false for a larger file or one that cannot be read.
 bool ReadBytes(const wchar_t* path, std::vector<char>& bytes) {
@@ -125,65 +123,31 @@ bool IsUsablePath(const std::wstring& path) {
 std::vector<std::wstring> FilesRdcmanOpens(const wchar_t* settingsFile) {
     std::vector<std::wstring> files;
     std::vector<char> bytes;
-    if (!ReadBytes(settingsFile, bytes) || bytes.empty())
-        return files;
-    UniqueModule library(LoadLibraryExW(L"xmllite.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-    auto create = library ? reinterpret_cast<CreateReader>(
-                                reinterpret_cast<void*>(GetProcAddress(library.get(), "CreateXmlReader")))
-                          : nullptr;
-    ComOwner<IStream> stream;
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    if (!create || !memory)
-        return files;
-    if (void* at = GlobalLock(memory)) {
-        memcpy(at, bytes.data(), bytes.size());
-        GlobalUnlock(memory);
-    }
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.put()))) {
-        GlobalFree(memory);
-        return files;
-    }
-    ComOwner<IXmlReader> reader;
-    if (FAILED(create(IID_IXmlReader, reinterpret_cast<void**>(reader.put()), nullptr)) ||
-        FAILED(reader.get()->SetProperty(XmlReaderProperty_DtdProcessing, DtdProcessing_Prohibit)) ||
-        FAILED(reader.get()->SetProperty(XmlReaderProperty_MaxElementDepth, kMaxSettingsDepth)) ||
-        FAILED(reader.get()->SetInput(stream.get())))
+    XmlFile xml;
+    if (!ReadBytes(settingsFile, bytes) || bytes.empty() || !xml.OpenBytes(bytes.data(), bytes.size()))
         return files;
     // Depth of the FilesToOpen element being read, 0 outside it.
     UINT openAt = 0;
-    XmlNodeType node = XmlNodeType_None;
-    HRESULT status = S_OK;
-    for (unsigned nodes = 0; status == S_OK; ++nodes) {
-        if (nodes >= kMaxSettingsNodes) {
-            status = E_FAIL;
-            break;
+    unsigned elements = 0;
+    for (XmlFile::Step step = xml.Next(); step != XmlFile::Step::Done; step = xml.Next()) {
+        if (step == XmlFile::Step::Failed)
+            return {}; // a damaged file names nothing: only the end of the file ends the reading
+        if (step == XmlFile::Step::End) {
+            if (xml.Depth() == openAt)
+                openAt = 0;
+            continue;
         }
-        status = reader.get()->Read(&node);
-        if (status != S_OK)
-            break;
-        UINT depth = 0;
-        reader.get()->GetDepth(&depth);
-        const wchar_t* name = nullptr;
-        if (node == XmlNodeType_Element) {
-            if (openAt && depth <= openAt)
-                openAt = 0;
-            if (!openAt && SUCCEEDED(reader.get()->GetLocalName(&name, nullptr)) && name &&
-                wcscmp(name, L"FilesToOpen") == 0 && !reader.get()->IsEmptyElement())
-                openAt = depth;
-        } else if (node == XmlNodeType_EndElement) {
-            if (openAt && depth <= openAt)
-                openAt = 0;
-        } else if (node == XmlNodeType_Text && openAt && depth > openAt + 1) {
-            const wchar_t* value = nullptr;
-            UINT chars = 0;
-            if (SUCCEEDED(reader.get()->GetValue(&value, &chars)) && value && files.size() < kMaxOpenFiles) {
-                std::wstring path(value, chars);
-                if (IsUsablePath(path))
-                    files.push_back(path);
-            }
+        if (++elements > kMaxSettingsElements)
+            return {};
+        if (!openAt && xml.Name() == L"FilesToOpen") {
+            openAt = xml.Depth();
+        } else if (openAt && xml.Depth() == openAt + 1) {
+            std::wstring path;
+            if (!xml.Text(path, kMaxPathChars))
+                return {};
+            if (IsUsablePath(path) && files.size() < kMaxOpenFiles)
+                files.push_back(path);
         }
     }
-    if (status != S_FALSE)
-        files.clear(); // a damaged file names nothing: only the end of the file ends the reading
     return files;
 }

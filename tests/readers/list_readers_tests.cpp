@@ -19,6 +19,24 @@
 
 namespace {
 
+std::string Repeated(const std::string& text, size_t times) {
+    std::string all;
+    all.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        all += text;
+    return all;
+}
+
+// text as UTF-16LE bytes after their byte-order mark.
+std::string Utf16(const std::wstring& text) {
+    std::string bytes("\xFF\xFE");
+    for (wchar_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
 // Counts the steps; from step stopAt on, asks the reader to stop.
 class StepContext : public ImportContext {
   public:
@@ -201,6 +219,10 @@ TEST(RdcmanSettings, TheFilesUnderFilesToOpenAndNothingFromAHostileFile) {
          "    <item>relative.rdg</item>\r\n  </FilesToOpen>\r\n"
          "  <DefaultGroupSettings><item>C:\\not\\this.rdg</item></DefaultGroupSettings>\r\n</Settings>\r\n",
          {L"C:\\lists\\servers.rdg", L"D:\\other.rdg"}},
+        {"UTF-16",
+         Utf16(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<Settings><FilesToOpen>"
+               L"<item>C:\\lists\\B\u00FCro.rdg</item></FilesToOpen></Settings>"),
+         {L"C:\\lists\\B\u00FCro.rdg"}},
         {"no list", "<Settings><FilesToOpen /></Settings>", {}},
         {"a document type",
          "<!DOCTYPE Settings [<!ENTITY e \"C:\\\\x.rdg\">]>\r\n"
@@ -208,6 +230,10 @@ TEST(RdcmanSettings, TheFilesUnderFilesToOpenAndNothingFromAHostileFile) {
          {}},
         {"truncated", "<Settings><FilesToOpen><item>C:\\a.rdg</item><item>C:\\b", {}},
         {"no XML", "FilesToOpen=C:\\a.rdg", {}},
+        {"past the bound of elements",
+         "<Settings><FilesToOpen><item>C:\\a.rdg</item></FilesToOpen>" + Repeated("<a/>", 150000) +
+             "</Settings>",
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

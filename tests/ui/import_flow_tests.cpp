@@ -2,7 +2,8 @@
 // into the test program (whose seams the tests set): a folder dropped on the
 // General page, the question about accounts already listed, Cancel at the
 // progress, the review's sortable list, the lists found on this computer
-// offered on an empty list, and the report's grouped text.
+// offered on an empty list, a folder chosen in the system's folder dialog,
+// and the report's grouped text.
 #include "client_lists_key.h"
 #include "dialog_driver.h"
 #include "modal.h"
@@ -321,6 +322,28 @@ TEST_F(ImportFlow, ListsOfBothManagersComeWithTheirGroupsSignInsAndPasswords) {
 }
 
 // A docklet whose file counts no accounts offers the lists found on this
+
+// "A Folder of .rdp Files..." in Import...'s menu opens the system's folder
+// dialog; the folder typed into it comes with its subfolders as groups.
+TEST_F(ImportFlow, AFolderChosenInTheSystemsFolderDialogComesWithItsGroups) {
+    Write(L"top.rdp", "full address:s:top.example.test\r\n");
+    Write(L"Lab\\Rigs\\rig.rdp", "full address:s:rig.example.test\r\n");
+    Create(kOneAccount);
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        test::Click(page, IDC_IMPORT_ACCOUNTS);
+        HWND menu = test::WaitForWindow(L"#32768", nullptr);
+        ASSERT_NE(menu, nullptr) << "Import... opens its menu";
+        test::PostKey(menu, VK_DOWN);
+        test::PostKey(menu, VK_DOWN);
+        test::PostKey(menu, VK_RETURN);
+        EXPECT_TRUE(test::AnswerFileDialog(L"Import a Folder of Connection Files", lists.Path()));
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"web @ Servers", L"top", L"rig @ Lab\\Rigs"}));
+}
+
 // computer as its first sheet opens, once; the ticked ones come together.
 TEST_F(ImportFlow, AnEmptyListIsOfferedTheListsFoundOnce) {
     test::TempFolder roaming, local;
