@@ -205,7 +205,7 @@ TEST_F(RdpFiles, ExportOfAProtectedSignInSaysTheFileCannotCarryIt) {
             EXPECT_EQ(notes[i].owner, sheet);
             SendMessageW(page, WM_NULL, 0, 0);
         }
-        test::Click(page, IDC_IMPORT_ACCOUNTS);
+        EXPECT_TRUE(ChooseImport(page, 0));
         EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, files[0]));
         SendMessageW(page, WM_NULL, 0, 0);
         test::PressOk(sheet);
