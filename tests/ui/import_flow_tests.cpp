@@ -64,10 +64,11 @@ void ClickHeader(HWND list, int column) {
     RECT place{};
     SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&place));
     LPARAM at = MAKELPARAM((place.left + place.right) / 2, (place.top + place.bottom) / 2);
-    PostMessageW(header, WM_MOUSEMOVE, 0, at);
-    PostMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageW(header, WM_LBUTTONUP, 0, at);
-    SendMessageW(header, WM_NULL, 0, 0);
+    // Sent, not posted: a message sent from another thread is taken before
+    // those posted, so a posted click could still wait when the list is read.
+    SendMessageW(header, WM_MOUSEMOVE, 0, at);
+    SendMessageW(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(header, WM_LBUTTONUP, 0, at);
 }
 
 class ImportFlow : public ::testing::Test {

@@ -207,6 +207,8 @@ TEST_F(RdpFiles, ExportOfAProtectedSignInSaysTheFileCannotCarryIt) {
         }
         EXPECT_TRUE(ChooseImport(page, 0));
         EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, files[0]));
+        // "guarded" at g.example.test is the account it came from.
+        test::AnswerMessageBox(kImportTitle, IDYES);
         SendMessageW(page, WM_NULL, 0, 0);
         test::PressOk(sheet);
         EXPECT_EQ(DialogsUntilClosed(sheet), std::vector<std::wstring>{});
