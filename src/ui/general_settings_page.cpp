@@ -198,7 +198,7 @@ void ExportAccount(HWND page, const _DOCKLET_DATA& docklet) {
         return;
     _ACCOUNT_DATA* account = docklet.AccountList[static_cast<unsigned>(index)];
     if (ReviewsNewAccounts(docklet) && !SignedValuesSeen(*account, docklet.SignIns)) {
-        if (!ReviewAccounts(docklet.hInstance, page, ReviewReason::Sign, &account, 1))
+        if (!ReviewAccounts(docklet.hInstance, page, ReviewReason::Sign, &account, 1, docklet.SignIns))
             return;
         NoteValuesSeen(*account, docklet.SignIns);
     }

@@ -140,7 +140,8 @@ unsigned ImportConnectionFiles(HWND owner, _DOCKLET_DATA& docklet, const std::ve
         std::vector<_ACCOUNT_DATA*> shown;
         for (const AccountReference& account : read)
             shown.push_back(account.get());
-        if (!ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size()))
+        if (!ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size(),
+                            docklet.SignIns))
             return 0;
         for (_ACCOUNT_DATA* account : shown)
             NoteValuesSeen(*account, docklet.SignIns);
