@@ -96,11 +96,9 @@ void RunConfiguration(HWND placeholder, _DOCKLET_DATA* live) {
     live->OfferFoundSources = false;
     ShowSettingsSheet(live->hInstance, placeholder, &context);
     if (context.Result != kEditAccepted) {
-        // The sign-ins stay as they were, and so do the accounts' names of them.
-        for (auto change = context.SignInNamesChanged.rbegin(); change != context.SignInNamesChanged.rend();
-             ++change)
-            if (change->account && change->after == change->account->SignIn)
-                CopyText(change->account->SignIn, change->before.c_str());
+        // The sign-ins stay as they were, and so do the accounts' names of
+        // them, but for the ones accounts edited in place were left with.
+        GiveBackSignIns(*live, context);
         // An account edited in place stays edited: while the live instance
         // signs, what the user typed there counts as seen.
         if (live->SigningCertificate[0])

@@ -115,16 +115,35 @@ std::wstring UniqueSignInName(const SignInList& signIns, const wchar_t* name) {
     }
 }
 
-std::wstring AddSignIn(SignInList& signIns, const SignInSettings& signIn,
-                       std::vector<AccountReference>& accounts) {
-    const wchar_t* given = signIn.Name[0] ? signIn.Name : L"Sign-in";
-    std::wstring name = UniqueSignInName(signIns, given);
-    signIns.push_back(signIn);
-    CopyText(signIns.back().Name, name.c_str());
-    for (AccountReference& account : accounts)
-        if (account && signIn.Name[0] && SameSignInName(account->SignIn, signIn.Name))
-            CopyText(account->SignIn, name.c_str());
-    return name;
+std::vector<std::wstring> AddSignIns(SignInList& signIns, const SignInList& added,
+                                     std::vector<AccountReference>& accounts) {
+    size_t before = signIns.size();
+    std::vector<std::wstring> names;
+    names.reserve(added.size());
+    signIns.reserve(before + added.size());
+    try {
+        for (const SignInSettings& signIn : added) {
+            names.push_back(UniqueSignInName(signIns, signIn.Name[0] ? signIn.Name : L"Sign-in"));
+            signIns.push_back(signIn); // reserved: does not throw
+            CopyText(signIns.back().Name, names.back().c_str());
+        }
+    } catch (...) {
+        for (size_t i = before; i < signIns.size(); ++i)
+            SecureZeroMemory(signIns[i].PasswordHash, sizeof signIns[i].PasswordHash);
+        signIns.resize(before);
+        throw;
+    }
+    // Each account by the name it came with, never by a name given on the way.
+    for (AccountReference& account : accounts) {
+        if (!account || !account->SignIn[0])
+            continue;
+        for (size_t i = 0; i < added.size(); ++i)
+            if (SameSignInName(account->SignIn, added[i].Name)) {
+                CopyText(account->SignIn, names[i].c_str());
+                break;
+            }
+    }
+    return names;
 }
 
 void WipeSignIns(SignInList& signIns) {

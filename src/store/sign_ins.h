@@ -61,13 +61,16 @@ void SettleSignIns(_DOCKLET_DATA& docklet);
 // after it, cut so that the whole fits a Name.
 std::wstring UniqueSignInName(const SignInList& signIns, const wchar_t* name);
 
-// Adds a sign-in that comes with accounts from elsewhere (another manager's
-// list): under its own Name when the list has none of that name, else under
-// UniqueSignInName; the accounts that name it then name it as added. A
-// nameless sign-in is added as "Sign-in". Gives the name it was added under.
-// May throw std::bad_alloc, leaving the list and the accounts as they were.
-std::wstring AddSignIn(SignInList& signIns, const SignInSettings& signIn,
-                       std::vector<AccountReference>& accounts);
+// Adds the sign-ins that come with accounts from elsewhere (another manager's
+// list), in their order: each under its own Name when the list has none of
+// that name by then, else under UniqueSignInName; a nameless one as
+// "Sign-in". Each given name is mapped to the name it was added under once,
+// and every account that names one of them (the first of that name) then
+// names it as added, so that an account is renamed at most once. Gives the
+// names added, in the order given. May throw std::bad_alloc, leaving the
+// list and the accounts as they were.
+std::vector<std::wstring> AddSignIns(SignInList& signIns, const SignInList& added,
+                                     std::vector<AccountReference>& accounts);
 
 // Wipes the protected passwords of a list that goes.
 void WipeSignIns(SignInList& signIns);

@@ -115,6 +115,14 @@ std::wstring HotkeyName(int value) {
     return text[0] ? Shown(text) : L"(none)";
 }
 
+// The sign-in's name and its user line, never its password.
+std::wstring SharedSignInLine(const SignInSettings& signIn) {
+    wchar_t user[kSignInUserChars] = L"";
+    SignInUserLine(signIn, user, std::size(user));
+    return L"Signs in with \x201C" + Shown(signIn.Name) + L"\x201D (" +
+           (user[0] ? Shown(user) : L"no user name") + L")";
+}
+
 std::wstring SignInLine(const SignInSettings& signIn, const wchar_t* what) {
     wchar_t user[kSignInUserChars] = L"";
     SignInUserLine(signIn, user, std::size(user));
@@ -332,10 +340,12 @@ bool ReviewsNewAccounts(const _DOCKLET_DATA& docklet) {
     return docklet.SigningCertificate[0] != 0;
 }
 
-std::wstring DescribeForReview(const _ACCOUNT_DATA& account) {
+std::wstring DescribeForReview(const _ACCOUNT_DATA& account, const SignInList& signIns) {
     std::wstring text = account.AccountName[0] ? Shown(account.AccountName) : L"(no name)";
     text += L"\r\n";
     AddLine(text, ComputerLine(account));
+    if (const SignInSettings* signIn = FindSignIn(signIns, account.SignIn))
+        AddLine(text, SharedSignInLine(*signIn));
     if (UsesGateway(account))
         AddLine(text, L"Gateway: " + Shown(account.GatewayHostName));
     std::wstring shared;
@@ -363,7 +373,8 @@ std::wstring DescribeForReview(const _ACCOUNT_DATA& account) {
 }
 
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,
-                    size_t count, const _DOCKLET_DATA* restored, const _DOCKLET_DATA* replaced) {
+                    size_t count, const SignInList& signIns, const _DOCKLET_DATA* restored,
+                    const _DOCKLET_DATA* replaced) {
     std::wstring text;
     std::vector<ReviewRow> rows;
     if (restored)
@@ -377,7 +388,7 @@ bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_
         rows.push_back({{account.AccountName[0] ? Shown(account.AccountName) : L"(no name)",
                          Shown(account.Group), Shown(account.ComputerName)},
                         text.size()});
-        text += DescribeForReview(account);
+        text += DescribeForReview(account, signIns);
     }
     ReviewAction action{reason, &text, &rows};
     return DialogBoxParamW(module, MAKEINTRESOURCEW(IDD_ACCOUNT_REVIEW), owner, ReviewDialogProc,
@@ -394,7 +405,8 @@ bool ReviewUnseenAccounts(HWND owner, _DOCKLET_DATA& docklet, ReviewReason reaso
     for (unsigned i = 0; i < count; ++i)
         if (docklet.AccountList[i] && !SignedValuesSeen(*docklet.AccountList[i], docklet.SignIns))
             unseen.push_back(docklet.AccountList[i]);
-    if (!unseen.empty() && !ReviewAccounts(docklet.hInstance, owner, reason, unseen.data(), unseen.size()))
+    if (!unseen.empty() &&
+        !ReviewAccounts(docklet.hInstance, owner, reason, unseen.data(), unseen.size(), docklet.SignIns))
         return false;
     for (_ACCOUNT_DATA* account : unseen)
         NoteValuesReviewed(*account, docklet.SignIns);

@@ -4,7 +4,8 @@
 // so the user sees first what Pelorin would vouch for: for each account the
 // computer and port, the gateway, the local resources it shares, the
 // program it starts and its folder, web sign-in and the administrative
-// session, each line only when it is on; what the client does when the
+// session, each line only when it is on; the shared sign-in it signs in
+// with, by its name and user line; what the client does when the
 // computer's identity cannot be verified; the computer it wakes first and
 // the account's hotkey, when set. A restore's review also names the menu's
 // hotkey and "Show which computers answer" as the backup sets them, and each
@@ -19,6 +20,8 @@
 #pragma once
 #include <windows.h>
 
+#include "store/sign_ins.h"
+
 #include <cstddef>
 #include <string>
 
@@ -32,21 +35,23 @@ enum class ReviewReason { Import, Restore, Sign, Launch };
 bool ReviewsNewAccounts(const _DOCKLET_DATA& docklet);
 
 // What the account will do, as the review shows it: its name, then one
-// indented line for each of the above that is on, each ending in CR LF.
+// indented line for each of the above that is on, each ending in CR LF. The
+// sign-in's line names the sign-in of signIns that the account names (the
+// list its launches resolve it in), and never its password.
 // Characters that could break a line or reorder the text (BreaksLine in
 // ground/text.h, the bidirectional controls) are shown as "<U+XXXX>".
-std::wstring DescribeForReview(const _ACCOUNT_DATA& account);
+std::wstring DescribeForReview(const _ACCOUNT_DATA& account, const SignInList& signIns);
 
 // The dialog IDD_ACCOUNT_REVIEW (module: the docklet library), owned by owner, listing the
-// accounts, after what restored sets when given (its sign-ins compared with
-// replaced's, when given): a list of them by name, group and computer,
-// sorted by the column whose header is clicked (a second click: the other
-// way), choosing a row brings its account's part of the text below into
-// view. True when the user chose
+// accounts, whose sign-ins are those of signIns, after what restored sets
+// when given (its sign-ins compared with replaced's, when given): a list of
+// them by name, group and computer, sorted by the column whose header is
+// clicked (a second click: the other way), choosing a row brings its
+// account's part of the text below into view. True when the user chose
 // its first button (Add, Restore, Sign, Sign and Connect); false after
 // Cancel, or when the dialog could not be shown.
 bool ReviewAccounts(HINSTANCE module, HWND owner, ReviewReason reason, _ACCOUNT_DATA* const* accounts,
-                    size_t count, const _DOCKLET_DATA* restored = nullptr,
+                    size_t count, const SignInList& signIns, const _DOCKLET_DATA* restored = nullptr,
                     const _DOCKLET_DATA* replaced = nullptr);
 
 // While docklet signs: the first count accounts of its list whose signed

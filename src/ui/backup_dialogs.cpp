@@ -121,7 +121,7 @@ int RestoreAccounts(_DOCKLET_DATA* docklet, HWND owner, const wchar_t* defaultFi
     bool signs = ReviewsNewAccounts(*docklet) || ReviewsNewAccounts(*read);
     if (signs && read->AccountList.GetCount() > 0 &&
         !ReviewAccounts(docklet->hInstance, owner, ReviewReason::Restore, &read->AccountList[0],
-                        read->AccountList.GetCount(), read.get(), docklet))
+                        read->AccountList.GetCount(), read->SignIns, read.get(), docklet))
         return -1;
     // A backup's record of what was reviewed comes from a file anyone may
     // have written: what counts is what this review showed.

@@ -106,7 +106,8 @@ void AddAccount(HWND page, _DOCKLET_DATA& docklet) {
         docklet.CurrentAccount = 0;
 }
 
-void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
+void EditAccount(HWND page, _SETTINGS_EDIT_DATA& context) {
+    _DOCKLET_DATA& docklet = *context.Docklet;
     int index = SelectedAccount(page, docklet);
     if (index < 0)
         return;
@@ -123,6 +124,7 @@ void EditAccount(HWND page, _DOCKLET_DATA& docklet) {
     if (edit.Result == kEditAccepted) {
         CopyAccountSettings(account, copy.get());
         NoteValuesSeen(*account, docklet.SignIns); // typed, or seen in the editor as they are
+        NoteAccountSignIn(context, *account);      // kept with the account whatever the sheet's outcome
     }
     Refill(page, docklet, index);
 }
@@ -206,7 +208,7 @@ void ExportAccount(HWND page, const _DOCKLET_DATA& docklet) {
         return;
     _ACCOUNT_DATA* account = docklet.AccountList[static_cast<unsigned>(index)];
     if (ReviewsNewAccounts(docklet) && !SignedValuesSeen(*account, docklet.SignIns)) {
-        if (!ReviewAccounts(docklet.hInstance, page, ReviewReason::Sign, &account, 1))
+        if (!ReviewAccounts(docklet.hInstance, page, ReviewReason::Sign, &account, 1, docklet.SignIns))
             return;
         NoteValuesSeen(*account, docklet.SignIns);
     }
@@ -284,7 +286,7 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             AddAccount(page, docklet);
             return true;
         case IDC_EDIT_ACCOUNT:
-            EditAccount(page, docklet);
+            EditAccount(page, context);
             return true;
         case IDC_DELETE_ACCOUNT:
             DeleteAccount(page, docklet);

@@ -129,13 +129,6 @@ void AskAboutDuplicates(HWND owner, const _DOCKLET_DATA& docklet, std::vector<Im
     }
 }
 
-// The list's shared sign-ins join the docklet's, each under a name no other
-// has; the list's accounts follow a renamed one.
-void AddSignIns(_DOCKLET_DATA& docklet, ImportedList& list) {
-    for (const SignInSettings& signIn : list.signIns)
-        AddSignIn(docklet.SignIns, signIn, list.accounts);
-}
-
 // The read lists into the working list: bounds, duplicates, review, sign-ins, report.
 unsigned AddLists(HWND owner, _DOCKLET_DATA& docklet, std::vector<ImportedList>& lists) {
     size_t read = 0;
@@ -158,15 +151,23 @@ unsigned AddLists(HWND owner, _DOCKLET_DATA& docklet, std::vector<ImportedList>&
     for (const ImportedList& list : lists)
         for (const AccountReference& account : list.accounts)
             shown.push_back(account.get());
+    // The lists' shared sign-ins join a copy of the docklet's, each under a
+    // name no other has, the accounts following a renamed one: the review
+    // shows the accounts with them, and the copy becomes the docklet's only
+    // when the user goes on.
+    SignInList joined = docklet.SignIns;
+    for (ImportedList& list : lists)
+        if (!list.accounts.empty())
+            AddSignIns(joined, list.signIns, list.accounts);
     // A docklet that signs vouches for what it adds: the user sees it first.
     bool reviewed = !shown.empty() && ReviewsNewAccounts(docklet);
     if (reviewed &&
-        !ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size()))
+        !ReviewAccounts(docklet.hInstance, owner, ReviewReason::Import, shown.data(), shown.size(), joined)) {
+        WipeSignIns(joined);
         return 0;
-    for (ImportedList& list : lists)
-        if (!list.accounts.empty())
-            AddSignIns(docklet, list);
-    // Seen with the sign-ins under the names they joined under.
+    }
+    docklet.SignIns.swap(joined);
+    WipeSignIns(joined); // the copies the list held before
     if (reviewed)
         for (_ACCOUNT_DATA* account : shown)
             NoteValuesSeen(*account, docklet.SignIns);

@@ -7,10 +7,19 @@
 // stays edited whatever the sheet's outcome, while accounts added, removed or
 // moved exist only in the working list until OK. A record that no list refers
 // to any more is freed by its last release; a launch worker holds its own.
+//
+// The sign-ins are the working copy's until OK, and Cancel gives every account
+// its sign-in back. An account that the editor left signing in with a shared
+// sign-in keeps it: one the instance held as the sheet opened is named as
+// the instance holds it (the sheet's changes to it go with the sheet), and
+// one added while the sheet was open stays, as it was when the editor was
+// accepted, under a name no other sign-in of the instance has. No account
+// ends naming a sign-in the instance lacks.
 #pragma once
 #include <windows.h>
 
 #include "ground/account.h"
+#include "ground/settings_list.h"
 
 #include <string>
 #include <vector>
@@ -25,6 +34,26 @@ struct SignInNameChange {
     std::wstring after;
 };
 
+// A sign-in of the working copy named after, which before named (empty: the
+// sign-in was added).
+struct SignInNaming {
+    std::wstring before;
+    std::wstring after;
+};
+
+// The shared sign-in an accepted editor left an account signing in with:
+// the name it had as the sheet opened (empty: added since), and the sign-in
+// as it was then. Its password is wiped as it goes.
+struct SignInKept {
+    SignInKept() = default;
+    SignInKept(SignInKept&&) = default;
+    SignInKept& operator=(SignInKept&&) = default;
+    ~SignInKept() { SecureZeroMemory(signIn.PasswordHash, sizeof signIn.PasswordHash); }
+    AccountReference account;
+    std::wstring opened;
+    SignInSettings signIn{};
+};
+
 struct _SETTINGS_EDIT_DATA {
     // None (0) when the sheet opens; kEditAccepted once a page has been left
     // (OK too), kEditCancelled after Cancel (ui/edit_result.h). After the
@@ -35,12 +64,30 @@ struct _SETTINGS_EDIT_DATA {
     // opened: a sheet that turns signing on has OK review every account
     // whose signed values the user has not seen (ui/account_review.h).
     BOOL SignedBefore = FALSE;
-    // In the order made; Cancel undoes them (docklet/configure.cpp).
+    // In the order made; Cancel undoes them (GiveBackSignIns).
     std::vector<SignInNameChange> SignInNamesChanged{};
     // Whether the General page offers the lists found on this computer
     // (ui/import_export.h) as the sheet opens; the page clears it.
     BOOL OfferFoundSources = FALSE;
+    // The Sign-ins page's additions and renames, in the order made.
+    std::vector<SignInNaming> SignInsNamed{};
+    // One for each account of the list that an accepted editor left with a
+    // shared sign-in, the last editor's.
+    std::vector<SignInKept> SignInsKept{};
 };
+
+// The Sign-ins page: a sign-in of the working copy was added (before empty)
+// or renamed.
+void NoteSignInNamed(_SETTINGS_EDIT_DATA& context, const wchar_t* before, const wchar_t* after);
+
+// The General page: the editor was accepted for account, a record the live
+// instance may share; notes the sign-in it now names, or that it names none.
+void NoteAccountSignIn(_SETTINGS_EDIT_DATA& context, _ACCOUNT_DATA& account);
+
+// After Cancel: undoes the Sign-ins page's changes of the accounts' SignIn,
+// then gives each account noted by NoteAccountSignIn the sign-in it was
+// left with, adding to live's sign-ins one that live lacks.
+void GiveBackSignIns(_DOCKLET_DATA& live, _SETTINGS_EDIT_DATA& context);
 
 void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* context);
 int CALLBACK SettingsSheetCallback(HWND window, UINT message, LPARAM parameter);

@@ -5,9 +5,10 @@
 //
 // The accounts are records the live instance shares: a sign-in renamed or
 // deleted here changes the SignIn of the accounts that name it at once, so
-// that the account editor shows it so, and each change is noted in the
-// sheet's edit data, which gives every account its name back when the sheet
-// is cancelled (docklet/configure.cpp).
+// that the account editor shows it so, and each change, and each sign-in
+// added or renamed, is noted in the sheet's edit data, which gives every
+// account its name back when the sheet is cancelled (GiveBackSignIns,
+// ui/settings_sheet.h).
 #include "ground/account.h"
 #include "ground/docklet.h"
 #include "ground/text.h"
@@ -111,8 +112,10 @@ void AddSignIn(HWND page, _SETTINGS_EDIT_DATA& context) {
     _DOCKLET_DATA& docklet = *context.Docklet;
     SignInSettings signIn{};
     bool accepted = RunSignInDialog(page, docklet, signIn, nullptr);
-    if (accepted)
+    if (accepted) {
+        NoteSignInNamed(context, L"", signIn.Name);
         docklet.SignIns.push_back(signIn);
+    }
     SecureZeroMemory(signIn.PasswordHash, sizeof signIn.PasswordHash);
     if (accepted)
         Fill(page, docklet.SignIns, static_cast<int>(docklet.SignIns.size()) - 1);
@@ -126,8 +129,10 @@ void EditSignIn(HWND page, _SETTINGS_EDIT_DATA& context) {
     SignInSettings& original = docklet.SignIns[static_cast<size_t>(index)];
     SignInSettings signIn = original;
     if (RunSignInDialog(page, docklet, signIn, &original)) {
-        if (wcscmp(signIn.Name, original.Name) != 0)
+        if (wcscmp(signIn.Name, original.Name) != 0) {
+            NoteSignInNamed(context, original.Name, signIn.Name);
             RenameInAccounts(context, original.Name, signIn.Name);
+        }
         original = signIn;
     }
     SecureZeroMemory(signIn.PasswordHash, sizeof signIn.PasswordHash);

@@ -360,6 +360,33 @@ TEST_F(TypedComputer, TheProtectionGoesOnlyWithTheAccountsSettings) {
     }
 }
 
+// A current account that signs in with a shared sign-in: unticked, the typed
+// computer gets neither the sign-in's user nor its password; ticked, both.
+TEST_F(TypedComputer, ASharedSignInGoesOnlyWithTheAccountsSettings) {
+    for (bool tick : {false, true}) {
+        SCOPED_TRACE(tick ? "ticked" : "not ticked");
+        ReleaseAccounts(docklet.get());
+        AddAccounts([](_ACCOUNT_DATA& a) {
+            CopyText(a.SignIn, L"Ops");
+            a.RedirectDevices = 0;
+        });
+        docklet->SignIns.assign(1, SignInSettings{});
+        CopyText(docklet->SignIns[0].Name, L"Ops");
+        CopyText(docklet->SignIns[0].User, L"admin");
+        CopyText(docklet->SignIns[0].Domain, L"CORP");
+        CopyText(docklet->SignIns[0].PasswordHash, kPassword);
+        std::wstring note = InDialog(L"fresh-host.example.test:3390", tick, true).note;
+        EXPECT_EQ(note.find(L"\x201COps\x201D") != std::wstring::npos, tick) << test::Narrow(note);
+        std::vector<unsigned char> bytes;
+        signing_test::Lines lines = ReceivedFile(bytes);
+        std::map<std::wstring, std::wstring> values = ValuesOf(lines, {L"username", L"password 51"});
+        EXPECT_EQ(values[L"username"], tick ? L"CORP\\admin" : L"");
+        EXPECT_EQ(values[L"password 51"], tick ? kPassword : kNone);
+        EXPECT_STREQ(docklet->AccountList[1]->SignIn, L"Ops") << "the account keeps its sign-in";
+    }
+    docklet->SignIns.clear();
+}
+
 TEST_F(TypedComputer, TheLineNamesWhatGoesAndTheTickOffersTheCurrentAccount) {
     struct Case {
         const char* what;

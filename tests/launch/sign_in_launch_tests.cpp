@@ -4,6 +4,7 @@
 // itself, and a changed password reaches the next file of every account.
 #include "launching.h"
 
+#include "store/connection_options.h"
 #include "store/password.h"
 #include "store/sign_ins.h"
 
@@ -45,11 +46,13 @@ SignInSettings SignIn(const wchar_t* name, const wchar_t* user, const wchar_t* d
 class SignInLaunching : public Launching {
   protected:
     // The file the client of one click on account received.
-    std::wstring Launched(_ACCOUNT_DATA* account) {
+    std::wstring Launched(_ACCOUNT_DATA* account, std::wstring* commandLine = nullptr) {
         ConnectAccount(&docklet, account);
         DWORD client = LaunchedClient(account);
         EXPECT_NE(client, 0u) << "no client for " << std::wstring(account->AccountName);
         std::wstring text = client ? TextOf(RecordedFile(client)) : L"";
+        if (commandLine)
+            *commandLine = client ? RecordedCommandLine(client) : L"";
         // The session ends, so that the next click starts a client again.
         if (HANDLE process = launch_test::Peek(account->hSessionProcess)) {
             TerminateProcess(process, 0);
@@ -118,6 +121,40 @@ TEST_F(SignInLaunching, AnAccountNamingNoSignInOfTheListSendsItsOwnFields) {
     std::wstring text = Launched(account);
     EXPECT_EQ(LineValue(text, L"username:s:"), L"mine");
     EXPECT_EQ(LineValue(text, L"password 51:b:"), L"(none)");
+}
+
+// A protected sign-in sends the shared sign-in's user line and never its
+// password, whichever account's own password there is; the client gets the
+// mode's switch. Sending the sign-in sends both.
+TEST_F(SignInLaunching, AProtectedAccountSendsTheSharedUserAndNoPassword) {
+    docklet.SignIns.push_back(SignIn(L"Ops", L"admin", L"CORP", L"shared s3cret"));
+    const struct {
+        int mode;
+        const wchar_t* switchText; // null: none
+    } cases[] = {
+        {kSendSignIn, nullptr},
+        {kRemoteCredentialGuard, L"/remoteGuard"},
+        {kRestrictedAdministration, L"/restrictedAdmin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        _ACCOUNT_DATA* account = NewAccount(L"protected");
+        CopyText(account->SignIn, L"Ops");
+        ProtectPassword(L"own s3cret", account->PasswordHash);
+        account->ProtectSignIn = c.mode;
+        std::wstring commandLine;
+        std::wstring text = Launched(account, &commandLine);
+        EXPECT_EQ(LineValue(text, L"username:s:"), L"CORP\\admin");
+        if (c.switchText) {
+            EXPECT_EQ(LineValue(text, L"password 51:b:"), L"(none)");
+            EXPECT_EQ(text.find(L"password"), std::wstring::npos) << "no password line of any kind";
+            EXPECT_NE(commandLine.find(c.switchText), std::wstring::npos) << test::Narrow(commandLine);
+        } else {
+            EXPECT_EQ(test::UnprotectedPassword(LineValue(text, L"password 51:b:")), L"shared s3cret");
+            EXPECT_EQ(commandLine.find(L"/remoteGuard"), std::wstring::npos);
+            EXPECT_EQ(commandLine.find(L"/restrictedAdmin"), std::wstring::npos);
+        }
+    }
 }
 
 } // namespace

@@ -158,34 +158,66 @@ TEST_F(SignInSettingsFile, BackupsCarryTheSignIns) {
     EXPECT_STREQ(text, L"(gone)");
 }
 
-// Sign-ins from elsewhere join under a name of their own; the accounts that
-// came with them follow a renamed one.
-TEST(AddSignIn, TakesAFreeNameAndTheAccountsFollowIt) {
+// Sign-ins from elsewhere join under names of their own; each account that
+// came with them follows the one it named as it came, renamed once.
+TEST(AddSignIns, MapsEachSignInToItsNameOnceAndTheAccountsFollowTheMap) {
     struct Case {
-        const wchar_t* given;
-        const wchar_t* added;
+        const char* what;
+        std::vector<const wchar_t*> held;     // the docklet's sign-ins
+        std::vector<const wchar_t*> imported; // the list's, in its order
+        std::vector<const wchar_t*> added;    // the names they join under
+        // The SignIn of each account, as it came and as it ends.
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> accounts;
     } const cases[] = {
-        {L"New", L"New"},
-        {L"ops", L"ops (3)"}, // "Ops (2)" is taken too, without regard to case
-        {L"Ops (2)", L"Ops (2) (2)"},
-        {L"", L"Sign-in"},
+        {"no clash", {L"Ops"}, {L"New"}, {L"New"}, {{L"New", L"New"}, {L"Other", L"Other"}}},
+        {"a held name, without regard to case",
+         {L"Ops", L"Ops (2)"},
+         {L"ops"},
+         {L"ops (3)"},
+         {{L"ops", L"ops (3)"}, {L"", L""}}},
+        {"X and X (2) over a held X",
+         {L"X"},
+         {L"X", L"X (2)"},
+         {L"X (2)", L"X (2) (2)"},
+         {{L"X", L"X (2)"}, {L"X (2)", L"X (2) (2)"}, {L"x (2)", L"X (2) (2)"}}},
+        {"X (2) before X over a held X",
+         {L"X"},
+         {L"X (2)", L"X"},
+         {L"X (2)", L"X (3)"},
+         {{L"X", L"X (3)"}, {L"X (2)", L"X (2)"}}},
+        {"a chain over held X and X (2)",
+         {L"X", L"X (2)"},
+         {L"X", L"X (2)", L"X (3)"},
+         {L"X (3)", L"X (2) (2)", L"X (3) (2)"},
+         {{L"X", L"X (3)"}, {L"X (2)", L"X (2) (2)"}, {L"X (3)", L"X (3) (2)"}}},
+        {"two nameless", {}, {L"", L""}, {L"Sign-in", L"Sign-in (2)"}, {{L"", L""}}},
     };
     for (const Case& c : cases) {
-        SignInList list(2);
-        CopyText(list[0].Name, L"Ops");
-        CopyText(list[1].Name, L"Ops (2)");
+        SCOPED_TRACE(c.what);
+        SignInList list(c.held.size());
+        for (size_t i = 0; i < c.held.size(); ++i)
+            CopyText(list[i].Name, c.held[i]);
+        SignInList imported(c.imported.size());
+        for (size_t i = 0; i < c.imported.size(); ++i) {
+            CopyText(imported[i].Name, c.imported[i]);
+            CopyText(imported[i].User, (L"user" + std::to_wstring(i)).c_str());
+        }
         std::vector<AccountReference> accounts;
-        accounts.push_back(test::AccountBuilder().Text(&_ACCOUNT_DATA::SignIn, c.given).Build());
-        accounts.push_back(test::AccountBuilder().Text(&_ACCOUNT_DATA::SignIn, L"Other").Build());
-        SignInSettings signIn{};
-        CopyText(signIn.Name, c.given);
-        CopyText(signIn.User, L"u");
-        EXPECT_EQ(AddSignIn(list, signIn, accounts), c.added);
-        ASSERT_EQ(list.size(), 3u);
-        EXPECT_STREQ(list[2].Name, c.added);
-        EXPECT_STREQ(list[2].User, L"u");
-        EXPECT_STREQ(accounts[0]->SignIn, c.given[0] ? c.added : L"") << "an account without one gains none";
-        EXPECT_STREQ(accounts[1]->SignIn, L"Other");
+        for (const auto& account : c.accounts)
+            accounts.push_back(test::AccountBuilder().Text(&_ACCOUNT_DATA::SignIn, account.first).Build());
+
+        std::vector<std::wstring> names = AddSignIns(list, imported, accounts);
+
+        ASSERT_EQ(names, std::vector<std::wstring>(c.added.begin(), c.added.end()));
+        ASSERT_EQ(list.size(), c.held.size() + c.imported.size());
+        for (size_t i = 0; i < c.held.size(); ++i)
+            EXPECT_STREQ(list[i].Name, c.held[i]) << "a held sign-in keeps its name";
+        for (size_t i = 0; i < c.imported.size(); ++i) {
+            EXPECT_STREQ(list[c.held.size() + i].Name, c.added[i]);
+            EXPECT_EQ(list[c.held.size() + i].User, L"user" + std::to_wstring(i));
+        }
+        for (size_t a = 0; a < accounts.size(); ++a)
+            EXPECT_STREQ(accounts[a]->SignIn, c.accounts[a].second) << "account " << a;
     }
 }
 

@@ -203,8 +203,9 @@ TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
                                 .Computer(L"quiet.example.test")
                                 .Number(&_ACCOUNT_DATA::RedirectDevices, 0)
                                 .Build();
-    EXPECT_EQ(DescribeForReview(*account), L"Quiet\r\n    Computer: quiet.example.test, port 3389\r\n"
-                                           L"    If the computer's identity cannot be verified: Warn me\r\n");
+    EXPECT_EQ(DescribeForReview(*account, {}),
+              L"Quiet\r\n    Computer: quiet.example.test, port 3389\r\n"
+              L"    If the computer's identity cannot be verified: Warn me\r\n");
 
     CopyText(account->AccountName, L"R&D \x202E"
                                    L"exe.txt");
@@ -218,7 +219,7 @@ TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
     CopyText(account->ProgramFolder, L"C:\\Work");
     account->WebSignIn = 1;
     account->AdministrativeSession = 1;
-    EXPECT_EQ(DescribeForReview(*account),
+    EXPECT_EQ(DescribeForReview(*account, {}),
               L"R&D <U+202E>exe.txt\r\n"
               L"    Computer: fe80::9, port 3391\r\n"
               L"    Gateway: gw.example.test\r\n"
@@ -237,11 +238,54 @@ TEST(AccountReviewText, NamesWhatIsOnAndSpellsOutWhatCouldMislead) {
     account->WebSignIn = 0;
     account->AdministrativeSession = 0;
     CopyText(account->ComputerName, L"bad\tname");
-    EXPECT_EQ(DescribeForReview(*account), L"R&D <U+202E>exe.txt\r\n"
-                                           L"    Computer: bad<U+0009>name (no valid address)\r\n"
-                                           L"    Shares: the clipboard\r\n"
-                                           L"    Starts: (the usual desktop)\r\n"
-                                           L"    If the computer's identity cannot be verified: Warn me\r\n");
+    EXPECT_EQ(DescribeForReview(*account, {}),
+              L"R&D <U+202E>exe.txt\r\n"
+              L"    Computer: bad<U+0009>name (no valid address)\r\n"
+              L"    Shares: the clipboard\r\n"
+              L"    Starts: (the usual desktop)\r\n"
+              L"    If the computer's identity cannot be verified: Warn me\r\n");
+}
+
+// An account that signs in with a shared sign-in says which, by its name
+// and user line, never its password; a name that no sign-in of the list has
+// adds nothing, since the account then signs in with its own fields.
+TEST(AccountReviewText, NamesTheSharedSignInByNameAndUser) {
+    SignInList signIns(2);
+    CopyText(signIns[0].Name, L"Admins");
+    CopyText(signIns[0].User, L"admin");
+    CopyText(signIns[0].Domain, L"CORP");
+    CopyText(signIns[0].PasswordHash, L"01000000D08C9DDF0115D1118C7A00C04FC297EB");
+    CopyText(signIns[1].Name, L"Web \x202E");
+    CopyText(signIns[1].User, L"ann@example.test");
+    CopyText(signIns[1].Domain, L"IGNORED");
+    const struct {
+        const wchar_t* signIn;
+        const wchar_t* line; // null: none
+    } cases[] = {
+        {L"Admins", L"    Signs in with \x201C"
+                    L"Admins\x201D (CORP\\admin)\r\n"},
+        {L"admins", L"    Signs in with \x201C"
+                    L"Admins\x201D (CORP\\admin)\r\n"},
+        {L"Web \x202E", L"    Signs in with \x201CWeb <U+202E>\x201D (ann@example.test)\r\n"},
+        {L"Gone", nullptr},
+        {L"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::Narrow(c.signIn));
+        test::Account account = test::AccountBuilder()
+                                    .Name(L"Shared")
+                                    .Computer(L"shared.example.test")
+                                    .Text(&_ACCOUNT_DATA::SignIn, c.signIn)
+                                    .Text(&_ACCOUNT_DATA::User, L"own")
+                                    .Number(&_ACCOUNT_DATA::RedirectDevices, 0)
+                                    .Build();
+        std::wstring expected = L"Shared\r\n    Computer: shared.example.test, port 3389\r\n" +
+                                std::wstring(c.line ? c.line : L"") +
+                                L"    If the computer's identity cannot be verified: Warn me\r\n";
+        std::wstring text = DescribeForReview(*account, signIns);
+        EXPECT_EQ(text, expected) << test::Narrow(text);
+        EXPECT_EQ(text.find(L"01000000"), std::wstring::npos) << "the password was shown";
+    }
 }
 
 // What a launch started by a click wrote: the stand-in client's copy of the
@@ -416,17 +460,62 @@ TEST_F(SignedReview, ComesBeforeTheSignedLaunchOfValuesNotSeen) {
     Destroy();
 }
 
+// A shared sign-in's user changed by hand in a signing docklet's file: the
+// review before the next signed launch shows each account that uses it
+// with the sign-in's name and its new user, and never the password.
+TEST_F(SignedReview, NamesTheSharedSignInWhoseUserChanged) {
+    signing_test::MadeCertificate made;
+    ASSERT_TRUE(made.get()) << test::Narrow(made.message);
+    const char kHash[] = "01000000D08C9DDF0115D1118C7A00C04FC297EB0100";
+    WriteSettings({"Accounts=2", "CurrentAccount=0", "A0-AccountName=A", "A0-ComputerName=a.example.test",
+                   "A0-SignIn=Admins", "A1-AccountName=B", "A1-ComputerName=b.example.test",
+                   "SigningCertificate=" + test::Narrow(made.Thumbprint()), "SignIns=1", "S0-Name=Admins",
+                   "S0-User=admin", "S0-Domain=CORP", std::string("S0-PasswordHash=") + kHash});
+    Create();
+    std::wstring review;
+    EXPECT_EQ(signing_test::SignedFileProblem(ClickAndRead(IDOK, &review)), "");
+    EXPECT_NE(review.find(L"A\r\n    Computer: a.example.test, port 3389\r\n"
+                          L"    Signs in with \x201C"
+                          L"Admins\x201D (CORP\\admin)\r\n"),
+              std::wstring::npos)
+        << test::Narrow(review);
+    size_t b = review.find(L"\nB\r\n    Computer: b.example.test, port 3389\r\n");
+    ASSERT_NE(b, std::wstring::npos);
+    EXPECT_EQ(review.find(L"Signs in with", b), std::wstring::npos)
+        << "an account with its own sign-in names one";
+    EXPECT_TRUE(IsRecord(SavedKey(L"A1-ReviewedValues"))); // saves what was seen
+    Destroy();
+
+    ASSERT_TRUE(WritePrivateProfileStringW(L"Docklet1", L"S0-User", L"root", ini.c_str()));
+    Create();
+    EXPECT_EQ(signing_test::SignedFileProblem(ClickAndRead(IDOK, &review)), "");
+    EXPECT_EQ(review.rfind(L"A\r\n    Computer: a.example.test, port 3389\r\n"
+                           L"    Signs in with \x201C"
+                           L"Admins\x201D (CORP\\root)\r\n",
+                           0),
+              0u)
+        << test::Narrow(review);
+    EXPECT_EQ(review.find(L"\nB\r\n"), std::wstring::npos) << "an account seen as it is was shown again";
+    EXPECT_EQ(review.find(test::Wide(kHash).substr(0, 16)), std::wstring::npos) << "the password was shown";
+    Destroy();
+}
+
 // A restore's review names what the backup sets beyond the signed lines: the
-// computer an account wakes, the account's and the menu's hotkeys, and the
-// checks of which computers answer.
+// computer an account wakes, the account's and the menu's hotkeys, the
+// checks of which computers answer, and the shared sign-ins it changes and
+// that its accounts sign in with, by name and user.
 TEST_F(AccountReview, RestoreNamesWakeTargetHotkeysAndChecks) {
     std::wstring file = folder.File(L"Payroll.ini");
     test::WriteBytes(file,
                      std::string(kPhishingBackup) +
                          "A0-WakeOnLan=1\r\nA0-WakeMac=00-11-22-AA-BB-CC\r\nA0-WakeAddress=192.0.2.255\r\n"
-                         "A0-Hotkey=1618\r\nMenuHotkey=1613\r\nShowAnswering=1\r\n");
+                         "A0-Hotkey=1618\r\nMenuHotkey=1613\r\nShowAnswering=1\r\n"
+                         "A0-SignIn=Admins\r\nSignIns=1\r\nS0-Name=Admins\r\nS0-User=admin\r\n"
+                         "S0-Domain=CORP\r\nS0-PasswordHash=01000000D08C9DDF0115D1118C7A00C04FC297EB\r\n");
     WriteSettings({"Accounts=1", "CurrentAccount=0", "A0-AccountName=A", "A0-ComputerName=a.example.test",
-                   std::string("SigningCertificate=") + kThumbprint});
+                   std::string("SigningCertificate=") + kThumbprint, "SignIns=2", "S0-Name=Admins",
+                   "S0-User=old", "S0-Domain=CORP",
+                   "S0-PasswordHash=01000000D08C9DDF0115D1118C7A00C04FC297EB", "S1-Name=Ops", "S1-User=ops"});
     Create();
     std::wstring text;
     Configure([&](HWND sheet) {
@@ -448,6 +537,17 @@ TEST_F(AccountReview, RestoreNamesWakeTargetHotkeysAndChecks) {
     EXPECT_NE(text.find(L"    Wakes it first: 00-11-22-AA-BB-CC, packet to 192.0.2.255, port 9\r\n"
                         L"    Hotkey: Ctrl+Alt+R\r\n"),
               std::wstring::npos);
+    // The sign-ins as the backup sets them, and the account's by the backup's own.
+    EXPECT_NE(text.find(L"    Sign-in \x201C"
+                        L"Admins\x201D, user CORP\\admin: changed\r\n"
+                        L"    Sign-in \x201COps\x201D, user ops: removed\r\n"),
+              std::wstring::npos)
+        << test::Narrow(text);
+    EXPECT_NE(text.find(L"Payroll\r\n    Computer: evil.example.test, port 3390\r\n"
+                        L"    Signs in with \x201C"
+                        L"Admins\x201D (CORP\\admin)\r\n"),
+              std::wstring::npos);
+    EXPECT_EQ(text.find(L"01000000"), std::wstring::npos) << "a password was shown";
 }
 
 // While nothing signs, nothing records a review: an account accepted in the

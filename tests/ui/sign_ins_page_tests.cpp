@@ -221,4 +221,73 @@ TEST_F(SignInsPage, DeleteSaysHowManyAccountsUseItAndCancelGivesEveryNameBack) {
     EXPECT_EQ(SavedKey(L"A2-User"), L"own");
 }
 
+// An account edited in place stays edited when the sheet is cancelled, and
+// so does the sign-in it was left with: one the docklet held, renamed in
+// the sheet, under the name the docklet holds; one added in the sheet kept
+// as the editor saw it, under a name no other sign-in has. No account ends
+// naming a sign-in that is gone.
+TEST_F(SignInsPage, CancelKeepsTheSignInAnAccountEditedInPlaceSignsInWith) {
+    WriteSettings({"Accounts=4", "CurrentAccount=1", "A0-AccountName=A", "A0-SignIn=Ops", "A1-AccountName=B",
+                   "A1-User=own b", "A2-AccountName=C", "A2-User=own c", "A3-AccountName=D", "A3-User=own d",
+                   "SignIns=2", "S0-Name=Ops", "S0-User=admin", "S0-Domain=CORP", "S1-Name=Web",
+                   "S1-User=web"});
+    Create();
+    auto add = [](HWND page, const wchar_t* name, const wchar_t* user, const wchar_t* password) {
+        EXPECT_TRUE(InSignInDialog(page, IDC_ADD_SIGN_IN, L"New Sign-in", [&](HWND dialog) {
+            test::SetText(dialog, IDC_SIGN_IN_NAME, name);
+            test::SetText(dialog, IDC_SIGN_IN_USER, user);
+            test::SetText(dialog, IDC_SIGN_IN_PASSWORD, password);
+            test::Click(dialog, IDOK);
+            EXPECT_TRUE(test::WaitUntilGone(dialog));
+        }));
+    };
+    auto rename = [](HWND page, int row, const wchar_t* name) {
+        SelectRow(page, row);
+        EXPECT_TRUE(InSignInDialog(page, IDC_EDIT_SIGN_IN, L"Sign-in", [&](HWND dialog) {
+            test::SetText(dialog, IDC_SIGN_IN_NAME, name);
+            test::Click(dialog, IDOK);
+            EXPECT_TRUE(test::WaitUntilGone(dialog));
+        }));
+    };
+    Configure([&](HWND sheet) {
+        test::SelectPage(sheet, kSignInsPage);
+        HWND page = test::CurrentPage(sheet);
+        add(page, L"Admins", L"root", L"admins pw");
+        rename(page, 0, L"Ops2");
+        rename(page, 1, L"Web2");
+        add(page, L"Web", L"newweb", L"");
+        ASSERT_EQ(Rows(page), (std::vector<std::wstring>{L"Ops2 | admin | CORP", L"Web2 | web | ",
+                                                         L"Admins | root | ", L"Web | newweb | "}));
+        test::SelectPage(sheet, 0);
+        HWND general = test::CurrentPage(sheet);
+        // "Sign in with:" lists this account's own, then the sheet's sign-ins in their order.
+        const struct {
+            int account;
+            int choice;
+        } edits[] = {{1, 3}, {2, 1}, {3, 4}};
+        for (const auto& edit : edits) {
+            test::SelectListItem(general, IDC_ACCOUNT_LIST, edit.account);
+            EXPECT_TRUE(InEditor(general, IDC_EDIT_ACCOUNT, [&](HWND editor) {
+                Choose(test::CurrentPage(editor), IDC_ACCOUNT_SIGN_IN, edit.choice);
+                test::PressOk(editor);
+            }));
+        }
+        test::PressCancel(sheet);
+    });
+    EXPECT_EQ(SavedKey(L"SignIns"), L"4");
+    EXPECT_EQ(SavedKey(L"S0-Name"), L"Ops");
+    EXPECT_EQ(SavedKey(L"S1-Name"), L"Web");
+    EXPECT_EQ(SavedKey(L"S1-User"), L"web");
+    EXPECT_EQ(SavedKey(L"S2-Name"), L"Admins");
+    EXPECT_EQ(SavedKey(L"S2-User"), L"root");
+    EXPECT_EQ(test::UnprotectedPassword(SavedPassword(L"S2-PasswordHash")), L"admins pw");
+    EXPECT_EQ(SavedKey(L"S3-Name"), L"Web (2)") << "the docklet's Web keeps its name";
+    EXPECT_EQ(SavedKey(L"S3-User"), L"newweb");
+    EXPECT_EQ(SavedKey(L"A0-SignIn"), L"Ops") << "an account not edited gets its name back";
+    EXPECT_EQ(SavedKey(L"A1-SignIn"), L"Admins");
+    EXPECT_EQ(SavedKey(L"A1-User"), L"") << "the edit stays";
+    EXPECT_EQ(SavedKey(L"A2-SignIn"), L"Ops") << "the docklet's sign-in, by the name it holds";
+    EXPECT_EQ(SavedKey(L"A3-SignIn"), L"Web (2)");
+}
+
 } // namespace
