@@ -1,6 +1,7 @@
 #include "ui/link_button.h"
 #include "ui/controls.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -17,6 +18,22 @@ void PaintParentBackground(HWND button, HDC dc) {
     OffsetViewportOrgEx(dc, -offset.x, -offset.y, &before);
     SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     SetViewportOrgEx(dc, before.x, before.y, nullptr);
+}
+
+int Brightness(COLORREF colour) {
+    return (299 * GetRValue(colour) + 587 * GetGValue(colour) + 114 * GetBValue(colour)) / 1000;
+}
+
+// The hyperlink colour (COLOR_HOTLIGHT), or the selection's where that one
+// stands out more from the window's background: a colour scheme may leave
+// the hyperlink colour next to the background's own.
+COLORREF LinkColour() {
+    COLORREF background = GetSysColor(COLOR_WINDOW);
+    COLORREF link = GetSysColor(COLOR_HOTLIGHT);
+    COLORREF selection = GetSysColor(COLOR_HIGHLIGHT);
+    int linkStands = std::abs(Brightness(link) - Brightness(background));
+    int selectionStands = std::abs(Brightness(selection) - Brightness(background));
+    return linkStands >= selectionStands ? link : selection;
 }
 
 } // namespace
@@ -45,7 +62,7 @@ void LinkButton::Draw(const DRAWITEMSTRUCT& item) {
         SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     bool disabled = (item.itemState & ODS_DISABLED) != 0;
-    SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_HOTLIGHT));
+    SetTextColor(dc, disabled ? GetSysColor(COLOR_GRAYTEXT) : LinkColour());
     std::wstring text = WindowText(item.hwndItem);
     const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX;
     RECT box = item.rcItem;

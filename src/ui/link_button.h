@@ -1,9 +1,11 @@
 // A command that shows as a link: an owner-drawn push button (BS_OWNERDRAW in
 // the template) whose text is drawn in the system's link colour (grey while
-// disabled), underlined, on the parent's own background, with a focus
-// rectangle round the text while the button has the keyboard's focus and the
-// hand pointer over it. It works as any push button does: a click, or Space
-// while it has the focus, sends BN_CLICKED to its parent.
+// disabled; the selection's colour where the scheme's link colour hardly
+// stands out from the window's background), underlined, on the parent's own
+// background, with a focus rectangle round the text while the button has
+// the keyboard's focus and the hand pointer over it. It works as any push
+// button does: a click, or Space while it has the focus, sends BN_CLICKED to
+// its parent.
 //
 // The underlined face is made from the button's font at the first draw and
 // again when that font changes; the LinkButton owns it and deletes it as it
