@@ -4,7 +4,7 @@
 // themselves when the sheet says so) and export, "Connect on select" and
 // "Show which computers answer", and, while the Remote Desktop client does
 // not open the working copy's connection files quietly, the line saying
-// which form it shows with a link to the steps that quieten it
+// which form it shows with a link (ui/link_button.h) to the steps that quieten it
 // (ui/quiet_setup.h), which leave signing on in the working copy with the
 // certificate they came to.
 //
@@ -34,6 +34,7 @@
 #include "ui/edit_result.h"
 #include "ui/hotkey_box.h"
 #include "ui/import_export.h"
+#include "ui/link_button.h"
 #include "ui/property_page.h"
 #include "ui/quiet_setup.h"
 #include "ui/settings_sheet.h"
@@ -310,6 +311,10 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         case IDC_EXPORT_ACCOUNT:
             ExportAccount(page, docklet);
             return true;
+        case IDC_QUIET_LINK:
+            if (code == BN_CLICKED)
+                SetUpQuietConnections(page, docklet);
+            return true;
         default:
             return false;
         }
@@ -322,12 +327,16 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             result = 0;
             return true;
         }
-        if (message == WM_NOTIFY) {
-            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-            if (header->idFrom != IDC_QUIET_LINK || (header->code != NM_CLICK && header->code != NM_RETURN))
+        if (message == WM_DRAWITEM && wParam == IDC_QUIET_LINK) {
+            quietLink_.Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            result = TRUE;
+            return true;
+        }
+        if (message == WM_SETCURSOR) {
+            if (!LinkButton::ShowHand(GetDlgItem(page, IDC_QUIET_LINK), wParam))
                 return false;
-            SetUpQuietConnections(page, *context.Docklet);
-            result = 0;
+            SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
+            result = TRUE;
             return true;
         }
         if (message != WM_DROPFILES)
@@ -347,6 +356,8 @@ class GeneralSettingsPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
             CopyText(docklet.SigningCertificate, thumbprint);
         ShowQuietLine(page, docklet);
     }
+
+    LinkButton quietLink_;
 };
 
 } // namespace

@@ -2,14 +2,9 @@
 #include "res/resource.h"
 #include "ui/property_sheet.h"
 
-#include <commctrl.h>
-
 #include <iterator>
 
 void ShowSettingsSheet(HINSTANCE module, HWND parent, _SETTINGS_EDIT_DATA* context) {
-    // The General page's link.
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LINK_CLASS};
-    InitCommonControlsEx(&classes);
     const SheetPage pages[] = {
         {IDD_SETTINGS_GENERAL, L"General", GeneralSettingsPageProc},
         {IDD_SETTINGS_ICONS, L"Icons", IconsPageProc},

@@ -13,6 +13,7 @@
 #include "ground/handles.h"
 #include "ground/text.h"
 #include "modal.h"
+#include "pixels.h"
 #include "res/resource.h"
 #include "sample_docklet.h"
 #include "signing_support.h"
@@ -20,6 +21,7 @@
 #include "ui/quiet_setup.h"
 #include "ui_support.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <set>
@@ -570,6 +572,62 @@ TEST(QuietSetup, GeneralPageLineFollowsTheConnectionFilesPage) {
             EXPECT_TRUE(IsWindowVisible(GetDlgItem(general, IDC_QUIET_LINE)));
             EXPECT_TRUE(Has(test::Text(general, IDC_QUIET_LINE), L"unknown publisher"))
                 << test::Narrow(test::Text(general, IDC_QUIET_LINE));
+            test::PressCancel(sheet);
+        },
+        kGeneralPage);
+}
+
+// The link as the page paints it: its text in a blue of the scheme's, not
+// the page's black text, with an underline running under the text; Space
+// on it, focused, opens the steps as a click does.
+TEST(QuietSetup, GeneralPageLinkShowsAsALinkAndAnswersSpace) {
+    PolicyValue machine(HKEY_LOCAL_MACHINE), user(HKEY_CURRENT_USER);
+    machine.Put({});
+    user.Put({});
+    test::SampleDocklet docklet;
+    OnLinkedPage(
+        &docklet,
+        [&](HWND sheet, HWND page) {
+            HWND link = GetDlgItem(page, IDC_QUIET_LINK);
+            ASSERT_TRUE(IsWindowVisible(link));
+            RECT client{};
+            GetClientRect(link, &client);
+            HDC screen = GetDC(link);
+            UniqueMemoryDC dc(CreateCompatibleDC(screen));
+            UniqueBitmap bitmap(CreateCompatibleBitmap(screen, client.right, client.bottom));
+            ReleaseDC(link, screen);
+            HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
+            SendMessageW(link, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()),
+                         PRF_CLIENT | PRF_ERASEBKGND);
+            SelectObject(dc.get(), old);
+            test::Picture picture = test::ReadBitmap(bitmap.get());
+            ASSERT_GT(picture.width, 0);
+            auto blue = [](DWORD p) {
+                int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                return b > 0x80 && b > r + 0x40 && b > g + 0x20;
+            };
+            int longestRun = 0, bluePixels = 0;
+            for (int y = 0; y < picture.height; ++y) {
+                for (int x = 0, run = 0; x < picture.width; ++x) {
+                    bool isBlue = blue(picture.At(x, y));
+                    bluePixels += isBlue;
+                    run = isBlue ? run + 1 : 0;
+                    longestRun = std::max(longestRun, run);
+                }
+            }
+            EXPECT_GT(bluePixels, 100) << "the text is not drawn in a link's colour";
+            EXPECT_GT(longestRun, 100) << "no underline runs under the text";
+
+            // Space on the focused link opens the steps as a click does.
+            SetFocus(link);
+            PostMessageW(link, WM_KEYDOWN, VK_SPACE, 0);
+            PostMessageW(link, WM_KEYUP, VK_SPACE, 0xC0000001);
+            HWND steps = test::WaitForDialog(kSteps);
+            EXPECT_TRUE(steps) << "Space on the link opened nothing";
+            if (steps) {
+                test::Click(steps, IDCANCEL);
+                EXPECT_TRUE(test::WaitUntilGone(steps, 15000));
+            }
             test::PressCancel(sheet);
         },
         kGeneralPage);
