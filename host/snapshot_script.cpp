@@ -223,15 +223,23 @@ void ShootFoundSources(ShotFolder& shots, HWND sheet, HANDLE returned) {
         return;
     }
     PostKeys(menu, {VK_RETURN}, downs);
-    HWND dialog = WaitForCaption(L"Connections on This Computer", kSessionWaitMs, returned);
-    if (!dialog)
-        return;
-    shots.Capture(dialog, L"found-sources.png");
-    CloseWindowAndWait(dialog, WM_COMMAND, IDOK, kCloseWaitMs);
     auto report = [&](HWND window) {
         return window != sheet && GetWindow(window, GW_OWNER) == sheet &&
                CaptionOf(window) == L"Import Connections";
     };
+    // Where nothing is found (a host without the demo's sources), a message
+    // says so instead of the dialog.
+    HWND dialog = WaitForWindow(
+        [&](HWND window) { return CaptionOf(window) == L"Connections on This Computer" || report(window); },
+        kSessionWaitMs, returned);
+    if (!dialog)
+        return;
+    if (report(dialog)) {
+        CloseWindowAndWait(dialog, WM_COMMAND, IDOK, kCloseWaitMs);
+        return;
+    }
+    shots.Capture(dialog, L"found-sources.png");
+    CloseWindowAndWait(dialog, WM_COMMAND, IDOK, kCloseWaitMs);
     for (int asked = 0; asked < 2; ++asked) {
         HWND message = WaitForWindow(report, kSessionWaitMs, returned);
         if (!message)
