@@ -129,11 +129,22 @@ void AskAboutDuplicates(HWND owner, const _DOCKLET_DATA& docklet, std::vector<Im
     }
 }
 
-// The list's shared sign-ins join the docklet's, each under a name no other
-// has; the list's accounts follow a renamed one.
+bool NamedByAnAccount(const ImportedList& list, const SignInSettings& signIn) {
+    if (!signIn.Name[0])
+        return false;
+    for (const AccountReference& account : list.accounts)
+        if (account && SameSignInName(account->SignIn, signIn.Name))
+            return true;
+    return false;
+}
+
+// The list's shared sign-ins that its accounts use join the docklet's, each
+// under a name no other has; the list's accounts follow a renamed one. A
+// sign-in of accounts left out (already listed) stays out.
 void AddSignIns(_DOCKLET_DATA& docklet, ImportedList& list) {
     for (const SignInSettings& signIn : list.signIns)
-        AddSignIn(docklet.SignIns, signIn, list.accounts);
+        if (NamedByAnAccount(list, signIn))
+            AddSignIn(docklet.SignIns, signIn, list.accounts);
 }
 
 // The read lists into the working list: bounds, duplicates, review, sign-ins, report.
