@@ -165,6 +165,19 @@ unsigned AddLists(HWND owner, _DOCKLET_DATA& docklet, std::vector<ImportedList>&
     }
     if (read)
         AskAboutDuplicates(owner, docklet, lists);
+    size_t signIns = 0;
+    for (const ImportedList& list : lists)
+        for (const SignInSettings& signIn : list.signIns)
+            signIns += NamedByAnAccount(list, signIn) ? 1 : 0;
+    if (docklet.SignIns.size() + signIns > kMaxSignIns) {
+        std::wstring text =
+            L"Nothing was imported: these lists bring " + std::to_wstring(signIns) +
+            L" shared sign-ins, and the list holds " + std::to_wstring(kMaxSignIns) + L" sign-ins at most" +
+            (docklet.SignIns.empty() ? std::wstring(L".")
+                                     : L" (it holds " + std::to_wstring(docklet.SignIns.size()) + L" now).");
+        MessageBoxW(owner, text.c_str(), kImportCaption, MB_OK | MB_ICONWARNING);
+        return 0;
+    }
     std::vector<_ACCOUNT_DATA*> shown;
     for (const ImportedList& list : lists)
         for (const AccountReference& account : list.accounts)

@@ -372,6 +372,39 @@ TEST_F(ImportFlow, OnlyTheSignInsOfAccountsThatComeJoinTheList) {
     EXPECT_STREQ(instance->AccountList[1]->SignIn, L"Night shift");
 }
 
+// The settings file reads back at most 1,000 shared sign-ins: an import that
+// would bring the list past them brings nothing and says why.
+TEST_F(ImportFlow, AnImportPastTheSignInsAFileKeepsBringsNothing) {
+    std::string profiles, servers;
+    for (int i = 0; i < 1001; ++i) {
+        std::string name = "profile" + std::to_string(i);
+        profiles += "<credentialsProfile inherit=\"None\"><profileName scope=\"Local\">" + name +
+                    "</profileName><userName>u" + std::to_string(i) +
+                    "</userName><password></password><domain>CORP</domain></credentialsProfile>\n";
+        servers += "<server><properties><name>s" + std::to_string(i) +
+                   ".example.test</name></properties><logonCredentials inherit=\"None\"><profileName "
+                   "scope=\"File\">" +
+                   name + "</profileName></logonCredentials></server>\n";
+    }
+    Write(L"many.rdg", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<RDCMan programVersion=\"2.90\" "
+                       "schemaVersion=\"3\"><file><credentialsProfiles>\n" +
+                           profiles + "</credentialsProfiles><properties><name>many</name></properties>\n" +
+                           servers + "</file></RDCMan>\n");
+    Create(kOneAccount);
+    std::wstring told;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        Drop(page, lists.Path() + L"\\many.rdg");
+        told = test::AnswerMessageBox(kImportCaption, IDOK, 20000).text;
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(told, L"Nothing was imported: these lists bring 1001 shared sign-ins, and the list holds 1000 "
+                    L"sign-ins at most.");
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"web @ Servers"}));
+    EXPECT_TRUE(instance->SignIns.empty());
+}
+
 // A docklet whose file counts no accounts offers the lists found on this
 // computer as its first sheet opens, once; the ticked ones come together.
 TEST_F(ImportFlow, AnEmptyListIsOfferedTheListsFoundOnce) {
