@@ -4,6 +4,7 @@
 #include "ground/text.h"
 #include "rdp/rdp_import.h"
 #include "store/account_defaults.h"
+#include "store/account_groups.h"
 
 #include <algorithm>
 #include <string>
@@ -114,6 +115,13 @@ class FolderWalk {
             found_.push_back({Joined(below, name), below});
         }
         for (const std::wstring& name : folders) {
+            // Its name would be a level of its files' group, which is one line.
+            if (FindLineBreak(name.c_str(), name.size())) {
+                list_.skipped.push_back(
+                    {SkipReason::FileNotRead,
+                     Joined(below, name) + L": its name holds a line break or control character, not read"});
+                continue;
+            }
             if (depth + 1 > kMaxFolderDepth) {
                 list_.skipped.push_back({SkipReason::FileNotRead, Joined(below, name) + L": deeper than " +
                                                                       std::to_wstring(kMaxFolderDepth) +
@@ -141,6 +149,7 @@ class FolderWalk {
                 continue;
             }
             CopyText(account->Group, file.group.c_str());
+            SettleGroup(*account); // as the settings file reads it back
             AddNotes(file.below, notes, list_.skipped);
             list_.accounts.push_back(std::move(account));
         }

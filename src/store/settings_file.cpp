@@ -26,7 +26,6 @@ constexpr size_t kNameChars = 260;        // path and section, converted from th
 constexpr DWORD kNumberChars = 20;        // a number key is read as at most 19 characters
 constexpr DWORD kAccountTextChars = 1500; // account texts are read into this, then cut to their field
 constexpr size_t kKeyChars = 50;          // "A<i>-<field>", "S<i>-<field>"
-constexpr unsigned kMaxSignIns = 1000;    // the most sign-ins a file may count
 constexpr wchar_t kAccountGroup = L'A';
 constexpr wchar_t kSignInGroup = L'S';
 

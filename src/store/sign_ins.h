@@ -21,6 +21,10 @@ struct _DOCKLET_DATA;
 
 using SignInList = std::vector<SignInSettings>;
 
+// The most shared sign-ins a docklet holds: a settings or backup file that
+// counts more reads none, so that nothing that adds sign-ins goes past it.
+constexpr unsigned kMaxSignIns = 1000;
+
 constexpr size_t kSignInNameChars = sizeof(SignInSettings::Name) / sizeof(wchar_t);
 constexpr size_t kSignInUserChars = sizeof(SignInSettings::User) / sizeof(wchar_t);
 constexpr size_t kSignInDomainChars = sizeof(SignInSettings::Domain) / sizeof(wchar_t);

@@ -129,6 +129,16 @@ void AskAboutDuplicates(HWND owner, const _DOCKLET_DATA& docklet, std::vector<Im
     }
 }
 
+// Whether an account of the list names the sign-in.
+bool NamedByAnAccount(const ImportedList& list, const SignInSettings& signIn) {
+    if (!signIn.Name[0])
+        return false;
+    for (const AccountReference& account : list.accounts)
+        if (account && SameSignInName(account->SignIn, signIn.Name))
+            return true;
+    return false;
+}
+
 // The read lists into the working list: bounds, duplicates, review, sign-ins, report.
 unsigned AddLists(HWND owner, _DOCKLET_DATA& docklet, std::vector<ImportedList>& lists) {
     size_t read = 0;
@@ -147,6 +157,19 @@ unsigned AddLists(HWND owner, _DOCKLET_DATA& docklet, std::vector<ImportedList>&
     }
     if (read)
         AskAboutDuplicates(owner, docklet, lists);
+    size_t signIns = 0;
+    for (const ImportedList& list : lists)
+        for (const SignInSettings& signIn : list.signIns)
+            signIns += NamedByAnAccount(list, signIn) ? 1 : 0;
+    if (docklet.SignIns.size() + signIns > kMaxSignIns) {
+        std::wstring text =
+            L"Nothing was imported: these lists bring " + std::to_wstring(signIns) +
+            L" shared sign-ins, and the list holds " + std::to_wstring(kMaxSignIns) + L" sign-ins at most" +
+            (docklet.SignIns.empty() ? std::wstring(L".")
+                                     : L" (it holds " + std::to_wstring(docklet.SignIns.size()) + L" now).");
+        MessageBoxW(owner, text.c_str(), kImportCaption, MB_OK | MB_ICONWARNING);
+        return 0;
+    }
     std::vector<_ACCOUNT_DATA*> shown;
     for (const ImportedList& list : lists)
         for (const AccountReference& account : list.accounts)
@@ -155,10 +178,16 @@ unsigned AddLists(HWND owner, _DOCKLET_DATA& docklet, std::vector<ImportedList>&
     // name no other has, the accounts following a renamed one: the review
     // shows the accounts with them, and the copy becomes the docklet's only
     // when the user goes on.
+    // A sign-in of accounts left out (already listed) stays out.
     SignInList joined = docklet.SignIns;
-    for (ImportedList& list : lists)
-        if (!list.accounts.empty())
-            AddSignIns(joined, list.signIns, list.accounts);
+    for (ImportedList& list : lists) {
+        SignInList used;
+        for (const SignInSettings& signIn : list.signIns)
+            if (NamedByAnAccount(list, signIn))
+                used.push_back(signIn);
+        AddSignIns(joined, used, list.accounts);
+        WipeSignIns(used);
+    }
     // A docklet that signs vouches for what it adds: the user sees it first.
     bool reviewed = !shown.empty() && ReviewsNewAccounts(docklet);
     if (reviewed &&

@@ -39,7 +39,8 @@ unsigned ImportThroughMenu(HWND page, HWND button, _DOCKLET_DATA& docklet);
 // of their own. Then one report of what could not come (ui/import_report.h),
 // when there is any (owner: the page). Returns the accounts added. A source
 // that is refused brings nothing and changes nothing else; more accounts
-// than kMaxImportedAccounts, or than the list can take, bring nothing.
+// than kMaxImportedAccounts, or than the list can take, and shared sign-ins
+// past kMaxSignIns (store/sign_ins.h) bring nothing.
 unsigned ImportPaths(HWND owner, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths);
 
 // Looks for the lists of other managers on this computer

@@ -108,8 +108,17 @@ void RenameInAccounts(_SETTINGS_EDIT_DATA& context, const wchar_t* from, const w
     }
 }
 
+// None past kMaxSignIns, which a settings file reads back.
 void AddSignIn(HWND page, _SETTINGS_EDIT_DATA& context) {
     _DOCKLET_DATA& docklet = *context.Docklet;
+    if (docklet.SignIns.size() >= kMaxSignIns) {
+        wchar_t message[160];
+        FormatText(message, std::size(message),
+                   L"The list holds %u sign-ins, the most it can hold. Delete one to add another.",
+                   kMaxSignIns);
+        MessageBoxW(GetParent(page), message, L"Sign-in", MB_OK | MB_ICONWARNING);
+        return;
+    }
     SignInSettings signIn{};
     bool accepted = RunSignInDialog(page, docklet, signIn, nullptr);
     if (accepted) {

@@ -130,6 +130,21 @@ TEST_F(RdpFolder, EachSubfolderIsAGroupAndABadFileIsNamed) {
     EXPECT_GE(context.steps, 3u) << "the reader reports its steps";
 }
 
+// A folder's name becomes a level of a group path as the settings file keeps
+// it: without the spaces around it, and a name that breaks a line is named,
+// its folder not read.
+TEST_F(RdpFolder, AFolderNameTakesTheGroupsWrittenForm) {
+    Write(L" Lab\\lab.rdp", "full address:s:lab.example.test\r\n");
+    Write(L"Ops\x2028Night\\night.rdp", "full address:s:night.example.test\r\n");
+    StepContext context;
+    ImportedList list;
+    ASSERT_TRUE(ReadRdpFolder(root.Path().c_str(), list, context)) << test::Narrow(list.refused);
+    EXPECT_EQ(Accounts(list), (std::vector<Seen>{{L"lab", L"lab.example.test", L"Lab", L"", 33389}}));
+    EXPECT_EQ(Skipped(list, SkipReason::FileNotRead),
+              (std::vector<std::wstring>{
+                  L"Ops\x2028Night: its name holds a line break or control character, not read"}));
+}
+
 TEST_F(RdpFolder, FoldersBelowTheDepthBoundAreNamedNotRead) {
     std::wstring chain;
     for (int level = 1; level <= 17; ++level)

@@ -245,7 +245,7 @@ TEST(RdgFile, SettingsComeFromTheNearestGroupAboveThenTheFileThenTheProgram) {
 }
 
 TEST(RdgFile, GroupsNestAsPathsAndSavedSearchesAndListsAfterTheFileBringNothing) {
-    const std::wstring longName(200, L'g');
+    const std::wstring longName(600, L'g');
     std::wstring body =
         GroupOf(L"A", GroupOf(L"B\\C", GroupOf(L"D", Server(L"d1")))) +
         L"<smartGroup><properties><name>Search</name></properties><ruleGroup operator=\"All\"><rule>"
@@ -258,7 +258,7 @@ TEST(RdgFile, GroupsNestAsPathsAndSavedSearchesAndListsAfterTheFileBringNothing)
     ASSERT_TRUE(read.ok) << test::Narrow(read.list.refused);
     ASSERT_EQ(read.list.accounts.size(), 2u);
     EXPECT_STREQ(read.list.accounts[0]->Group, L"A\\B/C\\D") << "a '\\' inside a name makes no level";
-    EXPECT_EQ(read.list.accounts[1]->Group, longName) << "a level is kept whole";
+    EXPECT_EQ(read.list.accounts[1]->Group, std::wstring(511, L'g')) << "a group is cut to its field";
     EXPECT_EQ(read.list.accounts[1]->AccountName, std::wstring(255, L'n')) << "shown names are cut";
 }
 

@@ -322,6 +322,91 @@ TEST_F(ImportFlow, ListsOfBothManagersComeWithTheirGroupsSignInsAndPasswords) {
     EXPECT_EQ(instance->SignIns.size(), 1u) << "and its sign-in";
 }
 
+// A file imported again, with No to its accounts already listed: only the
+// sign-ins of the accounts that come join the list.
+TEST_F(ImportFlow, OnlyTheSignInsOfAccountsThatComeJoinTheList) {
+    Write(L"team.rdg", R"(<?xml version="1.0" encoding="utf-8"?>
+<RDCMan programVersion="2.90" schemaVersion="3">
+  <file>
+    <credentialsProfiles>
+      <credentialsProfile inherit="None">
+        <profileName scope="Local">Admins</profileName>
+        <userName>admin</userName><password></password><domain>CORP</domain>
+      </credentialsProfile>
+      <credentialsProfile inherit="None">
+        <profileName scope="Local">Night shift</profileName>
+        <userName>night</userName><password></password><domain>CORP</domain>
+      </credentialsProfile>
+    </credentialsProfiles>
+    <properties><name>team</name></properties>
+    <group>
+      <properties><name>Ops</name></properties>
+      <server>
+        <properties><name>ber01.example.test</name></properties>
+        <logonCredentials inherit="None"><profileName scope="File">Admins</profileName></logonCredentials>
+      </server>
+      <server>
+        <properties><name>ber02.example.test</name></properties>
+        <logonCredentials inherit="None"><profileName scope="File">Night shift</profileName></logonCredentials>
+      </server>
+    </group>
+  </file>
+</RDCMan>
+)");
+    Create("Accounts=1\r\nCurrentAccount=0\r\nA0-AccountName=ber01.example.test\r\n"
+           "A0-ComputerName=ber01.example.test\r\nA0-Group=Ops\r\nA0-SignIn=Admins\r\n"
+           "SignIns=1\r\nS0-Name=Admins\r\nS0-User=admin\r\nS0-Domain=CORP\r\n");
+    std::wstring question;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        Drop(page, lists.Path() + L"\\team.rdg");
+        question = test::AnswerMessageBox(kImportCaption, IDNO).text;
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_NE(question.find(L"ber01.example.test (Ops)"), std::wstring::npos) << test::Narrow(question);
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"ber01.example.test @ Ops", L"ber02.example.test @ Ops"}));
+    std::vector<std::wstring> signIns;
+    for (const SignInSettings& signIn : instance->SignIns)
+        signIns.push_back(signIn.Name);
+    EXPECT_EQ(signIns, (std::vector<std::wstring>{L"Admins", L"Night shift"}));
+    ASSERT_EQ(instance->AccountList.GetCount(), 2u);
+    EXPECT_STREQ(instance->AccountList[1]->SignIn, L"Night shift");
+}
+
+// The settings file reads back at most 1,000 shared sign-ins: an import that
+// would bring the list past them brings nothing and says why.
+TEST_F(ImportFlow, AnImportPastTheSignInsAFileKeepsBringsNothing) {
+    std::string profiles, servers;
+    for (int i = 0; i < 1001; ++i) {
+        std::string name = "profile" + std::to_string(i);
+        profiles += "<credentialsProfile inherit=\"None\"><profileName scope=\"Local\">" + name +
+                    "</profileName><userName>u" + std::to_string(i) +
+                    "</userName><password></password><domain>CORP</domain></credentialsProfile>\n";
+        servers += "<server><properties><name>s" + std::to_string(i) +
+                   ".example.test</name></properties><logonCredentials inherit=\"None\"><profileName "
+                   "scope=\"File\">" +
+                   name + "</profileName></logonCredentials></server>\n";
+    }
+    Write(L"many.rdg", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<RDCMan programVersion=\"2.90\" "
+                       "schemaVersion=\"3\"><file><credentialsProfiles>\n" +
+                           profiles + "</credentialsProfiles><properties><name>many</name></properties>\n" +
+                           servers + "</file></RDCMan>\n");
+    Create(kOneAccount);
+    std::wstring told;
+    Configure([&](HWND sheet) {
+        HWND page = test::CurrentPage(sheet);
+        Drop(page, lists.Path() + L"\\many.rdg");
+        told = test::AnswerMessageBox(kImportCaption, IDOK, 20000).text;
+        SendMessageW(page, WM_NULL, 0, 0);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(told, L"Nothing was imported: these lists bring 1001 shared sign-ins, and the list holds 1000 "
+                    L"sign-ins at most.");
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"web @ Servers"}));
+    EXPECT_TRUE(instance->SignIns.empty());
+}
+
 // A docklet whose file counts no accounts offers the lists found on this
 
 // "A Folder of .rdp Files..." in Import...'s menu opens the system's folder

@@ -290,4 +290,27 @@ TEST_F(SignInsPage, CancelKeepsTheSignInAnAccountEditedInPlaceSignsInWith) {
     EXPECT_EQ(SavedKey(L"A3-SignIn"), L"Web (2)");
 }
 
+// A file reads back 1,000 sign-ins at most: Add refuses to go past them, and
+// the list's last one still loads.
+TEST_F(SignInsPage, AddStopsAtTheSignInsAFileReadsBack) {
+    std::vector<std::string> lines{"Accounts=0", "SignIns=1000"};
+    for (int i = 0; i < 1000; ++i)
+        lines.push_back("S" + std::to_string(i) + "-Name=sign-in " + std::to_string(i));
+    WriteSettings(lines);
+    Create();
+    std::wstring told;
+    Configure([&](HWND sheet) {
+        test::SelectPage(sheet, kSignInsPage);
+        HWND page = test::CurrentPage(sheet);
+        EXPECT_EQ(Rows(page).size(), 1000u);
+        test::Click(page, IDC_ADD_SIGN_IN);
+        told = test::AnswerMessageBox(L"Sign-in", IDOK).text;
+        EXPECT_EQ(test::WaitForDialog(L"New Sign-in", 1000), nullptr);
+        test::PressOk(sheet);
+    });
+    EXPECT_EQ(told, L"The list holds 1000 sign-ins, the most it can hold. Delete one to add another.");
+    EXPECT_EQ(SavedKey(L"SignIns"), L"1000");
+    EXPECT_EQ(SavedKey(L"S999-Name"), L"sign-in 999");
+}
+
 } // namespace
