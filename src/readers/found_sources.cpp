@@ -113,9 +113,17 @@ bool ReadBytes(const wchar_t* path, std::vector<char>& bytes) {
             read == bytes.size());
 }
 
+// A path on a drive of this computer: the search opens what it finds
+// unasked, so a path of a share, a mapped network drive or a device (a name
+// in RDCMan.settings is outside input) is not followed; Import... takes
+// such a file when the user chooses it.
 bool IsUsablePath(const std::wstring& path) {
-    return path.size() > 3 && path.size() < MAX_PATH && !FindLineBreak(path.c_str(), path.size() + 1) &&
-           ((path[1] == L':' && path[2] == L'\\') || path.compare(0, 2, L"\\\\") == 0);
+    if (path.size() <= 3 || path.size() >= MAX_PATH || FindLineBreak(path.c_str(), path.size() + 1) ||
+        path[1] != L':' || path[2] != L'\\' || !iswalpha(path[0]))
+        return false;
+    wchar_t root[] = {path[0], L':', L'\\', L'\0'};
+    UINT type = GetDriveTypeW(root);
+    return type == DRIVE_FIXED || type == DRIVE_REMOVABLE || type == DRIVE_RAMDISK;
 }
 
 } // namespace

@@ -56,8 +56,11 @@ bool SameText(const wchar_t* a, const wchar_t* b) {
 }
 
 struct Source {
-    const ListReader* reader; // null: no reader recognises the path
-    std::wstring path;        // empty for a list without one
+    // Null: the reader that recognises the path, found on the worker (which
+    // opens the file: a path on a share that does not answer never holds
+    // the dock's thread).
+    const ListReader* reader;
+    std::wstring path; // empty for a list without one
 };
 
 // Reads every source on a worker; false after a cancel (or a failure), with nothing to import.
@@ -69,12 +72,15 @@ bool ReadSources(HWND owner, const _DOCKLET_DATA& docklet, const std::vector<Sou
         for (size_t i = 0; i < sources.size(); ++i) {
             ImportedList& list = lists[i];
             const Source& source = sources[i];
-            if (!source.reader) {
+            const ListReader* reader = source.reader         ? source.reader
+                                       : source.path.empty() ? nullptr
+                                                             : ReaderFor(source.path.c_str());
+            if (!reader) {
                 list.source = FileNameOf(source.path);
                 list.refused = L"it is no list of connections that Pelorin reads";
                 continue;
             }
-            if (!source.reader->read(source.path.empty() ? nullptr : source.path.c_str(), list, context) &&
+            if (!reader->read(source.path.empty() ? nullptr : source.path.c_str(), list, context) &&
                 list.refused.empty())
                 list.refused = L"it could not be read";
             if (list.source.empty())
@@ -342,7 +348,7 @@ unsigned ImportThroughMenu(HWND page, HWND button, _DOCKLET_DATA& docklet) {
 unsigned ImportPaths(HWND owner, _DOCKLET_DATA& docklet, const std::vector<std::wstring>& paths) {
     std::vector<Source> sources;
     for (const std::wstring& path : paths)
-        sources.push_back({ReaderFor(path.c_str()), path});
+        sources.push_back({nullptr, path});
     std::vector<ImportedList> lists;
     if (!ReadSources(owner, docklet, sources, lists))
         return 0;

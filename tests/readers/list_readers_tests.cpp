@@ -230,10 +230,16 @@ TEST(RdcmanSettings, TheFilesUnderFilesToOpenAndNothingFromAHostileFile) {
     } cases[] = {
         {"open files",
          "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Settings programVersion=\"2.93\">\r\n"
-         "  <FilesToOpen>\r\n    <item>C:\\lists\\servers.rdg</item>\r\n    <item>D:\\other.rdg</item>\r\n"
+         "  <FilesToOpen>\r\n    <item>C:\\lists\\servers.rdg</item>\r\n    <item>c:\\other.rdg</item>\r\n"
          "    <item>relative.rdg</item>\r\n  </FilesToOpen>\r\n"
          "  <DefaultGroupSettings><item>C:\\not\\this.rdg</item></DefaultGroupSettings>\r\n</Settings>\r\n",
-         {L"C:\\lists\\servers.rdg", L"D:\\other.rdg"}},
+         {L"C:\\lists\\servers.rdg", L"c:\\other.rdg"}},
+        // Opened unasked: nothing of a share, a device or a drive that is not there.
+        {"shares and devices",
+         "<Settings><FilesToOpen><item>\\\\files.example.test\\team\\servers.rdg</item>"
+         "<item>\\\\.\\pipe\\servers.rdg</item><item>\\\\?\\C:\\servers.rdg</item>"
+         "<item>Q:\\servers.rdg</item><item>C:\\lists\\kept.rdg</item></FilesToOpen></Settings>",
+         {L"C:\\lists\\kept.rdg"}},
         {"UTF-16",
          Utf16(L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<Settings><FilesToOpen>"
                L"<item>C:\\lists\\B\u00FCro.rdg</item></FilesToOpen></Settings>"),
