@@ -258,8 +258,12 @@ class AccountGeneralPage : public PropertyPage<_ACCOUNT_EDIT_DATA> {
             SetDlgItemTextW(page, IDC_ACCOUNT_USER, user);
             SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, L"");
         } else {
-            SetDlgItemTextW(page, IDC_ACCOUNT_USER, ownUser_);
-            SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, ownPassword_.data);
+            if (!showsOwn_) {
+                SetDlgItemTextW(page, IDC_ACCOUNT_USER, ownUser_);
+                SetDlgItemTextW(page, IDC_ACCOUNT_PASSWORD, ownPassword_.data);
+            }
+            // The box holds the account's own password while it shows it.
+            SecureZeroMemory(ownPassword_.data, sizeof ownPassword_.data);
         }
         showsOwn_ = !signIn;
         EnableWindow(GetDlgItem(page, IDC_ACCOUNT_USER), !signIn);
