@@ -211,12 +211,10 @@ class Reader {
             Note(Key::DesktopWidth, std::to_wstring(width) + L" x " + std::to_wstring(height) + L" left out");
             return;
         }
-        int chosen = 0;
-        for (int i = 0; i < kResolutionCount; ++i)
-            if (i != kFullScreenIndex && ResolutionWidths[i] <= width && ResolutionHeights[i] <= height)
-                chosen = i;
+        bool exact = false;
+        int chosen = FittingResolution(width, height, exact);
         account_.DesktopSize = chosen;
-        if (ResolutionWidths[chosen] != width || ResolutionHeights[chosen] != height)
+        if (!exact)
             Note(Key::DesktopWidth, std::to_wstring(width) + L" x " + std::to_wstring(height) +
                                         L" taken as " + ResolutionLabels[chosen]);
     }

@@ -204,12 +204,9 @@ class Mapper {
             NotKept(Field::Resolution);
             return;
         }
-        int chosen = 0;
-        for (int i = 0; i < kResolutionCount; ++i)
-            if (i != kFullScreenIndex && ResolutionWidths[i] <= width && ResolutionHeights[i] <= height)
-                chosen = i;
-        account_.DesktopSize = chosen;
-        if (ResolutionWidths[chosen] != width || ResolutionHeights[chosen] != height)
+        bool exact = false;
+        account_.DesktopSize = FittingResolution(width, height, exact);
+        if (!exact)
             NotKept(Field::Resolution);
     }
 

@@ -321,13 +321,10 @@ class AccountMaker {
                 !ParseDecimal(trimmed(size.substr(by + 1)), height) || width <= 0 || height <= 0) {
                 Skip(SkipReason::SettingNotKept, L"screen size \"" + size + L"\"");
             } else {
-                int chosen = 0;
-                for (int i = 0; i < kResolutionCount; ++i)
-                    if (i != kFullScreenIndex && ResolutionWidths[i] <= width &&
-                        ResolutionHeights[i] <= height)
-                        chosen = i;
+                bool exact = false;
+                int chosen = FittingResolution(width, height, exact);
                 account.DesktopSize = chosen;
-                if (ResolutionWidths[chosen] != width || ResolutionHeights[chosen] != height)
+                if (!exact)
                     Skip(SkipReason::SettingNotKept,
                          L"screen size " + size + L", taken as " + ResolutionLabels[chosen]);
             }

@@ -35,20 +35,14 @@ class TreeReader {
                              L" of Remote Desktop Connection Manager, which Pelorin does not read (it reads "
                              L"schema 3: save the file in version 2.7 or later)");
         bool sawFile = false;
-        for (;;) {
-            XmlFile::Step step = xml_.Next();
-            if (step == XmlFile::Step::Failed)
-                return false;
-            if (step == XmlFile::Step::End)
-                break;
-            if (step == XmlFile::Step::Start && xml_.Name() == L"file" && !sawFile) {
-                sawFile = true;
-                if (!ReadGroupBody(root))
-                    return false;
-            } else if (!xml_.Skip() || xml_.Next() != XmlFile::Step::End) {
-                return false;
-            }
-        }
+        bool read = Children([&] {
+            if (xml_.Name() != L"file" || sawFile)
+                return Pass();
+            sawFile = true;
+            return ReadGroupBody(root);
+        });
+        if (!read)
+            return false;
         if (!sawFile)
             return xml_.Fail(L"the file holds no <file> element");
         return xml_.Next() == XmlFile::Step::Done;
@@ -63,14 +57,22 @@ class TreeReader {
     bool Pass() { return xml_.Skip() && Close(); }
     bool Close() { return xml_.Next() == XmlFile::Step::End; }
 
-    // The children of a <file> or <group>, up to its end.
-    bool ReadGroupBody(Group& group) {
+    // The child elements of the element just started, up to its end: child
+    // is called at each child's start and reads it to its end. false when the
+    // XML fails or child does.
+    template <typename Child> bool Children(Child child) {
         for (;;) {
             XmlFile::Step step = xml_.Next();
             if (step == XmlFile::Step::End)
                 return true;
-            if (step != XmlFile::Step::Start)
+            if (step != XmlFile::Step::Start || !child())
                 return false;
+        }
+    }
+
+    // The children of a <file> or <group>, up to its end.
+    bool ReadGroupBody(Group& group) {
+        return Children([&] {
             const std::wstring& name = xml_.Name();
             bool read = true;
             if (name == L"properties") {
@@ -86,29 +88,19 @@ class TreeReader {
             } else if (!ReadBlock(group.settings, read)) {
                 read = Pass(); // smartGroup and whatever else the file holds
             }
-            if (!read)
-                return false;
-        }
+            return read;
+        });
     }
 
     // <properties>: <name> into name, <displayName> into display.
     bool ReadProperties(std::wstring& name, std::wstring* display) {
-        for (;;) {
-            XmlFile::Step step = xml_.Next();
-            if (step == XmlFile::Step::End)
-                return true;
-            if (step != XmlFile::Step::Start)
-                return false;
-            bool read = false;
+        return Children([&] {
             if (xml_.Name() == L"name")
-                read = Text(name);
-            else if (display && xml_.Name() == L"displayName")
-                read = Text(*display);
-            else
-                read = Pass();
-            if (!read)
-                return false;
-        }
+                return Text(name);
+            if (display && xml_.Name() == L"displayName")
+                return Text(*display);
+            return Pass();
+        });
     }
 
     bool ReadServer(Group& group) {
@@ -121,20 +113,16 @@ class TreeReader {
         }
         Server server;
         server.line = xml_.Line();
-        for (;;) {
-            XmlFile::Step step = xml_.Next();
-            if (step == XmlFile::Step::End)
-                break;
-            if (step != XmlFile::Step::Start)
-                return false;
+        bool body = Children([&] {
             bool read = true;
             if (xml_.Name() == L"properties")
                 read = ReadProperties(server.computer, &server.display);
             else if (!ReadBlock(server.settings, read))
                 read = Pass();
-            if (!read)
-                return false;
-        }
+            return read;
+        });
+        if (!body)
+            return false;
         group.servers.push_back(std::move(server));
         group.order.push_back(false);
         return true;
@@ -163,56 +151,35 @@ class TreeReader {
 
     // The child elements of a block, up to its end.
     bool ReadValues(Block& block) {
-        for (;;) {
-            XmlFile::Step step = xml_.Next();
-            if (step == XmlFile::Step::End)
-                return true;
-            if (step != XmlFile::Step::Start)
-                return false;
+        return Children([&] {
             std::wstring name = xml_.Name();
-            bool read = false;
-            if (name == L"redirectDrivesList") {
-                read = ReadItems(block.drives);
-            } else if (name == L"credentialData" || name == L"comment") {
-                read = Pass();
-            } else {
-                if (name == L"profileName" && !xml_.Attribute(L"scope", block.scope, 32) && xml_.Failed())
-                    return false;
-                std::wstring text;
-                read = Text(text);
-                block.values.emplace_back(std::move(name), std::move(text));
-            }
-            if (!read)
+            if (name == L"redirectDrivesList")
+                return ReadItems(block.drives);
+            if (name == L"credentialData" || name == L"comment")
+                return Pass();
+            if (name == L"profileName" && !xml_.Attribute(L"scope", block.scope, 32) && xml_.Failed())
                 return false;
-        }
+            std::wstring text;
+            bool read = Text(text);
+            block.values.emplace_back(std::move(name), std::move(text));
+            return read;
+        });
     }
 
     bool ReadItems(std::vector<std::wstring>& items) {
-        for (;;) {
-            XmlFile::Step step = xml_.Next();
-            if (step == XmlFile::Step::End)
-                return true;
-            if (step != XmlFile::Step::Start)
-                return false;
+        return Children([&] {
             std::wstring text;
             if (!Text(text))
                 return false;
             items.push_back(std::move(text));
-        }
+            return true;
+        });
     }
 
     bool ReadProfiles(Group& owner) {
-        for (;;) {
-            XmlFile::Step step = xml_.Next();
-            if (step == XmlFile::Step::End)
-                return true;
-            if (step != XmlFile::Step::Start)
-                return false;
-            if (xml_.Name() != L"credentialsProfile") {
-                if (!Pass())
-                    return false;
-                continue;
-            }
+        return Children([&] {
+            if (xml_.Name() != L"credentialsProfile")
+                return Pass();
             Block values;
             if (!ReadValues(values))
                 return false;
@@ -228,7 +195,8 @@ class TreeReader {
             take(L"password", profile.password);
             if (!profile.name.empty())
                 profiles_->push_back(std::move(profile));
-        }
+            return true;
+        });
     }
 
     XmlFile& xml_;

@@ -43,3 +43,12 @@ const wchar_t* const GatewayLogonLabels[kGatewayLogonCount] = {
     L"Allow me to select later",
 };
 const int GatewayCredentialSources[kGatewayLogonCount] = {0, 1, 4};
+
+int FittingResolution(long long width, long long height, bool& exact) {
+    int chosen = 0;
+    for (int i = 0; i < kResolutionCount; ++i)
+        if (i != kFullScreenIndex && ResolutionWidths[i] <= width && ResolutionHeights[i] <= height)
+            chosen = i;
+    exact = ResolutionWidths[chosen] == width && ResolutionHeights[chosen] == height;
+    return chosen;
+}

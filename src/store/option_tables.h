@@ -40,6 +40,11 @@ extern const int PerformancePresets[kPerformanceCount];
 extern const wchar_t* const GatewayLogonLabels[kGatewayLogonCount];
 extern const int GatewayCredentialSources[kGatewayLogonCount];
 
+// The windowed entry of the resolution table for a desktop of width by
+// height pixels: the largest that fits inside it, or the smallest when none
+// does. exact tells whether the entry is that size itself.
+int FittingResolution(long long width, long long height, bool& exact);
+
 // value when 0 <= value < count, else -1.
 inline int OptionIndex(int value, int count) {
     return (value >= 0 && value < count) ? value : -1;

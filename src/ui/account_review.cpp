@@ -16,6 +16,7 @@
 #include "store/option_tables.h"
 #include "store/sign_ins.h"
 #include "store/wake_options.h"
+#include "ui/controls.h"
 #include "ui/modal_dialog.h"
 
 #include <commctrl.h>
@@ -287,14 +288,8 @@ class ReviewDialog : public ModalDialog {
         GetClientRect(list, &client);
         int width = client.right - client.left - GetSystemMetrics(SM_CXVSCROLL);
         const int widths[] = {width * 2 / 5, width * 3 / 10, width - width * 2 / 5 - width * 3 / 10};
-        for (int i = 0; i < static_cast<int>(std::size(kColumnTitles)); ++i) {
-            LVCOLUMNW column{};
-            column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-            column.pszText = const_cast<wchar_t*>(kColumnTitles[i]);
-            column.cx = widths[i];
-            column.iSubItem = i;
-            ListView_InsertColumn(list, i, &column);
-        }
+        for (int i = 0; i < static_cast<int>(std::size(kColumnTitles)); ++i)
+            AddListColumn(list, i, kColumnTitles[i], widths[i]);
         if (!action_->rows)
             return;
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);

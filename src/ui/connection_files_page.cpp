@@ -67,15 +67,6 @@ bool HasPrivateKey(PCCERT_CONTEXT certificate) {
     return CertGetCertificateContextProperty(certificate, CERT_KEY_PROV_INFO_PROP_ID, nullptr, &size) != 0;
 }
 
-void AddColumn(HWND list, int index, const wchar_t* title, int width) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<wchar_t*>(title);
-    column.cx = width;
-    column.iSubItem = index;
-    ListView_InsertColumn(list, index, &column);
-}
-
 std::wstring ItemText(HWND list, int item, int column) {
     wchar_t text[kThumbprintChars + 8] = L"";
     ListView_GetItemText(list, item, column, text, static_cast<int>(std::size(text)));
@@ -185,10 +176,10 @@ class ConnectionFilesPage : public PropertyPage<_SETTINGS_EDIT_DATA> {
         filling_ = true;
         if (!columns_) {
             ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT);
-            AddColumn(list, kSubject, L"Subject", 120);
-            AddColumn(list, kIssuer, L"Issuer", 100);
-            AddColumn(list, kExpires, L"Expires", 70);
-            AddColumn(list, kThumbprint, L"Thumbprint", 260);
+            AddListColumn(list, kSubject, L"Subject", 120);
+            AddListColumn(list, kIssuer, L"Issuer", 100);
+            AddListColumn(list, kExpires, L"Expires", 70);
+            AddListColumn(list, kThumbprint, L"Thumbprint", 260);
             columns_ = true;
         }
         ListView_DeleteAllItems(list);

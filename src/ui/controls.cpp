@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include <commctrl.h>
+
 bool IsChecked(HWND window, int id) {
     return IsDlgButtonChecked(window, id) == BST_CHECKED;
 }
@@ -16,4 +18,13 @@ std::wstring WindowText(HWND window) {
 
 std::wstring ControlText(HWND window, int id) {
     return WindowText(GetDlgItem(window, id));
+}
+
+void AddListColumn(HWND list, int index, const wchar_t* title, int width) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.pszText = const_cast<wchar_t*>(title);
+    column.cx = width;
+    column.iSubItem = index;
+    ListView_InsertColumn(list, index, &column);
 }

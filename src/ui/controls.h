@@ -1,6 +1,7 @@
 // What the pages and dialogs read from and show in their controls, in the
 // forms their code uses: a check box's or radio button's state as a bool, a
-// window's whole text as a string.
+// window's whole text as a string, a list view's column by its title and
+// width.
 #pragma once
 #include <windows.h>
 
@@ -17,3 +18,7 @@ void SetChecked(HWND window, int id, bool checked);
 std::wstring WindowText(HWND window);
 // The whole text of control id of window.
 std::wstring ControlText(HWND window, int id);
+
+// Inserts column index of a report list view, titled title and width pixels
+// wide, showing subitem index.
+void AddListColumn(HWND list, int index, const wchar_t* title, int width);

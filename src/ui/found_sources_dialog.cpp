@@ -1,6 +1,7 @@
 #include "ui/found_sources_dialog.h"
 #include "ground/center_window.h"
 #include "res/resource.h"
+#include "ui/controls.h"
 #include "ui/modal_dialog.h"
 
 #include <commctrl.h>
@@ -11,15 +12,6 @@ struct FoundChoice {
     const std::vector<FoundSource>* found;
     std::vector<size_t>* ticked;
 };
-
-void AddColumn(HWND list, int index, const wchar_t* title, int width) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.pszText = const_cast<wchar_t*>(title);
-    column.cx = width;
-    column.iSubItem = index;
-    ListView_InsertColumn(list, index, &column);
-}
 
 class FoundSourcesDialog : public ModalDialog {
   public:
@@ -39,8 +31,9 @@ class FoundSourcesDialog : public ModalDialog {
         RECT client{};
         GetClientRect(list, &client);
         int countWidth = (client.right - client.left) / 5;
-        AddColumn(list, 0, L"List", client.right - client.left - countWidth - GetSystemMetrics(SM_CXVSCROLL));
-        AddColumn(list, 1, L"Connections", countWidth);
+        AddListColumn(list, 0, L"List",
+                      client.right - client.left - countWidth - GetSystemMetrics(SM_CXVSCROLL));
+        AddListColumn(list, 1, L"Connections", countWidth);
         const std::vector<FoundSource>& found = *choice_->found;
         for (size_t i = 0; i < found.size(); ++i) {
             LVITEMW item{};

@@ -11,6 +11,7 @@
 #include "readers/mremoteng_cipher.h"
 #include "readers/mremoteng_file.h"
 #include "store/password.h"
+#include "test_support.h"
 
 #include <objbase.h>
 #include <xmllite.h>
@@ -30,16 +31,6 @@ class QuietContext : public ImportContext {
     bool Continue(unsigned, unsigned) override { return true; }
     bool AskFilePassword(const wchar_t*, bool, std::wstring&) override { return false; }
 };
-
-std::string Utf8(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string bytes(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr,
-                            nullptr);
-    return bytes;
-}
 
 // A salt and nonce of their own for each value.
 void Fresh(BYTE (&salt)[kMremotengSaltBytes], BYTE (&nonce)[kMremotengNonceBytes], unsigned& counter) {
@@ -142,7 +133,7 @@ std::string MakeFile(unsigned& sealedValues) {
     }
     xml += L"</mrng:Connections>\n";
     sealedValues = counter - 1;
-    return Utf8(xml);
+    return test::Utf8(xml);
 }
 
 using CreateReader = HRESULT(WINAPI*)(REFIID, void**, IMalloc*);

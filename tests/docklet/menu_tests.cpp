@@ -616,15 +616,8 @@ class ConnectTo : public PopupMenu {
         int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
         for (int i = 0; i < count; ++i) {
             std::wstring row;
-            for (int column = 0; column < 3; ++column) {
-                wchar_t text[300] = L"";
-                LVITEMW item{};
-                item.iSubItem = column;
-                item.pszText = text;
-                item.cchTextMax = 300;
-                SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-                row += (column ? L"|" : L"") + std::wstring(text);
-            }
+            for (int column = 0; column < 3; ++column)
+                row += (column ? L"|" : L"") + test::ListViewText(list, i, column);
             rows.push_back(row);
         }
         return rows;

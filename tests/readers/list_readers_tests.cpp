@@ -4,6 +4,7 @@
 // opens, and the sources found in their usual places.
 #include "client_lists_key.h"
 #include "seams_scope.h"
+#include "skipped_entries.h"
 #include "test_support.h"
 
 #include "ground/account.h"
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using test::Skipped;
 
 std::string Repeated(const std::string& text, size_t times) {
     std::string all;
@@ -73,14 +76,6 @@ std::vector<Seen> Accounts(const ImportedList& list) {
         seen.push_back(
             {account->AccountName, account->ComputerName, account->Group, account->User, account->Port});
     return seen;
-}
-
-std::vector<std::wstring> Skipped(const ImportedList& list, SkipReason reason) {
-    std::vector<std::wstring> entries;
-    for (const ImportSkip& skip : list.skipped)
-        if (skip.reason == reason)
-            entries.push_back(skip.entry);
-    return entries;
 }
 
 class RdpFolder : public ::testing::Test {

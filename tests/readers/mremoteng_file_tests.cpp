@@ -5,6 +5,7 @@
 #include "test_support.h"
 
 #include "deep_groups.h"
+#include "skipped_entries.h"
 
 #include "ground/account.h"
 #include "readers/mremoteng_file.h"
@@ -21,6 +22,7 @@
 namespace {
 
 using test::Narrow;
+using test::Skipped;
 using test::TempFolder;
 using test::WriteBytes;
 
@@ -96,18 +98,8 @@ std::wstring Root(const std::wstring& body, const std::wstring& attributes = L""
            given + L">\n" + body + L"\n</mrng:Connections>\n";
 }
 
-std::string Utf8(const std::wstring& text) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
-    std::string bytes(n > 0 ? n : 0, '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], n, nullptr,
-                            nullptr);
-    return bytes;
-}
-
 ImportedList Read(const std::wstring& xml, TestContext& context) {
-    std::string bytes = Utf8(xml);
+    std::string bytes = test::Utf8(xml);
     ImportedList list;
     list.source = L"confCons.xml";
     ReadMremotengBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), list, context);
@@ -123,14 +115,6 @@ std::wstring PlainPassword(const wchar_t* hash) {
     wchar_t plain[kPasswordChars] = L"";
     UnprotectPassword(plain, hash);
     return plain;
-}
-
-std::vector<std::wstring> Skipped(const ImportedList& list, SkipReason reason) {
-    std::vector<std::wstring> entries;
-    for (const ImportSkip& skip : list.skipped)
-        if (skip.reason == reason)
-            entries.push_back(skip.entry);
-    return entries;
 }
 
 using Entries = std::vector<std::wstring>;

@@ -3,6 +3,7 @@
 // password enveloped to it with CryptEncryptMessage, and the account's
 // password read back through data protection; one enveloped to another
 // certificate, whose key this user lacks, is not read and is named.
+#include "signing_support.h"
 #include "test_support.h"
 
 #include "ground/account.h"
@@ -28,31 +29,10 @@ class Context : public ImportContext {
 class EnvelopeCertificate {
   public:
     EnvelopeCertificate(const wchar_t* name, bool kept) {
-        static LONG counter = 0;
-        container_ = L"Pelorin rdg test " + std::to_wstring(GetCurrentProcessId()) + L" " +
-                     std::to_wstring(InterlockedIncrement(&counter));
-        HCRYPTPROV provider = 0;
-        HCRYPTKEY key = 0;
-        if (!CryptAcquireContextW(&provider, container_.c_str(), MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES,
-                                  CRYPT_NEWKEYSET))
-            return;
-        CryptGenKey(provider, AT_KEYEXCHANGE, 2048 << 16, &key);
-        std::wstring subjectName = std::wstring(L"CN=") + name;
-        BYTE encoded[256];
-        DWORD encodedSize = sizeof encoded;
-        CertStrToNameW(X509_ASN_ENCODING, subjectName.c_str(), CERT_X500_NAME_STR, nullptr, encoded,
-                       &encodedSize, nullptr);
-        CERT_NAME_BLOB subject = {encodedSize, encoded};
-        CRYPT_KEY_PROV_INFO info{};
-        info.pwszContainerName = const_cast<wchar_t*>(container_.c_str());
-        info.pwszProvName = const_cast<wchar_t*>(MS_ENH_RSA_AES_PROV_W);
-        info.dwProvType = PROV_RSA_AES;
-        info.dwKeySpec = AT_KEYEXCHANGE;
-        CRYPT_ALGORITHM_IDENTIFIER algorithm = {const_cast<LPSTR>(szOID_RSA_SHA256RSA), {0, nullptr}};
-        certificate_ = CertCreateSelfSignCertificate(provider, &subject, 0, &info, &algorithm, nullptr,
-                                                     nullptr, nullptr);
-        CryptDestroyKey(key);
-        CryptReleaseContext(provider, 0);
+        container_ = signing_test::NewContainerName(L"Pelorin rdg test");
+        certificate_ =
+            signing_test::MakeSelfSigned(container_, std::wstring(L"CN=") + name, AT_KEYEXCHANGE, 2048);
+        CRYPT_KEY_PROV_INFO info = signing_test::KeyInfoOf(container_, AT_KEYEXCHANGE);
         if (!certificate_)
             return;
         if (kept) {
@@ -125,25 +105,6 @@ class EnvelopeCertificate {
     PCCERT_CONTEXT stored_ = nullptr;
 };
 
-// The plain text of a stored PasswordHash: hexadecimal of a data
-// protection blob of the UTF-16 password.
-std::wstring PlainOf(const wchar_t* hash) {
-    std::vector<BYTE> blob;
-    for (size_t i = 0; hash[i] && hash[i + 1]; i += 2)
-        blob.push_back(static_cast<BYTE>(std::stoi(std::wstring(hash + i, 2), nullptr, 16)));
-    DATA_BLOB in{static_cast<DWORD>(blob.size()), blob.data()};
-    DATA_BLOB out{};
-    if (blob.empty() ||
-        !CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
-        return L"(not unprotected)";
-    std::wstring plain(reinterpret_cast<const wchar_t*>(out.pbData), out.cbData / sizeof(wchar_t));
-    SecureZeroMemory(out.pbData, out.cbData);
-    LocalFree(out.pbData);
-    while (!plain.empty() && plain.back() == L'\0')
-        plain.pop_back();
-    return plain;
-}
-
 std::wstring Server(const std::wstring& name, const std::wstring& password) {
     return L"<server><properties><name>" + name +
            L"</name></properties><logonCredentials inherit=\"None\"><profileName "
@@ -175,7 +136,7 @@ TEST(RdgCertificatePasswords, APasswordSealedToTheUsersCertificateIsKeptAndOneSe
     ASSERT_TRUE(ReadRdgFile(path.c_str(), list, context)) << test::Narrow(list.refused);
     ASSERT_EQ(list.accounts.size(), 2u);
     EXPECT_STREQ(list.accounts[0]->User, L"CORP\\ann");
-    EXPECT_EQ(PlainOf(list.accounts[0]->PasswordHash), L"C3rt-sealed pass");
+    EXPECT_EQ(test::UnprotectedPassword(list.accounts[0]->PasswordHash), L"C3rt-sealed pass");
     EXPECT_STREQ(list.accounts[1]->PasswordHash, L"");
     ASSERT_EQ(list.skipped.size(), 1u);
     EXPECT_EQ(list.skipped[0].reason, SkipReason::PasswordNotRead);

@@ -7,6 +7,7 @@
 #include "deep_groups.h"
 #include "ground/account.h"
 #include "readers/rdg_file.h"
+#include "skipped_entries.h"
 #include "store/password.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using test::Skipped;
 
 using Fields = std::map<std::string, std::wstring>;
 
@@ -123,14 +126,6 @@ Read ReadText(const std::wstring& text, Context& context) {
 Read ReadText(const std::wstring& text) {
     Context context;
     return ReadText(text, context);
-}
-
-std::vector<std::wstring> Skips(const ImportedList& list, SkipReason reason) {
-    std::vector<std::wstring> entries;
-    for (const ImportSkip& skip : list.skipped)
-        if (skip.reason == reason)
-            entries.push_back(skip.entry);
-    return entries;
 }
 
 std::wstring Protected(const std::wstring& password) {
@@ -309,7 +304,7 @@ TEST(RdgFile, CredentialProfilesBecomeSharedSignInsAndCustomOnesTheAccountsOwn) 
     EXPECT_EQ(Describe(*read.list.accounts[2]), Plain(L"own", {{"User", L"me"}, {"HasPassword", L"1"}}));
     EXPECT_EQ(Unprotected(read.list.accounts[2]->PasswordHash), L"own pass");
     EXPECT_EQ(Describe(*read.list.accounts[3]), Plain(L"global"));
-    EXPECT_EQ(Skips(read.list, SkipReason::SettingNotKept),
+    EXPECT_EQ(Skipped(read.list, SkipReason::SettingNotKept),
               std::vector<std::wstring>{
                   L"global: the credential profile \"Roaming\" of the program's own settings"});
 }
@@ -338,10 +333,10 @@ TEST(RdgFile, WhatAccountsDoNotKeepIsNamedAsSkipped) {
                           L"</remoteDesktop>");
     Read read = ReadText(File(body));
     ASSERT_TRUE(read.ok) << test::Narrow(read.list.refused);
-    EXPECT_EQ(Skips(read.list, SkipReason::PasswordNotRead),
+    EXPECT_EQ(Skipped(read.list, SkipReason::PasswordNotRead),
               (std::vector<std::wstring>{L"pw: its password", L"notb64: its password"}));
     EXPECT_EQ(
-        Skips(read.list, SkipReason::SettingNotKept),
+        Skipped(read.list, SkipReason::SettingNotKept),
         (std::vector<std::wstring>{L"gw: its gateway's own credentials", L"res: load balancing information",
                                    L"res: audio capture \"Record\"",
                                    L"res: the drives C:\\, D:\\ (only all drives or none can be shared)",

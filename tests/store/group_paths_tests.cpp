@@ -17,7 +17,6 @@ namespace {
 
 using store_test::Docklet;
 
-const char kSection[] = "Docklet_1";
 const wchar_t kSectionW[] = L"Docklet_1";
 
 // "1\2\...\count".
@@ -198,21 +197,7 @@ TEST(GroupPaths, FindMatchesAnyLevelOfTheGroup) {
 
 // ---- The settings file and backups
 
-class GroupFiles : public ::testing::Test {
-  protected:
-    void SetUp() override { window = test::MakeDockletWindow(); }
-    void TearDown() override { DestroyWindow(window); }
-    void Load(Docklet& d, const std::wstring& file) {
-        d.hwndDocklet = window;
-        LoadSettings(&d, test::Narrow(file).c_str(), kSection);
-    }
-    void Save(Docklet& d, const std::wstring& file) {
-        std::string path = test::Narrow(file);
-        OnSave(&d, const_cast<char*>(path.c_str()), const_cast<char*>(kSection), TRUE);
-    }
-    test::TempFolder folder;
-    HWND window = nullptr;
-};
+class GroupFiles : public store_test::SettingsFiles {};
 
 // A file of one-level groups, as the profile functions wrote it key by key,
 // loads each group as written and saves byte for byte.

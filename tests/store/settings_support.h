@@ -4,6 +4,7 @@
 // field-by-field comparison.
 #pragma once
 #include "account_builder.h"
+#include "docklet/exports.h"
 #include "ground/text.h"
 #include "sample_docklet.h"
 #include "seams_scope.h"
@@ -367,5 +368,28 @@ inline void ExpectSameAccount(const _ACCOUNT_DATA& actual, const _ACCOUNT_DATA& 
     EXPECT_FALSE(actual.hLaunchThread) << what;
     EXPECT_FALSE(actual.hSessionProcess) << what;
 }
+
+// Settings files of a temporary folder loaded and saved by the real
+// profile functions, in section kSection, for an instance on a stand-in
+// icon window.
+class SettingsFiles : public ::testing::Test {
+  protected:
+    static constexpr char kSection[] = "Docklet_1";
+
+    void SetUp() override { window = test::MakeDockletWindow(); }
+    void TearDown() override { DestroyWindow(window); }
+
+    void Load(Docklet& d, const std::wstring& file) {
+        d.hwndDocklet = window;
+        LoadSettings(&d, test::Narrow(file).c_str(), kSection);
+    }
+    void Save(Docklet& d, const std::wstring& file) {
+        std::string path = test::Narrow(file);
+        OnSave(&d, const_cast<char*>(path.c_str()), const_cast<char*>(kSection), TRUE);
+    }
+
+    test::TempFolder folder;
+    HWND window = nullptr;
+};
 
 } // namespace store_test

@@ -16,25 +16,9 @@ namespace {
 using store_test::Docklet;
 using store_test::KeyValues;
 
-const char kSection[] = "Docklet_1";
 const wchar_t kSectionW[] = L"Docklet_1";
 
-class SignInSettingsFile : public ::testing::Test {
-  protected:
-    void SetUp() override { window = test::MakeDockletWindow(); }
-    void TearDown() override { DestroyWindow(window); }
-
-    void Load(Docklet& d, const std::wstring& file) {
-        d.hwndDocklet = window;
-        LoadSettings(&d, test::Narrow(file).c_str(), kSection);
-    }
-    void Save(Docklet& d, const std::wstring& file) {
-        OnSave(&d, const_cast<char*>(test::Narrow(file).c_str()), const_cast<char*>(kSection), TRUE);
-    }
-
-    test::TempFolder folder;
-    HWND window = nullptr;
-};
+class SignInSettingsFile : public store_test::SettingsFiles {};
 
 // The keys of the section from the first of that name on.
 KeyValues From(const KeyValues& keys, const std::wstring& first) {

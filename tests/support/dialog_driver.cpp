@@ -1,6 +1,7 @@
 #include "dialog_driver.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 namespace test {
 
@@ -134,6 +135,32 @@ std::vector<std::wstring> TabTitles(HWND sheet) {
         titles.push_back(text);
     }
     return titles;
+}
+
+std::wstring ListViewText(HWND list, int item, int column) {
+    wchar_t text[512] = L"";
+    LVITEMW entry{};
+    entry.iSubItem = column;
+    entry.pszText = text;
+    entry.cchTextMax = 512;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&entry));
+    return text;
+}
+
+HGLOBAL DropData(const std::vector<std::wstring>& paths) {
+    std::wstring joined;
+    for (const std::wstring& path : paths)
+        joined += path + L'\0';
+    joined += L'\0';
+    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + joined.size() * sizeof(wchar_t));
+    if (!drop)
+        return nullptr;
+    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    memcpy(header + 1, joined.data(), joined.size() * sizeof(wchar_t));
+    GlobalUnlock(drop);
+    return drop;
 }
 
 void SetText(HWND dialog, int id, const std::wstring& text) {

@@ -38,6 +38,13 @@ void ClickNow(HWND dialog, int id);
 // List boxes.
 std::vector<std::wstring> ListItems(HWND dialog, int id);
 void SelectListItem(HWND dialog, int id, int index);
+// The text of a list view's item in column (0: the item's own), up to 511
+// characters.
+std::wstring ListViewText(HWND list, int item, int column);
+// Files dragged onto a window, as the shell hands them over with
+// WM_DROPFILES: DROPFILES and the wide paths; the window frees it. Null when
+// memory is short.
+HGLOBAL DropData(const std::vector<std::wstring>& paths);
 
 // A message box: waits for it, returns its text and answers it with button
 // (IDYES, IDNO, IDOK...). An empty text when none came.

@@ -67,27 +67,46 @@ MadeCertificate::MadeCertificate() {
     }
 }
 
-UnusableCertificate::UnusableCertificate(Unusable kind) {
+std::wstring NewContainerName(const wchar_t* prefix) {
     static LONG counter = 0;
-    container_ = L"Pelorin test " + std::to_wstring(GetCurrentProcessId()) + L" " +
-                 std::to_wstring(InterlockedIncrement(&counter));
-    HCRYPTPROV provider = 0;
-    HCRYPTKEY key = 0;
-    if (!CryptAcquireContextW(&provider, container_.c_str(), MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES,
-                              CRYPT_NEWKEYSET))
-        return;
-    CryptGenKey(provider, AT_SIGNATURE, 1024 << 16, &key);
-    BYTE encoded[256];
-    DWORD encodedSize = sizeof encoded;
-    CertStrToNameW(X509_ASN_ENCODING, L"CN=Pelorin test certificate", CERT_X500_NAME_STR, nullptr, encoded,
-                   &encodedSize, nullptr);
-    CERT_NAME_BLOB subject = {encodedSize, encoded};
+    return prefix + (L" " + std::to_wstring(GetCurrentProcessId())) + L" " +
+           std::to_wstring(InterlockedIncrement(&counter));
+}
+
+CRYPT_KEY_PROV_INFO KeyInfoOf(const std::wstring& container, DWORD keySpec) {
     CRYPT_KEY_PROV_INFO info{};
-    info.pwszContainerName = const_cast<wchar_t*>(container_.c_str());
+    info.pwszContainerName = const_cast<wchar_t*>(container.c_str());
     info.pwszProvName = const_cast<wchar_t*>(MS_ENH_RSA_AES_PROV_W);
     info.dwProvType = PROV_RSA_AES;
-    info.dwKeySpec = AT_SIGNATURE;
+    info.dwKeySpec = keySpec;
+    return info;
+}
+
+PCCERT_CONTEXT MakeSelfSigned(const std::wstring& container, const std::wstring& subject, DWORD keySpec,
+                              DWORD bits, SYSTEMTIME* start, SYSTEMTIME* end) {
+    HCRYPTPROV provider = 0;
+    HCRYPTKEY key = 0;
+    if (!CryptAcquireContextW(&provider, container.c_str(), MS_ENH_RSA_AES_PROV_W, PROV_RSA_AES,
+                              CRYPT_NEWKEYSET))
+        return nullptr;
+    CryptGenKey(provider, keySpec, bits << 16, &key);
+    BYTE encoded[256];
+    DWORD encodedSize = sizeof encoded;
+    CertStrToNameW(X509_ASN_ENCODING, subject.c_str(), CERT_X500_NAME_STR, nullptr, encoded, &encodedSize,
+                   nullptr);
+    CERT_NAME_BLOB name = {encodedSize, encoded};
+    CRYPT_KEY_PROV_INFO info = KeyInfoOf(container, keySpec);
     CRYPT_ALGORITHM_IDENTIFIER algorithm = {const_cast<LPSTR>(szOID_RSA_SHA256RSA), {0, nullptr}};
+    PCCERT_CONTEXT made =
+        CertCreateSelfSignCertificate(provider, &name, 0, &info, &algorithm, start, end, nullptr);
+    CryptDestroyKey(key);
+    CryptReleaseContext(provider, 0);
+    return made;
+}
+
+UnusableCertificate::UnusableCertificate(Unusable kind) {
+    container_ = NewContainerName(L"Pelorin test");
+    CRYPT_KEY_PROV_INFO info = KeyInfoOf(container_, AT_SIGNATURE);
     SYSTEMTIME start, end;
     GetSystemTime(&start);
     end = start;
@@ -103,9 +122,7 @@ UnusableCertificate::UnusableCertificate(Unusable kind) {
         end.wYear = static_cast<WORD>(end.wYear + 1);
     }
     PCCERT_CONTEXT made =
-        CertCreateSelfSignCertificate(provider, &subject, 0, &info, &algorithm, &start, &end, nullptr);
-    CryptDestroyKey(key);
-    CryptReleaseContext(provider, 0);
+        MakeSelfSigned(container_, L"CN=Pelorin test certificate", AT_SIGNATURE, 1024, &start, &end);
     if (!made)
         return;
     HCERTSTORE store = OpenPersonal();

@@ -61,6 +61,21 @@ class ShapedCertificate : public StoredCertificate {
     explicit ShapedCertificate(const CertificateShape& shape);
 };
 
+// A name for a key container of the test's own: prefix, the process id and
+// a count.
+std::wstring NewContainerName(const wchar_t* prefix);
+// The key information of the key of keySpec (AT_SIGNATURE or AT_KEYEXCHANGE)
+// in container, of the enhanced RSA and AES provider; it points into
+// container, which outlives it.
+CRYPT_KEY_PROV_INFO KeyInfoOf(const std::wstring& container, DWORD keySpec);
+// A self-signed certificate for subject (an X.500 name, "CN=..."), signed
+// with SHA-256 by a new RSA key of keySpec and bits made in the new container
+// container, which keeps it; valid from start to end, or for a year from
+// now when they are null. Null when the container or the certificate could
+// not be made. The caller frees it.
+PCCERT_CONTEXT MakeSelfSigned(const std::wstring& container, const std::wstring& subject, DWORD keySpec,
+                              DWORD bits, SYSTEMTIME* start = nullptr, SYSTEMTIME* end = nullptr);
+
 using Lines = std::vector<std::wstring>;
 
 // The lines of a connection file's bytes (UTF-16LE with its byte-order mark),

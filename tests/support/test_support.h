@@ -27,6 +27,8 @@ class TempFolder {
 
 std::string Narrow(const std::wstring& text);
 std::wstring Wide(const std::string& text);
+// text in UTF-8, without a terminator.
+std::string Utf8(const std::wstring& text);
 std::vector<unsigned char> ReadBytes(const std::wstring& path);
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 

@@ -49,18 +49,6 @@ enum class Way { Import, Drop, Restore };
 
 class AccountReview : public ConfiguredDocklet {
   protected:
-    // Drop data as the shell hands it over: DROPFILES and the wide paths.
-    static HGLOBAL MakeDrop(const std::wstring& path) {
-        std::wstring paths = path + L'\0' + L'\0';
-        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
-        auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
-        header->pFiles = sizeof(DROPFILES);
-        header->fWide = TRUE;
-        memcpy(header + 1, paths.data(), paths.size() * sizeof(wchar_t));
-        GlobalUnlock(drop);
-        return drop;
-    }
-
     // Brings the accounts of file in the way given, up to the review if one comes.
     void Bring(HWND page, Way way, const std::wstring& file) {
         switch (way) {
@@ -69,7 +57,7 @@ class AccountReview : public ConfiguredDocklet {
             EXPECT_TRUE(test::AnswerFileDialog(kImportTitle, file));
             break;
         case Way::Drop:
-            PostMessageW(page, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(file)), 0);
+            PostMessageW(page, WM_DROPFILES, reinterpret_cast<WPARAM>(test::DropData({file})), 0);
             break;
         case Way::Restore:
             test::Click(page, IDC_RESTORE);

@@ -29,32 +29,11 @@ namespace {
 const wchar_t kImportCaption[] = L"Import Connections";
 const char kThumbprint[] = "0123456789ABCDEF0123456789ABCDEF01234567";
 
-HGLOBAL MakeDrop(const std::wstring& path) {
-    std::wstring paths = path + L'\0' + L'\0';
-    HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
-    auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    memcpy(header + 1, paths.data(), paths.size() * sizeof(wchar_t));
-    GlobalUnlock(drop);
-    return drop;
-}
-
-std::wstring ItemText(HWND list, int item, int column) {
-    wchar_t text[512] = L"";
-    LVITEMW entry{};
-    entry.iSubItem = column;
-    entry.pszText = text;
-    entry.cchTextMax = 512;
-    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&entry));
-    return text;
-}
-
 std::vector<std::wstring> Column(HWND list, int column) {
     std::vector<std::wstring> texts;
     int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < count; ++i)
-        texts.push_back(ItemText(list, i, column));
+        texts.push_back(test::ListViewText(list, i, column));
     return texts;
 }
 
@@ -103,7 +82,7 @@ class ImportFlow : public ::testing::Test {
                                   });
     }
     void Drop(HWND page, const std::wstring& path) {
-        PostMessageW(page, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(path)), 0);
+        PostMessageW(page, WM_DROPFILES, reinterpret_cast<WPARAM>(test::DropData({path})), 0);
     }
     void Write(const std::wstring& below, const std::string& text) {
         std::wstring path = lists.Path() + L"\\" + below;

@@ -70,15 +70,8 @@ TEST_F(RdpFiles, DropOfTwoFilesAddsTwoAccounts) {
         HWND page = test::CurrentPage(sheet);
         EXPECT_TRUE(GetWindowLongPtrW(page, GWL_EXSTYLE) & WS_EX_ACCEPTFILES)
             << "the page takes dropped files";
-        // The drop data as the shell hands it over: DROPFILES and the wide paths.
-        std::wstring paths = first + L'\0' + second + L'\0' + L'\0';
-        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + paths.size() * sizeof(wchar_t));
+        HGLOBAL drop = test::DropData({first, second});
         ASSERT_NE(drop, nullptr);
-        auto* header = static_cast<DROPFILES*>(GlobalLock(drop));
-        header->pFiles = sizeof(DROPFILES);
-        header->fWide = TRUE;
-        memcpy(header + 1, paths.data(), paths.size() * sizeof(wchar_t));
-        GlobalUnlock(drop);
         PostMessageW(page, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
         DWORD start = GetTickCount();
         while (test::ListItems(page, IDC_ACCOUNT_LIST).size() < 2 && GetTickCount() - start < 30000)
