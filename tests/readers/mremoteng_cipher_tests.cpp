@@ -43,7 +43,7 @@ const char kCountingKey[] = "000102030405060708090a0b0c0d0e0f1011121314151617181
 
 std::vector<GcmCase> GcmCases() {
     return {
-        // The GCM specification's test cases 4 (96-bit IV), 5 (64-bit IV),
+        // The published test cases of GCM's definition (McGrew and Viega): 4 (96-bit IV), 5 (64-bit IV),
         // 6 (60-byte IV) and 18 (AES-256, 60-byte IV).
         {"case 4", Hex(kKey128), Hex("cafebabefacedbaddecaf888"), kGcmAad, kGcmPlain,
          Hex("42831ec2217774244b7221b784d0d49ce3aa212f2c02a4e035c17e2329aca12e21d514b25466931c7d8f6a5aac84aa0"
